@@ -1,0 +1,35 @@
+# Lua 5.3 with 32-bit integers and 32-bit floats (stored custom-preset chunks depend on it),
+# compiled as C++ so that a Lua error unwinds C++ frames. Debian only ships the 64-bit build,
+# so scripts/install-deps.sh fetches the upstream tarball from Debian's source package and
+# caches it outside the source tree.
+set(QM_LUA_TARBALL "$ENV{QM_LUA_TARBALL}" CACHE FILEPATH "Path to lua5.3_*.orig.tar.gz")
+if(NOT QM_LUA_TARBALL)
+  set(_cache "$ENV{XDG_CACHE_HOME}")
+  if(NOT _cache)
+    set(_cache "$ENV{HOME}/.cache")
+  endif()
+  file(GLOB _found "${_cache}/quorvel-migration/lua5.3_*.orig.tar.gz")
+  if(_found)
+    list(GET _found 0 QM_LUA_TARBALL)
+  endif()
+endif()
+if(NOT EXISTS "${QM_LUA_TARBALL}")
+  message(FATAL_ERROR "Lua 5.3 source tarball not found; run scripts/install-deps.sh first")
+endif()
+
+set(_lua_root ${CMAKE_BINARY_DIR}/_lua)
+if(NOT EXISTS ${_lua_root}/.extracted)
+  file(ARCHIVE_EXTRACT INPUT "${QM_LUA_TARBALL}" DESTINATION ${_lua_root})
+  file(TOUCH ${_lua_root}/.extracted)
+endif()
+file(GLOB _lua_dirs LIST_DIRECTORIES true "${_lua_root}/lua-5.3*")
+list(GET _lua_dirs 0 _lua_dir)
+file(GLOB LUA_SOURCES "${_lua_dir}/src/*.c")
+list(FILTER LUA_SOURCES EXCLUDE REGEX "/(lua|luac)\\.c$")
+set_source_files_properties(${LUA_SOURCES} PROPERTIES LANGUAGE CXX)
+
+add_library(lua53 STATIC ${LUA_SOURCES})
+target_include_directories(lua53 SYSTEM PUBLIC ${_lua_dir}/src)
+target_compile_definitions(lua53 PUBLIC LUA_32BITS LUA_USE_POSIX)
+target_compile_options(lua53 PRIVATE -w)
+set_target_properties(lua53 PROPERTIES AUTOMOC OFF LINKER_LANGUAGE CXX)

@@ -1,0 +1,40 @@
+# qm_add_module(<target> [SUBDIRS d1 d2 ...] [DEPS lib ...])
+# One static library per folder of the layout; sources are picked up by glob so that a
+# new file needs no edit here.
+function(qm_add_module target)
+  cmake_parse_arguments(ARG "" "" "SUBDIRS;DEPS" ${ARGN})
+  set(_dirs ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(sub IN LISTS ARG_SUBDIRS)
+    list(APPEND _dirs ${CMAKE_CURRENT_SOURCE_DIR}/${sub})
+  endforeach()
+  set(_sources)
+  foreach(d IN LISTS _dirs)
+    file(GLOB _s CONFIGURE_DEPENDS ${d}/*.cpp ${d}/*.h ${d}/*.qrc)
+    list(APPEND _sources ${_s})
+  endforeach()
+  add_library(${target} STATIC ${_sources})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# qm_add_tests(<target> DIR <folder under tests/> DEPS lib ...)
+# One GoogleTest executable per library folder.
+function(qm_add_tests target)
+  cmake_parse_arguments(ARG "" "" "DEPS;SUBDIRS" ${ARGN})
+  set(_dirs ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(sub IN LISTS ARG_SUBDIRS)
+    list(APPEND _dirs ${CMAKE_CURRENT_SOURCE_DIR}/${sub})
+  endforeach()
+  set(_sources)
+  foreach(d IN LISTS _dirs)
+    file(GLOB _s CONFIGURE_DEPENDS ${d}/*.cpp ${d}/*.h ${d}/*.qrc)
+    list(APPEND _sources ${_s})
+  endforeach()
+  add_executable(${target} ${_sources})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock qm_test_main)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  gtest_discover_tests(${target}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC;LC_ALL=C"
+               TIMEOUT 300)
+endfunction()
