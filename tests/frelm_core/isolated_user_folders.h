@@ -12,9 +12,9 @@
 // The folder lives as long as the process; later calls return the same folder.
 inline QString isolateUserFolders()
 {
-    static QTemporaryDir *root = [] {
-        auto *dir = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/frelm_user_XXXXXX"));
-        const QString path = dir->path();
+    static QTemporaryDir root(QDir::tempPath() + QStringLiteral("/frelm_user_XXXXXX"));
+    static const QString path = [] {
+        const QString path = root.path();
         qputenv("HOME", path.toUtf8());
         qputenv("XDG_CONFIG_HOME", (path + QStringLiteral("/config")).toUtf8());
         qputenv("XDG_DATA_HOME", (path + QStringLiteral("/data")).toUtf8());
@@ -22,7 +22,7 @@ inline QString isolateUserFolders()
         QStandardPaths::setTestModeEnabled(true);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path + QStringLiteral("/settings"));
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path + QStringLiteral("/settings"));
-        return dir;
+        return path;
     }();
-    return root->path();
+    return path;
 }
