@@ -2,7 +2,9 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <cstddef>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #if defined(__GNUC__)
@@ -37,9 +39,22 @@ void _gLog(std::uint32_t level, const char *format, ...) FRELM_PRINTF_FORMAT(2, 
 // The same with the arguments taken from a va_list.
 void _gLogVa(std::uint32_t level, const char *format, va_list args);
 
-// Forwards a va_list to _gLogVa. Written as a template that only accepts a va_list so that a
-// literal 0 argument (as in _gLog(130, "%d", 0)) is not taken for a null va_list.
-template <typename VaList, typename = decltype(_gLogVa(0u, "", std::declval<VaList>()))>
+namespace detail {
+// True only for an argument that is a va_list. A plain overload taking va_list would also take
+// a literal 0 or nullptr (as in _gLog(130, "%d", 0)) and read it as a null va_list.
+template <typename VaList, typename = void>
+struct IsVaList : std::false_type
+{
+};
+template <typename VaList>
+struct IsVaList<VaList, decltype(_gLogVa(0u, "", std::declval<VaList>()))>
+    : std::integral_constant<bool, !std::is_same<std::decay_t<VaList>, std::nullptr_t>::value>
+{
+};
+} // namespace detail
+
+// Forwards a va_list to _gLogVa.
+template <typename VaList, typename = std::enable_if_t<detail::IsVaList<VaList>::value>>
 inline void _gLog(std::uint32_t level, const char *format, VaList args)
 {
     _gLogVa(level, format, args);
@@ -49,7 +64,8 @@ inline void _gLog(std::uint32_t level, const char *format, VaList args)
 void installLogCallback(LogCallback callback, void *userData);
 
 // Removes a callback; nothing when it is not installed. When this returns, no other thread is
-// still inside the callback, so its user data may be destroyed.
+// still inside the callback, so its user data may be destroyed; the caller therefore must not
+// hold anything that the callback waits for on another thread.
 void removeLogCallback(LogCallback callback);
 
 namespace detail {
@@ -64,7 +80,7 @@ void removeLogCallbackFor(LogCallback callback, void *userData);
 void _gDebugTrace(int channel, const char *format, ...) FRELM_PRINTF_FORMAT(2, 3);
 void _gDebugTraceVa(int channel, const char *format, va_list args);
 
-template <typename VaList, typename = decltype(_gDebugTraceVa(0, "", std::declval<VaList>()))>
+template <typename VaList, typename = std::enable_if_t<Logging::detail::IsVaList<VaList>::value>>
 inline void _gDebugTrace(int channel, const char *format, VaList args)
 {
     _gDebugTraceVa(channel, format, args);

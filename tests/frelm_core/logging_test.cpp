@@ -163,13 +163,15 @@ TEST_F(LoggingTest, VaListFormsAndLiteralZeroArguments)
     Logging::_gLog(130, "%d", 0);
     _gDebugTrace(2, "zero %d", 0);
     traceThroughVaList(7, "%s", "last channel");
-    ASSERT_EQ(4u, gRecorder.lines.size());
+    Logging::_gLog(130, "[%p]", nullptr); // nor is nullptr
+    ASSERT_EQ(5u, gRecorder.lines.size());
     EXPECT_EQ("n=7\n", gRecorder.lines[0].text);
     EXPECT_EQ("0\n", gRecorder.lines[1].text);
     EXPECT_EQ(106u, gRecorder.lines[2].level);
     EXPECT_EQ("zero 0", gRecorder.lines[2].text);
     EXPECT_EQ(111u, gRecorder.lines[3].level);
     EXPECT_EQ("last channel", gRecorder.lines[3].text);
+    EXPECT_EQ("[(nil)]\n", gRecorder.lines[4].text); // glibc's text for a null %p
 }
 
 TEST_F(LoggingTest, SameCallbackInstalledTwiceDeliversOnceWithFirstUserData)
