@@ -1,14 +1,12 @@
 #include "frelm_core/sortvector.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "frelm_core/logging.h"
 
 namespace sortvector_detail {
 
 void fatal(const char *message, unsigned line)
 {
-    std::fprintf(stderr, "Error %s at line %u in file %s\n", message, line, "frelm_core/sortvector");
-    std::abort();
+    _gFatalError(message, line, "frelm_core/sortvector");
 }
 
 } // namespace sortvector_detail

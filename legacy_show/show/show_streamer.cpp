@@ -1,6 +1,6 @@
 #include "legacy_show/show/show_streamer.h"
 
-#include "legacy_show/show/show_assert.h"
+#include "frelm_core/logging.h"
 
 #include <climits>
 #include <cstring>
@@ -27,7 +27,7 @@ void ShowStreamer::throwReadError()
 void ShowStreamer::requireMode(StreamMode wanted) const
 {
     if (mode != wanted)
-        fatalError(wanted == BINARY_IN ? "Assert: 'mode == BINARY_IN' is FALSE"
+        _gFatalError(wanted == BINARY_IN ? "Assert: 'mode == BINARY_IN' is FALSE"
                                          : "Assert: 'mode == BINARY_OUT' is FALSE",
                      __LINE__, sourceName);
 }
@@ -242,7 +242,7 @@ void ShowStreamer::readwstring(std::wstring &s)
 {
     uint32_t count = readCheckedCount(4);
     if (byteSwap)
-        internalError("Reading in a wstring with a byte swap in ShowStreamer.", __LINE__, sourceName);
+        _gInternalError("Reading in a wstring with a byte swap in ShowStreamer.", __LINE__, sourceName);
     s.clear();
     s.reserve(count);
     for (uint32_t i = 0; i < count; ++i)
