@@ -11,7 +11,8 @@
 //   pair                          start tag 16, first, second, end tag 16
 //   polymorphic member            start tag 18 and end tag 18 for none, else the object
 //                                 framed by its getInstanceTag(), re-created on reading
-//                                 through TagRegistry::makeObject
+//                                 through TagRegistry::makeObject (std::unique_ptr and
+//                                 smart_ptr of an Archive::ObjectBase class stream this way)
 //
 // Readers check every count against the data left in the stream before they reserve
 // anything, so a damaged count gives "Error reading from file" instead of a huge
@@ -19,6 +20,7 @@
 // reader adds to what the set holds.
 
 #include "frelm_core/object_base.h"
+#include "frelm_core/smart_ptr.h"
 #include "frelm_core/stream.h"
 #include "frelm_core/tag_registry.h"
 
@@ -63,6 +65,10 @@ struct IsOwningPointer : std::false_type
 };
 template <class T, class D>
 struct IsOwningPointer<std::unique_ptr<T, D>> : std::true_type
+{
+};
+template <class T>
+struct IsOwningPointer<smart_ptr<T>> : std::true_type
 {
 };
 
@@ -198,12 +204,12 @@ T *makeMember(std::uint32_t tag)
 
 } // namespace StreamLayout
 
-// Holder: any owning pointer with element_type, get() and reset() (std::unique_ptr and the
-// like). The held object is replaced by the one read, or released for a null member.
+// Holder: any owning pointer with get() and reset() (std::unique_ptr, smart_ptr). The held
+// object is replaced by the one read, or destroyed for a null member.
 template <class Holder>
 void readPolymorphicMember(InStream &in, Holder &holder)
 {
-    using T = typename Holder::element_type;
+    using T = std::remove_pointer_t<decltype(holder.get())>;
     const std::uint32_t tag = in.peekTag();
     if (tag == TAG_NULL) {
         in.readStartTag(TAG_NULL);
@@ -247,6 +253,20 @@ OutStream &operator<<(OutStream &out, const std::unique_ptr<T, D> &member)
 
 template <class T, class D, std::enable_if_t<std::is_base_of_v<Archive::ObjectBase, T>, int> = 0>
 InStream &operator>>(InStream &in, std::unique_ptr<T, D> &member)
+{
+    readPolymorphicMember(in, member);
+    return in;
+}
+
+template <class T, std::enable_if_t<std::is_base_of_v<Archive::ObjectBase, T>, int> = 0>
+OutStream &operator<<(OutStream &out, const smart_ptr<T> &member)
+{
+    writePolymorphicMember(out, member.get());
+    return out;
+}
+
+template <class T, std::enable_if_t<std::is_base_of_v<Archive::ObjectBase, T>, int> = 0>
+InStream &operator>>(InStream &in, smart_ptr<T> &member)
 {
     readPolymorphicMember(in, member);
     return in;

@@ -104,8 +104,11 @@ public:
  *     };
  *
  * declares `static std::uint32_t _getClassTag()` and the override of getInstanceTag,
- * both returning 123; it leaves the access at public. STREAM_VALUE_TAG(tag) is the same for a value record that is not an
- * Archive::ObjectBase (getInstanceTag is then a plain member).
+ * both returning 123; it leaves the access at public. STREAM_VALUE_TAG(tag) is the same
+ * for a value record that is not an Archive::ObjectBase (getInstanceTag is then a plain
+ * member). With _getClassTag, load and save, `in >> object` and `out << object` frame the
+ * object with its tag (stream_containers.h), so containers of such records need no
+ * operators of their own.
  *
  * In one .cpp file, at global scope or in the class's namespace:
  *
@@ -116,7 +119,9 @@ public:
  * tag under the name. The first argument is the identifier used in those two names (nested
  * classes join their names with `_`, e.g. `Universe_Output` for `Universe::Output`).
  * REGISTER_STREAM_VALUE(Ident, Class, "Name") registers a value record or an abstract
- * class without a factory.
+ * class without a factory, and REGISTER_STREAM_TAG(Ident, tag, "Name") a tag that only
+ * frames data. A class whose factory must do more than `new Class` gets a hand-written
+ * `_stream_create...` and a `RegObject` of the same names.
  *
  * Registrations in a static library are only linked when something references their
  * object file; keep them in a file the library's users need anyway, or link it whole.
@@ -139,3 +144,6 @@ public:                                                                         
 #define REGISTER_STREAM_VALUE(Ident, Class, nameLiteral)                                   \
     static RegObject _##Ident##RegObject(Class::_getClassTag(), QStringLiteral(nameLiteral), \
                                          nullptr);
+
+#define REGISTER_STREAM_TAG(Ident, tagValue, nameLiteral)                                  \
+    static RegObject _##Ident##RegObject((tagValue), QStringLiteral(nameLiteral), nullptr);

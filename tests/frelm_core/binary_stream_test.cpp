@@ -175,6 +175,9 @@ TEST(BinaryStreamLayout, ValuesContainersAndTags)
          },
          "00 18 00 00 00 21 00 02 00 00 01"},
         {"DateTime", [](OutStream &o) { o << sampleDateTime(); }, "00 23 05 1E 12 05 0B 02 1A"},
+        {"vector of value records",
+         [](OutStream &o) { o << std::vector<TestRecord>{TestRecord{}, TestRecord{}}; },
+         "00 06 00 00 00 02 03 88 00 00 03 88 00 00"},
         {"null polymorphic member",
          [](OutStream &o) { writePolymorphicMember(o, nullptr); }, "00 12"},
         {"polymorphic member",
@@ -298,6 +301,26 @@ TEST(StreamContainers, ReadersFollowTheirReplaceAndAddRules)
     EXPECT_EQ(8, pair[1]);
 }
 
+TEST(StreamContainers, ValueRecordsAndFrameTags)
+{
+    std::vector<TestRecord> records(2);
+    records[1].number = 0x1234;
+    BufferReader reader(writeToBuffer([&](OutStream &o) {
+        o.writeStartTag(TAG_TestFrame, true);
+        o << records;
+        o.writeEndTag(TAG_TestFrame);
+    }));
+    EXPECT_TRUE(sameBytes(hexBytes("03 89 00 06 00 00 00 02 03 88 00 00 03 88 12 34"), reader.bytes));
+    std::vector<TestRecord> read;
+    reader.in.readStartTag(TAG_TestFrame);
+    reader.in >> read;
+    reader.in.readEndTag(TAG_TestFrame);
+    EXPECT_EQ(records, read);
+    EXPECT_EQ(QString("TestRecord"), TagRegistry::getString(TAG_TestRecord));
+    EXPECT_EQ("Trying to make an abstract object, id 904",
+              errorOf([] { delete TagRegistry::makeObject(TAG_TestRecord); }));
+}
+
 TEST(StreamContainers, PolymorphicMemberOfAnotherClassIsRefused)
 {
     BufferReader reader(writeToBuffer([](OutStream &o) {
@@ -326,6 +349,20 @@ TEST(StreamContainers, PolymorphicMemberReplacesOrReleasesTheHeldObject)
     EXPECT_EQ(0.5, read->weight);
     readPolymorphicMember(reader.in, raw);
     EXPECT_EQ(nullptr, raw);
+}
+
+TEST(StreamContainers, SmartPointerMembers)
+{
+    smart_ptr<TestItem> held(new TestSpecialItem);
+    held->value = 8;
+    smart_ptr<TestItem> none;
+    BufferReader reader(writeToBuffer([&](OutStream &o) { o << held << none; }));
+    smart_ptr<TestItem> first;
+    smart_ptr<TestItem> second(new TestItem);
+    reader.in >> first >> second;
+    ASSERT_NE(nullptr, dynamic_cast<TestSpecialItem *>(first.get()));
+    EXPECT_EQ(8, first->value);
+    EXPECT_TRUE(second.isNull());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -463,6 +500,14 @@ TEST_F(BinaryFiles, WriteFailureShowsAtClose)
     out.open("/dev/full"); // the header stays in the file's buffer
     out << QString("lost");
     EXPECT_EQ("Error writing to file", errorOf([&] { out.close(); }));
+    EXPECT_FALSE(out.isValid());
+
+    // Left to its destructor, the same failure must not escape.
+    EXPECT_EQ("no exception", errorOf([] {
+                  BinaryOutStream unclosed;
+                  unclosed.open("/dev/full");
+                  unclosed << QString("lost");
+              }));
 }
 
 TEST_F(BinaryFiles, PeekTagLeavesThePosition)

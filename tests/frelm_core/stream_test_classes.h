@@ -20,6 +20,20 @@ constexpr std::uint32_t TAG_TestShow = 900;
 constexpr std::uint32_t TAG_TestItem = 901;
 constexpr std::uint32_t TAG_TestSpecialItem = 902;
 constexpr std::uint32_t TAG_TestOther = 903;
+constexpr std::uint32_t TAG_TestRecord = 904;
+constexpr std::uint32_t TAG_TestFrame = 905;
+
+// A value record: held by value, framed by its tag, never made through the registry.
+struct TestRecord
+{
+    STREAM_VALUE_TAG(TAG_TestRecord)
+
+    unsigned short number = 0;
+
+    void load(InStream &in) { in >> number; }
+    void save(OutStream &out) const { out << number; }
+    bool operator==(const TestRecord &other) const { return number == other.number; }
+};
 
 class TestItem : public Archive::ObjectBase
 {
