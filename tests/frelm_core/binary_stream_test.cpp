@@ -633,6 +633,20 @@ TEST(BinaryStreamDamage, HugeCountsFailInsteadOfAllocating)
              QVariant v;
              in >> v;
          }},
+        {"string length", "7F FF FF FE 00 41",
+         [](InStream &in) {
+             QString text;
+             in >> text; // the toolkit grows strings only as their bytes arrive
+             EXPECT_TRUE(text.isEmpty());
+             in.peekTag();
+         }},
+        {"byte array length", "FF FF FF FE 00",
+         [](InStream &in) {
+             QByteArray bytes;
+             in >> bytes;
+             EXPECT_TRUE(bytes.isEmpty());
+             in.readStartTag(TAG_vector);
+         }},
         {"variant of unknown user type", "00 00 04 00 00 00 00 00 04 6E 6F 6E 00",
          [](InStream &in) {
              QVariant v;
