@@ -1,9 +1,9 @@
 #include "frelm_core/thread.h"
 
+#include "frelm_core/logging.h"
+
 #include <atomic>
 #include <cerrno>
-#include <cstdarg>
-#include <cstdio>
 #include <ctime>
 #include <exception>
 #include <sched.h>
@@ -16,16 +16,6 @@ pthread_cond_t s_endCondition = PTHREAD_COND_INITIALIZER;
 // Identities start at 1 and are never reused; -1 (all bits set) is never reached in
 // practice and means "no owner" to the locks.
 std::atomic<std::uint32_t> s_nextThreadId{1};
-
-void debugPrint(const char *format, ...)
-{
-    char buffer[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    std::fputs(buffer, stderr);
-}
 
 } // namespace
 
@@ -75,14 +65,14 @@ void Thread::start(Entry entry, void *userData, const char *name, std::int32_t p
 
     int policy = 0;
     if (pthread_attr_getschedpolicy(&attr, &policy) != 0) {
-        debugPrint("Unable to set thread priority: couldn't get policy\n");
+        _gDebugPrint("Unable to set thread priority: couldn't get policy\n");
     } else {
         if (priority >= 4 && policy != SCHED_RR)
             policy = SCHED_RR;
         const int lowest = sched_get_priority_min(policy);
         const int highest = sched_get_priority_max(policy);
         if (lowest == -1 || highest == -1) {
-            debugPrint("Unable to set thread priority: couldn't get range\n");
+            _gDebugPrint("Unable to set thread priority: couldn't get range\n");
         } else {
             sched_param param;
             param.sched_priority = scaledPriority(lowest, highest, priority);
@@ -90,7 +80,7 @@ void Thread::start(Entry entry, void *userData, const char *name, std::int32_t p
                 || pthread_attr_setschedpolicy(&attr, policy) != 0
                 || pthread_attr_setschedparam(&attr, &param) != 0) {
                 pthread_attr_setinheritsched(&attr, PTHREAD_INHERIT_SCHED);
-                debugPrint("Unable to set thread priority\n");
+                _gDebugPrint("Unable to set thread priority\n");
             }
         }
     }
@@ -103,7 +93,7 @@ void Thread::start(Entry entry, void *userData, const char *name, std::int32_t p
         rc = pthread_create(&m_handle, &attr, &Thread::prepareThread, this);
     }
     if (rc != 0) {
-        debugPrint("Unable to create thread, error code %d\n", rc);
+        _gDebugPrint("Unable to create thread, error code %d\n", rc);
         pthread_mutex_lock(&s_endMutex);
         m_finished = true;
         pthread_mutex_unlock(&s_endMutex);
@@ -117,7 +107,7 @@ void *Thread::prepareThread(void *arg)
     try {
         self->m_entry(self->m_userData);
     } catch (...) {
-        debugPrint("Thread %s exited due to uncaught exception\n", self->m_name.c_str());
+        _gDebugPrint("Thread %s exited due to uncaught exception\n", self->m_name.c_str());
     }
     pthread_mutex_lock(&s_endMutex);
     self->m_finished = true;

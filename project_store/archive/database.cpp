@@ -1,27 +1,17 @@
 #include "project_store/archive/database.h"
 
 #include <atomic>
-#include <chrono>
-#include <cstdarg>
-#include <cstdio>
 #include <ctime>
+#include <mutex>
 #include <shared_mutex>
 
+#include "frelm_core/logging.h"
+#include "frelm_core/millisecond_clock.h"
 #include "frelm_core/thread.h"
 
 namespace Archive {
 
 namespace {
-
-void debugPrint(const char *format, ...)
-{
-    char buffer[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    std::fputs(buffer, stderr);
-}
 
 struct Registry {
     std::shared_mutex mutex;
@@ -37,9 +27,7 @@ Registry &registry()
 
 std::uint64_t microsecondsNow()
 {
-    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
-                                          std::chrono::steady_clock::now().time_since_epoch())
-                                          .count());
+    return Time::microsecsSinceBoot();
 }
 
 // Detaches the controller for the lifetime of the guard.
@@ -485,7 +473,7 @@ bool Database::executeRecordList(RecordList &records, std::uint32_t time, bool r
                 changedTracked = true;
         }
     } catch (const std::exception &e) {
-        debugPrint("%s - unable to handle archive exception when applying edits\n", e.what());
+        _gDebugPrint("%s - unable to handle archive exception when applying edits\n", e.what());
         for (auto undo = journal.rbegin(); undo != journal.rend(); ++undo)
             undo->first->undoStore(undo->second);
         giveBackIds(records, records.cend());
@@ -502,7 +490,7 @@ void Database::sendChanges(std::vector<ArrayChangeSet> &changes, const char *wha
             m_arrayOrder[i]->sendPendingSignals(changes[i]);
         } catch (const std::exception &e) {
             // The data are stored; an observer that fails must not turn that into a failure.
-            debugPrint("Exception in change notification: %s\n", e.what());
+            _gDebugPrint("Exception in change notification: %s\n", e.what());
         }
     }
     if (what == nullptr)
@@ -511,7 +499,7 @@ void Database::sendChanges(std::vector<ArrayChangeSet> &changes, const char *wha
         m_commitCallback(m_dbId);
     const std::uint64_t elapsed = microsecondsNow() - start;
     if (elapsed > 5000)
-        debugPrint("WARNING - Database::%s() transponders took %lldus\n", what,
+        _gDebugPrint("WARNING - Database::%s() transponders took %lldus\n", what,
                    static_cast<long long>(elapsed));
 }
 
@@ -638,7 +626,7 @@ void Database::handleRemoteEdit(RecordList &records, std::uint32_t time)
     sendChanges(changes, nullptr);
     const std::uint64_t elapsed = microsecondsNow() - start;
     if (elapsed > 5000)
-        debugPrint("WARNING - Database::handleRemoteEdit() transponders took %lldus\n",
+        _gDebugPrint("WARNING - Database::handleRemoteEdit() transponders took %lldus\n",
                    static_cast<long long>(elapsed));
 }
 
