@@ -2,7 +2,10 @@
 
 #include <QBuffer>
 
+#include <memory>
+
 #include "frelm_core/binary_stream.h"
+#include "frelm_core/tag_registry.h"
 #include "project_store/archive/archive_error.h"
 #include "project_store/archive/handles.h"
 #include "store_test_support.h"
@@ -116,4 +119,19 @@ TEST(ObjectTag, SavesArrayObjectDatabaseInThisOrderAndReadsBack)
     ObjectTag back;
     back.load(in);
     EXPECT_EQ(ObjectTag(3, 12, 0x01020304), back);
+}
+
+TEST(StoreTags, RegisteredAtStartUp)
+{
+    struct Case { std::uint32_t tag; const char *name; };
+    const Case cases[] = {{50, "ArchiveDatabase"}, {51, "ArchiveArray"}, {52, "ObjectBase"},
+                          {54, "ArchiveFileObjectPtr"}, {55, "ObjectTag"}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(QString::fromLatin1(c.name), TagRegistry::getString(c.tag)) << c.tag;
+        EXPECT_EQ(c.tag, TagRegistry::getNum(QString::fromLatin1(c.name)));
+    }
+    std::unique_ptr<ObjectBase> bare(TagRegistry::makeObject(52));
+    ASSERT_NE(nullptr, bare);
+    EXPECT_EQ(0xFFFFFFFFu, bare->getObjectId());
+    EXPECT_EQ(52u, bare->getInstanceTag());
 }
