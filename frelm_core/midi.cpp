@@ -1,5 +1,8 @@
 #include "frelm_core/midi.h"
 
+#include "frelm_core/stream.h"
+#include "frelm_core/stream_containers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -55,6 +58,16 @@ void appendField(std::vector<std::uint8_t> &data, const Midi::MSCVariable &field
 }
 
 } // namespace
+
+void MidiMessage::load(InStream &in)
+{
+    in >> m_type >> m_channel >> m_data;
+}
+
+void MidiMessage::save(OutStream &out) const
+{
+    out << m_type << m_channel << m_data;
+}
 
 void MidiMessage::setData(unsigned count, const std::uint8_t *bytes)
 {

@@ -60,6 +60,9 @@ private:
     std::atomic<unsigned> m_count{0};
 };
 
+class InStream;
+class OutStream;
+
 // A MIDI message as the model keeps it. A data byte of 0x80 or more is a wildcard
 // (real MIDI data bytes are below 0x80): bits 0-2 its number, bits 3-4 the count of
 // further bytes it covers, bits 5-6 its kind.
@@ -80,6 +83,13 @@ public:
     static constexpr std::uint8_t AnyChannel = 0xFF;
 
     MidiMessage() = default;
+
+    // Stored as a value record under this class tag; load and save handle the body
+    // (type, channel, data bytes) inside the framing the caller writes.
+    static std::uint32_t _getClassTag() { return 163; }
+    std::uint32_t getInstanceTag() const { return _getClassTag(); }
+    void load(InStream &in);
+    void save(OutStream &out) const;
 
     std::uint8_t getType() const { return m_type; }
     void setType(std::uint8_t type) { m_type = type; }

@@ -2,6 +2,14 @@
 
 #include "frelm_core/midi.h"
 
+#include "byte_compare.h"
+#include "frelm_core/binary_stream.h"
+#include "frelm_core/text_stream.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <cstring>
 #include <string>
 
@@ -320,6 +328,65 @@ TEST(MidiShowControl, BuildAndParseBack)
     // Only GO carries the cue list.
     Midi::makeMSCMessage(m, 0x01, 0x01, Midi::MSC_STOP, cue, list);
     EXPECT_EQ(concat({{0x7F, 0x01, 0x02, 0x01, 0x02}, ascii("12.05")}), m.getData());
+}
+
+TEST(MidiMessageStream, SaveLayoutAndLoadBack)
+{
+    const MidiMessage original = message(MidiMessage::ControlChange, 0, {0x07, 0x64});
+
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        BinaryOutStream out;
+        out.setBuffer(buffer);
+        original.save(out);
+    }
+    // type, channel, vector start tag, count, the bytes (end tags take no bytes)
+    EXPECT_TRUE(sameBytes(hexBytes("03 00 0006 00000002 07 64"), bytes));
+
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    BinaryInStream in;
+    in.setBuffer(buffer);
+    MidiMessage read = message(MidiMessage::NoteOn, 9, {1, 2, 3});
+    read.load(in);
+    EXPECT_EQ(original.getType(), read.getType());
+    EXPECT_EQ(original.getChannel(), read.getChannel());
+    EXPECT_EQ(original.getData(), read.getData());
+}
+
+TEST(MidiMessageStream, TextLayoutAndLoadBack)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("midi.qorvt"));
+    const MidiMessage original = message(MidiMessage::Extended, 0, {0x7F, 0x80});
+    {
+        TextOutStream out;
+        out.version = 146;
+        out.open(path);
+        original.save(out);
+        out.close();
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("    <uint8>7</uint8>\n"
+                              "    <uint8>0</uint8>\n"
+                              "    <vector>\n"
+                              "        <uint32>2</uint32>\n"
+                              "        <uint8>127</uint8>\n"
+                              "        <uint8>128</uint8>\n"
+                              "    </vector>\n"))
+        << text.toStdString();
+
+    TextInStream in;
+    in.open(path, 146);
+    MidiMessage read;
+    read.load(in);
+    EXPECT_EQ(original, read);
+    EXPECT_EQ(0, read.getChannel());
+    EXPECT_TRUE(read.hasWildcards());
 }
 
 } // namespace
