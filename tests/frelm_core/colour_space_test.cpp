@@ -40,6 +40,28 @@ INSTANTIATE_TEST_SUITE_P(Colours, RgbToHsiTable, ::testing::Values(
     HsiCase{300, 0, 0, 65536, 65536, 65536},
     HsiCase{300, 300, 300, 0, 0, 65536}));
 
+TEST(HsiToRgb, ExactComponents)
+{
+    const struct { std::uint32_t h, s, i, r, g, b; } rows[] = {
+        {5483, 65536, 65536, 255, 128, 0},
+        {21845, 65536, 65536, 0, 255, 0},
+        {43691, 65536, 65536, 0, 0, 255},
+        {10923, 65536, 65536, 255, 255, 0},
+        // A fraction of 100/65536 into the third sextant already gives 1: the rounding
+        // term is 0xFD02, not one half.
+        {21862, 65536, 65536, 0, 255, 1},
+        {38229, 43691, 7710, 10, 20, 30},
+        {0, 32768, 65536, 255, 127, 127},
+    };
+    for (const auto &row : rows) {
+        std::uint32_t r, g, b;
+        hsiToRgb(row.h, row.s, row.i, r, g, b);
+        EXPECT_EQ(row.r, r) << row.h;
+        EXPECT_EQ(row.g, g) << row.h;
+        EXPECT_EQ(row.b, b) << row.h;
+    }
+}
+
 TEST(HsiToRgb, RedAndHueWrap)
 {
     std::uint32_t r, g, b;
