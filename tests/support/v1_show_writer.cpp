@@ -345,11 +345,11 @@ void V1ShowWriter::usageTracker()
         m_bytes.count(0);
     if (v >= 230)
         m_bytes.count(0); // custom presets
-    if (v >= 5 && v >= 123)
+    if (v >= 123)
         m_bytes.count(0); // DALI scenes
-    if (v >= 123 && v >= 207)
+    if (v >= 207)
         m_bytes.count(0);
-    if (v >= 207 && v >= 309)
+    if (v >= 309)
         m_bytes.count(0);
     mark("usage tracker");
 }

@@ -1,0 +1,13 @@
+#include "legacy_show/show/custom_web_interface_component.h"
+
+#include "legacy_show/show/show_streamer.h"
+
+namespace Zith {
+
+void CustomWebInterfaceShowComponent::load(ShowStreamer &s)
+{
+    requireNoEntries(s.readCount(), "web interface file");
+    s.readstring(webText);
+}
+
+} // namespace Zith

@@ -1,0 +1,19 @@
+#pragma once
+
+// Custom web-interface files of a version-1 show, and its web text.
+
+#include "legacy_show/show/pending_records.h"
+
+#include <string>
+
+namespace Zith {
+
+class CustomWebInterfaceShowComponent
+{
+public:
+    void load(ShowStreamer &s);
+
+    std::string webText;
+};
+
+} // namespace Zith

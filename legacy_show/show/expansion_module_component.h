@@ -1,0 +1,95 @@
+#pragma once
+
+// The show-wide inputs of a version-1 installation: expansion-module lists per controller, the
+// timecode and audio buses, the Ethernet sources and the outputs of the DALI interfaces.
+
+#include "legacy_show/show/pending_records.h"
+#include "legacy_show/show/show_vector.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace Zith {
+
+constexpr unsigned TimeSource_NUM_TCODE = 6;
+constexpr unsigned TimeSource_NUM_AUDIO = 4;
+
+struct TimecodeBuses
+{
+    struct Setting
+    {
+        bool isUsed = false;
+        uint16_t regenFrames = 5;
+        uint16_t ignoreJumpFrames = 5;
+    };
+    TimecodeBuses() { clean(); }
+    void clean() { settings.assign(TimeSource_NUM_TCODE, Setting()); }
+    bool isUsed(unsigned index) const;
+    void takeBus(unsigned index);
+    void releaseBus(unsigned index);
+    void load(ShowStreamer &s);
+
+    std::vector<Setting> settings;
+};
+
+struct AudioBuses
+{
+    struct Setting
+    {
+        bool isUsed = false;
+        uint32_t numBands = 0;
+    };
+    AudioBuses() { clean(); }
+    void clean() { settings.assign(TimeSource_NUM_AUDIO, Setting()); }
+    bool isUsed(unsigned index) const;
+    void takeBus(unsigned index);
+    void releaseBus(unsigned index);
+    void setNumBands(unsigned index, uint32_t bands);
+    void load(ShowStreamer &s);
+
+    std::vector<Setting> settings;
+};
+
+struct EthernetSourceSettings
+{
+    uint16_t port = 0;
+    uint32_t type = 0;
+    uint32_t address = 0xE0000001u; // 224.0.0.1
+};
+
+struct EthernetSources
+{
+    EthernetSources() { clean(); }
+    void clean() { sources.assign(5, EthernetSourceSettings()); }
+    void load(ShowStreamer &s);
+
+    std::vector<EthernetSourceSettings> sources;
+};
+
+// Where a DALI interface's output goes; kind 1 names a remote device by its type and index.
+struct DALIOutKey
+{
+    uint8_t kind = 0;
+    uint8_t value1 = 0;
+    uint8_t value2 = 0;
+};
+
+class ExpansionModuleShowComponent
+{
+public:
+    static constexpr uint32_t listSlots = 40;
+
+    ExpansionModuleShowComponent() : moduleLists(listSlots, listSlots) {}
+    virtual ~ExpansionModuleShowComponent() = default;
+
+    void load(ShowStreamer &s);
+
+    ShowVector<ExpansionModuleList> moduleLists;
+    TimecodeBuses timecodeBuses;
+    AudioBuses audioBuses;
+    EthernetSources ethernetSources;
+    std::map<uint32_t, DALIOutKey> daliOutputs;
+};
+
+} // namespace Zith

@@ -1,0 +1,15 @@
+#include "legacy_show/show/output_node_component.h"
+
+namespace Zith {
+
+void OutputNodeShowComponent::load(ShowStreamer &s)
+{
+    const uint16_t v = s.getVersion();
+    outputNodes.load(s, nullptr);
+    if (v >= 384)
+        requireNoEntries(s.readU16(), "controller proxy");
+    if (v >= 394)
+        requireNoEntries(s.readCount(), "remote-device key");
+}
+
+} // namespace Zith

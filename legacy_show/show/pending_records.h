@@ -1,0 +1,46 @@
+#pragma once
+
+// Placeholders for the record classes of families whose readers come later. A family's reader
+// replaces its line here by the real class (derived from ShowThing, with a default constructor
+// and load) in a header of its own, included by the component that holds the records; the
+// component's ShowVector, the block load and the show's load order stay as they are.
+
+#include "legacy_show/show/pending_record.h"
+
+namespace Zith {
+
+#define ZITH_PENDING_RECORD(Name, family)                                                          \
+    class Name : public PendingRecord                                                              \
+    {                                                                                              \
+    public:                                                                                        \
+        Name() : PendingRecord(family) {}                                                          \
+    }
+
+ZITH_PENDING_RECORD(OutputNode, "output node");
+ZITH_PENDING_RECORD(ExpansionModuleList, "expansion module list");
+ZITH_PENDING_RECORD(FixtureElement, "fixture element");
+ZITH_PENDING_RECORD(Palette, "palette");
+ZITH_PENDING_RECORD(Trigger, "trigger");
+ZITH_PENDING_RECORD(DALIInterface, "DALI interface");
+ZITH_PENDING_RECORD(DALIFixture, "DALI fixture");
+ZITH_PENDING_RECORD(DALIScene, "DALI scene");
+ZITH_PENDING_RECORD(FontData, "font");
+ZITH_PENDING_RECORD(TextSlot, "text slot");
+ZITH_PENDING_RECORD(DynamicTextPreset, "dynamic text preset");
+ZITH_PENDING_RECORD(MediaSlot, "media slot");
+ZITH_PENDING_RECORD(WNBConfiguration, "touch-panel controller");
+ZITH_PENDING_RECORD(FrameArray, "frame array");
+ZITH_PENDING_RECORD(Fixture, "fixture");
+ZITH_PENDING_RECORD(NDY, "audio/video controller");
+ZITH_PENDING_RECORD(NDYVideoResource, "video resource");
+ZITH_PENDING_RECORD(NDYAudioResource, "audio resource");
+ZITH_PENDING_RECORD(NDYClip, "audio/video clip");
+ZITH_PENDING_RECORD(ReferenceGroup, "group");
+ZITH_PENDING_RECORD(MediaClip, "media clip");
+ZITH_PENDING_RECORD(PixelMatrix, "pixel matrix");
+ZITH_PENDING_RECORD(CustomPreset, "custom preset");
+ZITH_PENDING_RECORD(Timeline, "timeline");
+
+#undef ZITH_PENDING_RECORD
+
+} // namespace Zith

@@ -1,0 +1,17 @@
+#pragma once
+
+// Pixel matrices of a version-1 show.
+
+#include "legacy_show/show/pending_records.h"
+#include "legacy_show/show/show_vector.h"
+
+namespace Zith {
+
+class PixelMatrixShowComponent
+{
+public:
+    PixelMatrixShowComponent() : pixelMatrices(256, 256) {}
+    ShowVector<PixelMatrix> pixelMatrices;
+};
+
+} // namespace Zith

@@ -1,0 +1,164 @@
+// Fix-ups that bring the records of old files to the current model after the blocks are read,
+// and the group walks they use. A fix-up over a record family without a reader has nothing to
+// do: such a block loads only when it is empty.
+
+#include "legacy_show/timeline/zith_show.h"
+
+#include <stdexcept>
+
+namespace Zith {
+
+void ZithShow::fixupTriggerOrder(unsigned)
+{
+    // Files up to version 77 order triggers by position: sortValue = index * 65536.
+}
+
+void ZithShow::fixupDaliUnits(unsigned)
+{
+    // DALI units of the remote-device settings (files up to 401) get daliByte 3, and up to
+    // version 360 their DALI interface's output entry.
+}
+
+void ZithShow::fixupFixtures(unsigned)
+{
+    moverCount = 0;
+    daliFixtureCount = 0;
+    // Per fixture: mover and DALI counts, controller pairing of model class 14, and the element
+    // upgrades of old files; then the legacy calibrations are dropped.
+    clearLegacyColourCalibrations();
+}
+
+void ZithShow::fixupReferenceGroups(unsigned)
+{
+    specialGroupId = -1;
+    // The group of manufacturer 0xFFFE becomes specialGroupId; every other numbered group gets
+    // a fixel cache entry.
+}
+
+void ZithShow::fixupTimelineElementUsage(unsigned)
+{
+    // Custom-preset (up to 229) and DALI-scene (up to 406) usage of timeline elements.
+}
+
+void ZithShow::fixupTriggers(unsigned)
+{
+    // Old trigger types removed, default controller numbers filled in, group-master actions
+    // and trigger usage of groups recorded.
+}
+
+void ZithShow::fixupGroupFixels(unsigned)
+{
+    for (auto it = groups.begin(); it != groups.end(); ++it)
+        checkTriggerOnGroupChange(it->getId());
+}
+
+void ZithShow::collectUsedBuses(uint32_t &, uint32_t &)
+{
+    // Timecode buses of the controllers' MIDI input and of type-4 modules, audio buses of
+    // type-3 modules.
+}
+
+void ZithShow::fixupBuses(unsigned v)
+{
+    if (v >= 95)
+        return;
+    // Before version 95 the bus flags were not kept in step with their users: rebuild them.
+    uint32_t timecodeBits = 0;
+    uint32_t audioBits = 0;
+    collectUsedBuses(timecodeBits, audioBits);
+    for (unsigned bus = 0; bus < TimeSource_NUM_TCODE; ++bus) {
+        bool wanted = (timecodeBits >> bus) & 1u;
+        if (!wanted && timecodeBuses.isUsed(bus))
+            timecodeBuses.releaseBus(bus);
+        else if (wanted && !timecodeBuses.isUsed(bus))
+            timecodeBuses.takeBus(bus);
+    }
+    for (unsigned bus = 0; bus < TimeSource_NUM_AUDIO; ++bus) {
+        bool wanted = (audioBits >> bus) & 1u;
+        if (!wanted && audioBuses.isUsed(bus)) {
+            audioBuses.releaseBus(bus);
+        } else if (wanted && !audioBuses.isUsed(bus)) {
+            audioBuses.takeBus(bus);
+            audioBuses.setNumBands(bus, 5);
+        }
+    }
+}
+
+void ZithShow::fixupGroupFixtureTypes(unsigned)
+{
+    // Each group's fixture type is checked against its fixture members ("Detected corrupt
+    // group" / "Detected inconsistent group").
+}
+
+void ZithShow::clearLegacyColourCalibrations()
+{
+    // The calibration registry keeps legacy data only while the fixture fix-up runs.
+}
+
+std::vector<FixOrGroupKey> ZithShow::groupMembers(uint32_t groupId) const
+{
+    if (!groups.find(groupId))
+        throw std::runtime_error("Unknown group id");
+    return {};
+}
+
+std::vector<uint16_t> ZithShow::fixtureElementIds(uint32_t fixtureId) const
+{
+    if (!fixtures.find(fixtureId))
+        throw std::runtime_error("Unknown fixture id");
+    return {};
+}
+
+void ZithShow::checkTriggerOnGroupChange(uint32_t groupId)
+{
+    std::set<uint32_t> visited;
+    checkTriggerOnGroupChange(groupId, visited);
+}
+
+void ZithShow::checkTriggerOnGroupChange(uint32_t groupId, std::set<uint32_t> &visited)
+{
+    // Group usage read from a file may form a cycle; each group is refreshed once per call.
+    if (!visited.insert(groupId).second)
+        return;
+    if (!usageTracker.getGroupTriggerActionUsage(groupId).empty()) {
+        std::set<uint16_t> fixelIds;
+        addFixelsFromGroup(groupId, fixelIds);
+        groupFixelIdCache.setFixelIdsForGroup(groupId, fixelIds);
+    } else {
+        groupFixelIdCache.clearFixelIdsForGroup(groupId);
+    }
+    const std::set<uint32_t> users = usageTracker.getGroupGroupUsage(groupId);
+    for (uint32_t user : users)
+        checkTriggerOnGroupChange(user, visited);
+}
+
+void ZithShow::addFixelsFromGroup(uint32_t groupId, std::set<uint16_t> &fixelIds)
+{
+    std::set<uint32_t> visited;
+    addFixelsFromGroup(groupId, fixelIds, visited);
+}
+
+void ZithShow::addFixelsFromGroup(uint32_t groupId, std::set<uint16_t> &fixelIds, std::set<uint32_t> &visited)
+{
+    // A group that contains itself, directly or through others, is expanded once.
+    if (!visited.insert(groupId).second)
+        return;
+    for (const FixOrGroupKey &key : groupMembers(groupId)) {
+        switch (key.kind) {
+        case 3:
+            addFixelsFromGroup(key.id16(), fixelIds, visited);
+            break;
+        case 2:
+            fixelIds.insert(static_cast<uint16_t>(key.b3 * 256 + key.b4));
+            break;
+        case 1:
+            for (uint16_t element : fixtureElementIds(key.id16()))
+                fixelIds.insert(element);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace Zith
