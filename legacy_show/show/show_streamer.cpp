@@ -122,6 +122,18 @@ void ShowStreamer::skip(uint64_t n)
     }
 }
 
+void ShowStreamer::seek(uint64_t position)
+{
+    requireMode(BINARY_IN);
+    if (!m_good || !m_file || position > m_size)
+        throwReadError();
+    if (std::fseek(m_file, static_cast<long>(position), SEEK_SET) != 0) {
+        m_good = false;
+        throwReadError();
+    }
+    m_pos = position;
+}
+
 uint8_t ShowStreamer::readU8()
 {
     uint8_t v;

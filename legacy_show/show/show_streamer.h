@@ -61,6 +61,10 @@ public:
     uint32_t readCheckedU16Count(uint32_t bytesPerEntry);
     void checkFits(uint64_t count, uint32_t bytesPerEntry) const;
     uint64_t bytesLeft() const;
+    // Position in the file, for records that look ahead and return (colour-matcher blobs).
+    uint64_t tell() const { return m_pos; }
+    // Moves to a position inside the file; a position beyond its end is a read error.
+    void seek(uint64_t position);
 
     void readstring(std::string &s);
     void readwstring(std::wstring &s);
