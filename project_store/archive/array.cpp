@@ -370,9 +370,11 @@ void Array::growTo(std::uint32_t id)
         m_slots.resize(static_cast<std::size_t>(id) + 1);
 }
 
-void Array::afterStore(std::uint32_t id, const PointerBase &newHandle,
-                       const PointerBase &oldHandle, bool recordChange)
+void Array::recordStore(std::uint32_t id, const PointerBase &newHandle,
+                        const PointerBase &oldHandle, bool recordChange)
 {
+    // Recorded before the slot changes, so that a store that fails half-way can always be
+    // undone from the pending change (see undoStoredChange).
     if (recordChange) {
         // Commits store in id order, so the end is nearly always the right place.
         m_pending.emplace_hint(m_pending.end(), id, newHandle, oldHandle);
@@ -395,11 +397,10 @@ void Array::swap(std::uint32_t id, PointerBase &version, std::uint32_t time, boo
     if (!checkSwap(id, version.getSequenceNum(), force))
         raise(SwapError, id);
     version.setTime(time);
-    const PointerBase old = m_slots[id];
+    recordStore(id, version, m_slots[id], true);
     m_slots[id] = version;
     if (m_db)
         m_db->notifyObjectChanged(m_arrayId, version);
-    afterStore(id, version, old, true);
 }
 
 bool Array::checkInsert(std::uint32_t id, std::uint32_t seq, bool force) const
@@ -417,11 +418,12 @@ void Array::insert(std::uint32_t id, PointerBase &version, std::uint32_t time, b
         raise(slotHoldsObject(id) ? AddedObjectAlreadyExists : SequenceMismatchOnAdd, id);
     growTo(id);
     version.setTime(time);
+    // The old handle holds no object; it keeps the emptied slot's number and time.
+    recordStore(id, version, m_slots[id], true);
     m_slots[id] = version;
+    ++m_objectCount;
     if (m_db)
         m_db->notifyObjectInserted(m_arrayId, version);
-    ++m_objectCount;
-    afterStore(id, version, PointerBase(), true);
 }
 
 bool Array::checkRemove(std::uint32_t id, std::uint32_t expectedSeq, bool force)
@@ -461,14 +463,14 @@ void Array::remove(std::uint32_t id, std::uint32_t expectedSeq, std::uint32_t ti
     PointerBase emptied;
     emptied.setSequenceNum(expectedSeq + 1);
     emptied.setTime(time);
+    recordStore(id, PointerBase(), old, had);
     m_slots[id] = emptied;
     m_allocator.deallocateId(id);
     if (had) {
+        --m_objectCount;
         if (m_db)
             m_db->notifyObjectRemoved(m_arrayId, id, old.getSequenceNum());
-        --m_objectCount;
     }
-    afterStore(id, PointerBase(), old, had);
 }
 
 bool Array::checkRestore(std::uint32_t id, std::uint32_t expectedSeq) const
@@ -488,34 +490,45 @@ void Array::restore(std::uint32_t id, PointerBase &version, std::uint32_t time)
     PointerBase stored = version;
     stored.setSequenceNum(version.getSequenceNum() + 2);
     stored.setTime(time);
+    recordStore(id, stored, m_slots[id], true);
     m_slots[id] = stored;
     version = stored;
+    ++m_objectCount;
     if (m_db)
         m_db->notifyObjectInserted(m_arrayId, stored);
-    ++m_objectCount;
-    afterStore(id, stored, PointerBase(), true);
 }
 
-Array::StoreUndo Array::undoPoint(std::uint32_t id) const
+void Array::undoStoredChange(std::uint32_t id, bool wasRemoval)
 {
-    StoreUndo undo;
-    undo.id = id;
-    undo.oldSlot = getObject(id);
-    undo.oldCount = m_objectCount;
-    undo.oldSlotCount = m_slots.size();
-    undo.freedAdded = !m_allocator.isFreed(id);
-    return undo;
+    auto change = m_pending.find(ArrayObjectChange(id, PointerBase(), PointerBase()));
+    if (change == m_pending.end())
+        return; // nothing was stored for it
+    if (id < m_slots.size()) {
+        PointerBase &slot = m_slots[id];
+        const bool had = slot.hasObject();
+        const bool will = change->oldHandle.hasObject();
+        slot = change->oldHandle;
+        if (had && !will)
+            --m_objectCount;
+        else if (!had && will)
+            ++m_objectCount;
+        if (wasRemoval && will)
+            m_allocator.takeFreed(id);
+    }
+    m_crcStale = true;
 }
 
-void Array::undoStore(const StoreUndo &undo)
+void Array::restoreSlot(std::uint32_t id, const PointerBase &old)
 {
-    if (undo.id < m_slots.size())
-        m_slots[undo.id] = undo.oldSlot;
-    if (m_slots.size() > undo.oldSlotCount)
-        m_slots.resize(undo.oldSlotCount);
-    m_objectCount = undo.oldCount;
-    if (undo.freedAdded)
-        m_allocator.takeFreed(undo.id);
+    if (id < m_slots.size())
+        m_slots[id] = old;
+    m_crcStale = true;
+}
+
+void Array::truncateSlots(std::size_t count)
+{
+    if (m_slots.size() > count)
+        m_slots.resize(count);
     m_crcStale = true;
 }
 

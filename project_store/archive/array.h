@@ -139,17 +139,12 @@ public:
     void takePendingSignals(ArrayChangeSet &out);
     void sendPendingSignals(ArrayChangeSet &changes);
 
-    // Undo of the stores of one commit that could not be completed: puts a slot back as
-    // it was, with the object count and the freed list.
-    struct StoreUndo {
-        std::uint32_t id;
-        PointerBase oldSlot;
-        std::uint32_t oldCount;
-        std::size_t oldSlotCount;
-        bool freedAdded;
-    };
-    void undoStore(const StoreUndo &undo);
-    StoreUndo undoPoint(std::uint32_t id) const;
+    // Undo of the stores of a commit that could not store all of its records: puts the
+    // slot of a stored change back as it was (from the pending change), with the object
+    // count and, for a removal, the freed list.
+    void undoStoredChange(std::uint32_t id, bool wasRemoval);
+    void restoreSlot(std::uint32_t id, const PointerBase &old);
+    void truncateSlots(std::size_t count);
 
 private:
     bool slotHoldsObject(std::uint32_t id) const
@@ -157,8 +152,8 @@ private:
         return id < m_slots.size() && m_slots[id].hasObject();
     }
     void growTo(std::uint32_t id);
-    void afterStore(std::uint32_t id, const PointerBase &newHandle, const PointerBase &oldHandle,
-                    bool recordChange);
+    void recordStore(std::uint32_t id, const PointerBase &newHandle, const PointerBase &oldHandle,
+                     bool recordChange);
     [[noreturn]] void raise(int code, std::uint32_t id) const;
 
     std::uint32_t m_arrayId;

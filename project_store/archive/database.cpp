@@ -441,18 +441,28 @@ bool Database::executeRecordList(RecordList &records, std::uint32_t time, bool r
 
     // Phase 2: the stores. The checks passed, so each store finds its slot as checked; if
     // one still fails, every store made so far is undone so that the commit stores all of
-    // its records or none.
-    std::vector<std::pair<Array *, Array::StoreUndo>> journal;
-    journal.reserve(records.size());
+    // its records or none. Each store records its change (with the old slot) before it
+    // changes the slot, which is what the undo works from.
+    std::vector<std::size_t> slotCounts;
+    slotCounts.reserve(m_arrayOrder.size());
+    for (Array *array : m_arrayOrder)
+        slotCounts.push_back(array->slotCount());
+    struct EmptyRemoval {
+        Array *array;
+        std::uint32_t id;
+        PointerBase old;
+    };
+    std::vector<EmptyRemoval> emptyRemovals; // forced removals of empty slots record no change
+
     bool changedTracked = false;
+    auto stored = records.begin();
     try {
-        for (auto &entry : records) {
-            Array *array = findArray(entry.first.arrayId);
-            const std::uint32_t id = entry.first.objectId;
-            EditRecord &r = entry.second;
+        for (; stored != records.end(); ++stored) {
+            Array *array = findArray(stored->first.arrayId);
+            const std::uint32_t id = stored->first.objectId;
+            EditRecord &r = stored->second;
             const bool forced = r.forcedTime != 0;
             const std::uint32_t storeTime = forced ? r.forcedTime : time;
-            journal.emplace_back(array, array->undoPoint(id));
             switch (r.kind) {
             case EditRecord::Modify:
                 array->swap(id, r.version, storeTime, forced);
@@ -461,6 +471,8 @@ bool Database::executeRecordList(RecordList &records, std::uint32_t time, bool r
                 array->insert(id, r.version, storeTime, forced);
                 break;
             case EditRecord::Remove:
+                if (forced && !array->getObject(id).hasObject())
+                    emptyRemovals.push_back({array, id, array->getObject(id)});
                 array->remove(id, r.checkValue, storeTime, forced, nullptr);
                 break;
             case EditRecord::Restore:
@@ -474,8 +486,17 @@ bool Database::executeRecordList(RecordList &records, std::uint32_t time, bool r
         }
     } catch (const std::exception &e) {
         _gDebugPrint("%s - unable to handle archive exception when applying edits\n", e.what());
-        for (auto undo = journal.rbegin(); undo != journal.rend(); ++undo)
-            undo->first->undoStore(undo->second);
+        const auto end = stored == records.end() ? stored : std::next(stored);
+        for (auto undo = records.begin(); undo != end; ++undo) {
+            auto found = m_arraysById.find(undo->first.arrayId);
+            if (found != m_arraysById.end())
+                found->second->undoStoredChange(undo->first.objectId,
+                                                undo->second.kind == EditRecord::Remove);
+        }
+        for (auto undo = emptyRemovals.rbegin(); undo != emptyRemovals.rend(); ++undo)
+            undo->array->restoreSlot(undo->id, undo->old);
+        for (std::size_t i = 0; i < m_arrayOrder.size(); ++i)
+            m_arrayOrder[i]->truncateSlots(slotCounts[i]);
         giveBackIds(records, records.cend());
         raise(CommitFailure, 0xFFFFFFFFu, 0xFFFFFFFFu);
     }

@@ -505,3 +505,16 @@ TEST_F(DatabaseTest, IteratorStopsAtAnObjectOfAnotherClass)
     EXPECT_TRUE(it.next());
     EXPECT_FALSE(it.next());
 }
+
+TEST_F(DatabaseTest, AddingAnEmptyHandleIsRefused)
+{
+    EditContext ctx;
+    std::uint32_t id = 0xFFFFFFFFu;
+    expectArchiveError(InternalError, [&] { addObject(ItemsArray, id, ObjectPtr<ObjectBase>()); });
+    EXPECT_EQ(0xFFFFFFFFu, id);
+    ctx.commit();
+    EXPECT_EQ(0u, getArrayObjectCount(ItemsArray));
+    std::uint32_t first = 0xFFFFFFFFu;
+    EXPECT_TRUE(getArray(ItemsArray)->allocator().allocateId(first));
+    EXPECT_EQ(0u, first); // no id was used up by the refused addition
+}

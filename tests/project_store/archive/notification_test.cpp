@@ -225,3 +225,19 @@ TEST(MergeArrayChanges, SpansFromFirstOldToLastNew)
     EXPECT_TRUE(empty.begin()->newHandle.sameAs(B));
     EXPECT_TRUE(empty.begin()->oldHandle.sameAs(A));
 }
+
+TEST_F(NotificationTest, AnObserverThatThrowsDoesNotTurnAStoredCommitIntoAFailure)
+{
+    ArrayTransponder thrower(ItemsArray);
+    QObject::connect(&thrower, &ArrayTransponder::arrayChanged,
+                     [](const ArrayChangeSignal &) { throw std::runtime_error("observer failed"); });
+    EditContext ctx;
+    ObjectPtr<Item>(getMod(ItemsArray, 2))->value = 21;
+    EXPECT_NO_THROW(ctx.commit());
+    EXPECT_TRUE(ctx.isCommitted());
+    EXPECT_EQ(21, valueOf(get(ItemsArray, 2)));
+    EXPECT_FALSE(EditContext::commitInProgress());
+    // The commit lock was released: a new transaction can be opened.
+    EditContext next;
+    next.commit();
+}
