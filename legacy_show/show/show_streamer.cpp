@@ -134,6 +134,17 @@ void ShowStreamer::seek(uint64_t position)
     m_pos = position;
 }
 
+uint16_t ShowStreamer::peekU16()
+{
+    uint16_t value = readU16();
+    if (std::fseek(m_file, -2, SEEK_CUR) != 0) {
+        m_good = false;
+        throwReadError();
+    }
+    m_pos -= 2;
+    return value;
+}
+
 uint8_t ShowStreamer::readU8()
 {
     uint8_t v;

@@ -52,6 +52,9 @@ public:
     float readFloat();
     bool readBool();
     void skip(uint64_t n);
+    // The next 16-bit value without consuming it, for blocks whose records come in several
+    // classes told apart by a leading word.
+    uint16_t peekU16();
 
     // A count of a map, set, list or string: 16 bits up to file version 97, 32 bits from 98.
     uint32_t readCount();

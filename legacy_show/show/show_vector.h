@@ -40,14 +40,21 @@ public:
         uint32_t count = streamer.readCheckedU16Count(2);
         if (progress && count)
             blockProgressStart(progress, count);
-        for (uint32_t i = 0; i < count; ++i) {
-            std::unique_ptr<T> record(RecordFactory<T>::create(streamer));
-            record->load(streamer, progress);
-            T *raw = record.release();
-            if (this->insert(raw, raw->getId()) < 0)
-                delete raw;
-            if (progress)
-                blockProgressStep(progress, i);
+        try {
+            for (uint32_t i = 0; i < count; ++i) {
+                std::unique_ptr<T> record(RecordFactory<T>::create(streamer));
+                record->load(streamer, progress);
+                T *raw = record.release();
+                if (this->insert(raw, raw->getId()) < 0)
+                    delete raw;
+                if (progress)
+                    blockProgressStep(progress, i);
+            }
+        } catch (...) {
+            // Leave the caller's progress level innermost again.
+            if (progress && count)
+                blockProgressFinish(progress);
+            throw;
         }
         if (progress && count)
             blockProgressFinish(progress);

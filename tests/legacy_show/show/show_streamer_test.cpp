@@ -143,6 +143,15 @@ TEST_F(StreamerFile, GuidAndFixedFields)
     EXPECT_THROW(s->readU8(), std::runtime_error);
 }
 
+TEST_F(StreamerFile, PeekLeavesValueToRead)
+{
+    auto s = openBody(454, fromHex("34 12 01"));
+    EXPECT_EQ(0x1234, s->peekU16());
+    EXPECT_EQ(3u, s->bytesLeft());
+    EXPECT_EQ(0x1234, s->readU16());
+    EXPECT_THROW(s->peekU16(), std::runtime_error);
+}
+
 TEST(ShowValues, Time16Packing)
 {
     struct Row { int centisecs; uint16_t packed; int unpacked; };

@@ -210,6 +210,46 @@ TEST_F(ShowLoad, RecordsWithoutReaderFailCleanly)
     EXPECT_EQ(0u, _gpShow->palettes.count());
 }
 
+TEST_F(ShowLoad, NonEmptyEntriesWithoutReaderFailCleanly)
+{
+    // The empty show of version 454 with one count made non-zero: block name, offset of the
+    // count from the block's start, and the family the message names.
+    struct Row { const char *block; size_t countOffset; const char *family; };
+    const Row rows[] = {
+        {"output nodes", 0, "output node"},
+        {"output nodes", 2, "controller proxy"},
+        {"output nodes", 4, "remote-device key"},
+        {"expansion modules", 0, "expansion module list"},
+        {"fixture elements", 0, "colour calibration"},
+        {"fixture elements", 6, "fixture element"},
+        {"triggers", 0, "trigger"},
+        {"DALI", 2, "DALI fixture"},
+        {"custom web interface", 0, "web interface file"},
+        {"remote devices", 4, "remote-device serial number"},
+        {"dynamic text", 6, "font usage"},
+        {"fixtures", 0, "fixture"},
+        {"audio/video controllers", 6, "audio/video clip"},
+        {"reference groups", 0, "group"},
+        {"timelines", 0, "timeline"},
+    };
+    V1Test::V1ShowWriter w = V1Test::V1ShowWriter::emptyShow(454);
+    const std::vector<V1Test::Boundary> &bounds = w.boundaries();
+    for (const Row &r : rows) {
+        size_t start = 0;
+        for (size_t i = 1; i < bounds.size(); ++i)
+            if (bounds[i].block == r.block)
+                start = bounds[i - 1].offset;
+        ASSERT_NE(0u, start) << r.block;
+        std::string bytes = w.data();
+        bytes[start + r.countOffset] = 1;
+        Zith::LoadResult result = load(bytes);
+        EXPECT_EQ(3u, result.code) << r.block;
+        EXPECT_EQ("Error reading/writing from file: " + std::string(r.family) + " records cannot be read",
+                  result.message)
+            << r.block;
+    }
+}
+
 TEST_F(ShowLoad, SecondLoadGivesSameShow)
 {
     V1Test::V1ShowWriter w(100);
