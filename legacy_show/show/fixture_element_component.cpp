@@ -1,16 +1,12 @@
 #include "legacy_show/show/fixture_element_component.h"
 
+#include "legacy_show/show/colour_calibration.h"
+
 namespace Zith {
 
 void FixtureElementShowComponent::loadColourCalibrations(ShowStreamer &s)
 {
-    if (s.getVersion() >= 353) {
-        requireNoEntries(s.readU16(), "colour calibration");
-        requireNoEntries(s.readCount(), "colour calibration key");
-    } else {
-        requireNoEntries(s.readU16(), "colour calibration");
-        requireNoEntries(s.readCount(), "colour calibration name");
-    }
+    ColourCalibration::load(s);
 }
 
 void FixtureElementShowComponent::load(ShowStreamer &s)

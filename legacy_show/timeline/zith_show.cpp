@@ -2,6 +2,7 @@
 
 #include "frelm_core/logging.h"
 #include "frelm_core/progress.h"
+#include "legacy_show/show/colour_calibration.h"
 #include "legacy_show/show/show_streamer.h"
 
 #include <stdexcept>
@@ -192,6 +193,8 @@ void createShow(HardwareType type)
 {
     if (_gpShow)
         _gFatalError("Trap: '_gpShow' is TRUE", __LINE__, "show/show");
+    // Calibrations belong to the show they were read with.
+    ColourCalibration::reset();
     _gpShow = new ZithShow();
     _gpShow->initialise(type);
 }
@@ -224,6 +227,7 @@ void destroyShow(bool destroy)
     _gpShow->clean();
     delete _gpShow;
     _gpShow = nullptr;
+    ColourCalibration::reset();
 }
 
 } // namespace LxCore

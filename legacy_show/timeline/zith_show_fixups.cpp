@@ -4,6 +4,8 @@
 
 #include "legacy_show/timeline/zith_show.h"
 
+#include "legacy_show/show/colour_calibration.h"
+
 #include <stdexcept>
 
 namespace Zith {
@@ -93,6 +95,7 @@ void ZithShow::fixupGroupFixtureTypes(unsigned)
 void ZithShow::clearLegacyColourCalibrations()
 {
     // The calibration registry keeps legacy data only while the fixture fix-up runs.
+    ColourCalibration::clearLegacyData();
 }
 
 std::vector<FixOrGroupKey> ZithShow::groupMembers(uint32_t groupId) const

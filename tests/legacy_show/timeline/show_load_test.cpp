@@ -220,7 +220,6 @@ TEST_F(ShowLoad, NonEmptyEntriesWithoutReaderFailCleanly)
         {"output nodes", 2, "controller proxy"},
         {"output nodes", 4, "remote-device key"},
         {"expansion modules", 0, "expansion module list"},
-        {"fixture elements", 0, "colour calibration"},
         {"fixture elements", 6, "fixture element"},
         {"triggers", 0, "trigger"},
         {"DALI", 2, "DALI fixture"},
