@@ -390,7 +390,7 @@ void V1ShowWriter::trailer(uint32_t value1, uint32_t value2)
     mark("trailer");
 }
 
-void V1ShowWriter::emptyShowBody()
+void V1ShowWriter::emptyShowBody(const SharedShowDataValues &shared)
 {
     const uint16_t v = version();
     showBaseBlock();
@@ -398,7 +398,7 @@ void V1ShowWriter::emptyShowBody()
     outputNodeComponent();
     expansionModuleComponent();
     fixtureElementComponent();
-    sharedShowData();
+    sharedShowData(shared);
     emptyVectorBlock("palettes");
     emptyVectorBlock("triggers");
     if (v < 164 || (v >= 200 && v <= 210))
@@ -429,12 +429,12 @@ void V1ShowWriter::emptyShowBody()
     trailer();
 }
 
-V1ShowWriter V1ShowWriter::emptyShow(uint16_t version, const ShowHeader &h)
+V1ShowWriter V1ShowWriter::emptyShow(uint16_t version, const ShowHeader &h, const SharedShowDataValues &shared)
 {
     V1ShowWriter w(version);
     w.fileHeader(h);
     w.showHeader(h);
-    w.emptyShowBody();
+    w.emptyShowBody(shared);
     return w;
 }
 

@@ -140,9 +140,10 @@ public:
     void trailer(uint32_t value1 = 0, uint32_t value2 = 0);
 
     // Every block after the show header, each empty, in file order.
-    void emptyShowBody();
+    void emptyShowBody(const SharedShowDataValues &shared = SharedShowDataValues());
     // A whole empty show: file header, show header and body.
-    static V1ShowWriter emptyShow(uint16_t version, const ShowHeader &h = ShowHeader());
+    static V1ShowWriter emptyShow(uint16_t version, const ShowHeader &h = ShowHeader(),
+                                  const SharedShowDataValues &shared = SharedShowDataValues());
 
 private:
     void emptyDaliSchedule();

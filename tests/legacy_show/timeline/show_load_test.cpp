@@ -208,6 +208,21 @@ TEST_F(ShowLoad, RecordsWithoutReaderFailCleanly)
     EXPECT_EQ(3u, result.code);
     EXPECT_EQ(std::string("Error reading/writing from file: palette records cannot be read"), result.message);
     EXPECT_EQ(0u, _gpShow->palettes.count());
+    // The failed load closed its own progress levels: the caller's level finished last.
+    EXPECT_EQ((std::pair<uint32_t, uint32_t>(22, 22)), log.reports.back());
+}
+
+TEST_F(ShowLoad, OldWebTextDropsDataBytes)
+{
+    struct Row { uint16_t version; const char *webText; size_t dataBytes; };
+    const Row rows[] = {{286, "web", 0}, {286, "", 3}, {287, "web", 3}};
+    for (const Row &r : rows) {
+        V1Test::SharedShowDataValues shared;
+        shared.webAccessText = r.webText;
+        shared.dataBytes = "abc";
+        ASSERT_EQ(0u, load(V1Test::V1ShowWriter::emptyShow(r.version, V1Test::ShowHeader(), shared).data()).code);
+        EXPECT_EQ(r.dataBytes, _gpShow->sharedShowData.dataBytes.size()) << r.version << " " << r.webText;
+    }
 }
 
 TEST_F(ShowLoad, NonEmptyEntriesWithoutReaderFailCleanly)
