@@ -58,6 +58,8 @@ TEST(Function, RelocationByVersion)
         {302, 26, "x", 26, "x", 128},
         {454, 100, "x", 100, "x", 128},
         {16, 22, "x", 32, "x", 128}, // old markers
+        // Moved beyond 16 bits: kept out of every slot rather than wrapped onto a low id.
+        {50, 65530, "x", 65535, "x", 128},
     };
     for (const Row &r : rows) {
         Loaded l = loadFunction(dir, r.version, {r.fileId, r.name, 8});
