@@ -11,6 +11,10 @@ void Transponder::test(const Signal &)
 
 void Transponder::connect(TransponderList &newList)
 {
+    // One list at a time: leaving the old one first means it never keeps a pointer to an
+    // observer that is later destroyed.
+    if (list && list != &newList)
+        disconnect();
     list = &newList;
     newList.add(*this);
 }

@@ -268,3 +268,17 @@ TEST(TransponderList, ExceptionFromAnObserverReleasesTheLock)
     other.join();
     EXPECT_EQ(0u, list.size());
 }
+
+TEST(TransponderList, ConnectingElsewhereLeavesTheFirstList)
+{
+    TransponderList first, second;
+    {
+        Recorder a;
+        a.connect(first);
+        a.connect(second);
+        EXPECT_FALSE(first.contains(a));
+        EXPECT_TRUE(second.contains(a));
+    }
+    EXPECT_EQ(0u, first.size());
+    EXPECT_EQ(0u, second.size());
+}

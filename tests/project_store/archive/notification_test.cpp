@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -240,4 +242,25 @@ TEST_F(NotificationTest, AnObserverThatThrowsDoesNotTurnAStoredCommitIntoAFailur
     // The commit lock was released: a new transaction can be opened.
     EditContext next;
     next.commit();
+}
+
+TEST_F(NotificationTest, SignalsTravelThroughQueuedConnections)
+{
+    QObject receiver;
+    std::vector<std::uint32_t> queued;
+    QObject::connect(arrayWatch.get(), &ArrayTransponder::arrayChanged, &receiver,
+                     [&](const ArrayChangeSignal &s) {
+                         for (const auto &c : s.changes)
+                             queued.push_back(c.objectId);
+                         EXPECT_EQ(41, valueOf(s.changes.begin()->newHandle));
+                     },
+                     Qt::QueuedConnection);
+    {
+        EditContext ctx;
+        ObjectPtr<Item>(getMod(ItemsArray, 4))->value = 41;
+        ctx.commit();
+    }
+    EXPECT_TRUE(queued.empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ((std::vector<std::uint32_t>{4}), queued);
 }
