@@ -2,7 +2,7 @@
 
 // Fixtures of a version-1 show.
 
-#include "legacy_show/show/pending_records.h"
+#include "legacy_show/show/fixture.h"
 #include "legacy_show/show/show_vector.h"
 
 #include <cstdint>
@@ -16,6 +16,11 @@ public:
 
     FixtureShowComponent() : fixtures(fixtureSlots, fixtureSlots) {}
     virtual ~FixtureShowComponent() = default;
+
+    // A std::logic_error "Invalid fixture" when the id names no fixture.
+    const FixtureModelSpec &getFixtureModelSpec(unsigned fixtureId) const;
+    // Whether the fixture's parameter of the function is inverted; false without one.
+    bool getParameterInversion(unsigned fixtureId, unsigned functionId) const;
 
     ShowVector<Fixture> fixtures;
     uint32_t moverCount = 0;

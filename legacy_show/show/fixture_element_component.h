@@ -2,7 +2,7 @@
 
 // Fixture elements of a version-1 show, with the colour calibrations stored around them.
 
-#include "legacy_show/show/pending_records.h"
+#include "legacy_show/show/fixture.h"
 #include "legacy_show/show/show_vector.h"
 
 namespace Zith {
@@ -16,6 +16,7 @@ public:
     virtual ~FixtureElementShowComponent() = default;
 
     void load(ShowStreamer &s);
+    void removeFixtureElement(unsigned elementId);
 
     ShowVector<FixtureElement> elements;
 

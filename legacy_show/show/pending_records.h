@@ -21,7 +21,6 @@ namespace Zith {
 
 ZITH_PENDING_RECORD(OutputNode, "output node");
 ZITH_PENDING_RECORD(ExpansionModuleList, "expansion module list");
-ZITH_PENDING_RECORD(FixtureElement, "fixture element");
 ZITH_PENDING_RECORD(Palette, "palette");
 ZITH_PENDING_RECORD(Trigger, "trigger");
 ZITH_PENDING_RECORD(DALIInterface, "DALI interface");
@@ -33,7 +32,6 @@ ZITH_PENDING_RECORD(DynamicTextPreset, "dynamic text preset");
 ZITH_PENDING_RECORD(MediaSlot, "media slot");
 ZITH_PENDING_RECORD(WNBConfiguration, "touch-panel controller");
 ZITH_PENDING_RECORD(FrameArray, "frame array");
-ZITH_PENDING_RECORD(Fixture, "fixture");
 ZITH_PENDING_RECORD(NDY, "audio/video controller");
 ZITH_PENDING_RECORD(NDYVideoResource, "video resource");
 ZITH_PENDING_RECORD(NDYAudioResource, "audio resource");

@@ -4,6 +4,7 @@
 
 #include "legacy_show/timeline/zith_show.h"
 
+#include "frelm_core/logging.h"
 #include "legacy_show/show/colour_calibration.h"
 
 #include <stdexcept>
@@ -21,12 +22,49 @@ void ZithShow::fixupDaliUnits(unsigned)
     // version 360 their DALI interface's output entry.
 }
 
-void ZithShow::fixupFixtures(unsigned)
+void ZithShow::fixupFixtures(unsigned v)
 {
     moverCount = 0;
     daliFixtureCount = 0;
-    // Per fixture: mover and DALI counts, controller pairing of model class 14, and the element
-    // upgrades of old files; then the legacy calibrations are dropped.
+    for (auto it = fixtures.begin(); it != fixtures.end(); ++it) {
+        Fixture &fixture = *it;
+        if (fixture.isMover()) {
+            ++moverCount;
+        } else if (fixture.isDALI()) {
+            ++daliFixtureCount;
+        } else if (fixture.spec.modelClass == 14) {
+            // Fixtures of this class are driven by a controller of their own; their elements
+            // need no upgrade.
+            continue;
+        }
+        const ColourCalibration::Key key{fixture.spec.manufacturerId, fixture.spec.modelKey};
+        for (uint16_t elementId : fixture.elementIds) {
+            FixtureElement *element = elements.find(elementId);
+            if (!element) {
+                Logging::_gLog(LogLevel::Error, "Fixture %u names a missing fixture element %u", fixture.getId(),
+                               elementId);
+                continue;
+            }
+            if (fixture.isDALI())
+                element->initialise();
+            if (v <= 352 && (element->flags & FixtureModelElement::COLOUR_CALIBRATED)) {
+                ColourCalibration::commitLegacyData(elementId, key);
+                element->initialiseColourCalibration();
+            }
+            if (v <= 301) {
+                element->calculateFlags();
+                // Elements of early files mixed colour without saying so: give them virtual
+                // cyan, magenta and yellow.
+                if (fixture.spec.modelClass != 8 && v <= 72 &&
+                    !(element->flags & (FixtureModelElement::COLOUR_MIXING | FixtureModelElement::VIRTUAL_PARAMS))) {
+                    element->addVirtualParam(5, 0);
+                    element->addVirtualParam(6, 0);
+                    element->addVirtualParam(7, 0);
+                    element->initialise();
+                }
+            }
+        }
+    }
     clearLegacyColourCalibrations();
 }
 
@@ -107,9 +145,10 @@ std::vector<FixOrGroupKey> ZithShow::groupMembers(uint32_t groupId) const
 
 std::vector<uint16_t> ZithShow::fixtureElementIds(uint32_t fixtureId) const
 {
-    if (!fixtures.find(fixtureId))
+    const Fixture *fixture = fixtures.find(fixtureId);
+    if (!fixture)
         throw std::runtime_error("Unknown fixture id");
-    return {};
+    return fixture->elementIds;
 }
 
 void ZithShow::checkTriggerOnGroupChange(uint32_t groupId)

@@ -81,4 +81,237 @@ void legacyCalibrationBlock(ShowBytes &b, const std::vector<LegacyCalibrationEnt
         b.str(n.first).u16(n.second);
 }
 
+void range(ShowBytes &b, const RangeValues &r)
+{
+    b.marker(0x0909, 266).u16(r.start).u16(r.end).str(r.label).u16(r.flags).u16(r.rangeMode).marker(0x0A0A, 267);
+}
+
+void parameter(ShowBytes &b, const ParameterValues &p)
+{
+    b.marker(0x0707, 264).u16(p.type).u16(p.functionId);
+    b.u16(p.patchOffset).u16(p.highlightValue).u16(p.maxValue).u16(p.crossfade);
+    b.u8(p.inverted).u8(p.isVirtual).u8(p.intensityLinked);
+    b.u16(static_cast<uint16_t>(p.ranges.size()));
+    for (const RangeValues &r : p.ranges)
+        range(b, r);
+    if (b.version() >= 78)
+        b.u16(p.dimmerCurveId);
+    b.marker(0x0808, 265);
+}
+
+void patchPoint(ShowBytes &b, const PatchPointValues &p)
+{
+    b.marker(0x3030, 274).u8(p.type).u16(p.channelCount).marker(0x4040, 275);
+}
+
+void modelElement(ShowBytes &b, const ModelElementValues &e)
+{
+    const uint16_t v = b.version();
+    b.u16(e.id).str(e.name);
+    b.u16(static_cast<uint16_t>(e.parameters.size()));
+    for (const ParameterValues &p : e.parameters)
+        parameter(b, p);
+    b.u16(static_cast<uint16_t>(e.constantChannels.size()));
+    for (const auto &c : e.constantChannels)
+        b.u16(c.first).u8(c.second);
+    b.u16(static_cast<uint16_t>(e.patchPoints.size()));
+    for (const PatchPointValues &p : e.patchPoints)
+        patchPoint(b, p);
+    b.u16(e.panRange).u16(e.panOffset).u16(e.tiltRange).u16(e.tiltOffset).u8(e.invertTilt);
+    if (v >= 49 && v <= 301)
+        b.u8(e.virtualByte);
+    if (v < 302)
+        b.u8(e.hiddenByte);
+    b.u16(e.xElDimension).u16(e.yElDimension);
+    if (v >= 111 && v <= 301)
+        b.u8(e.calibrationByte);
+    if (v >= 302)
+        b.u16(e.flags);
+    if (v >= 304 && v <= 352)
+        b.u16(e.legacyCalibration);
+}
+
+void modelSpec(ShowBytes &b, const SpecValues &s)
+{
+    const uint16_t v = b.version();
+    b.str(s.name).u16(s.modelClass);
+    if (v < 11)
+        b.u8(static_cast<uint8_t>(s.manufacturerId)).u8(static_cast<uint8_t>(s.modelKey));
+    else
+        b.u16(s.manufacturerId).u16(s.modelKey);
+    if (v >= 314)
+        b.u16(s.rdmEsta).u16(s.rdmModel).u8(s.rdmMode);
+    if (v >= 290) {
+        b.count(static_cast<uint32_t>(s.positions.size()));
+        for (const auto &p : s.positions)
+            b.u16(p.first).u16(p.second);
+        b.u16(s.xElDimension).u16(s.yElDimension);
+    } else {
+        b.u16(s.columns).u16(s.rows);
+        if (v >= 46)
+            b.u16(s.xElDimension).u16(s.yElDimension);
+    }
+    b.u32(s.auxValue);
+    if (v >= 33)
+        b.u32(s.dimmerCurve);
+    if (s.modelClass == 9 && v >= 417)
+        b.u8(s.isEmergency);
+    if (s.modelClass == 11 && v >= 202)
+        b.u32(s.classValue);
+    if (v >= 50)
+        b.u8(s.shape);
+    if (v >= 63)
+        b.u32(s.fixedScale);
+}
+
+void patchRecord(ShowBytes &b, const PatchValues &p)
+{
+    if (b.version() < 150) {
+        b.marker(0x0505, 262).u8(p.patchPointType).u16(p.outputNodeId).u16(p.universe).u16(p.startChannel);
+        b.marker(0x0606, 263);
+        return;
+    }
+    b.u16(p.kind);
+    auto base = [&]() { b.u16(262).u8(p.patchPointType).u16(p.outputNodeId).u16(263); };
+    switch (p.kind) {
+    case 16:
+        b.u16(310);
+        base();
+        b.u16(p.powerSupplyId).u16(p.port).u16(p.startChannel).u16(310);
+        break;
+    case 512:
+        b.u16(334);
+        base();
+        b.u16(p.offset).u16(334);
+        break;
+    case 1: case 2: case 4: case 8: case 32: case 256: case 1024:
+        b.u16(308);
+        base();
+        b.u16(p.universe).u16(p.startChannel).u16(309);
+        break;
+    default:
+        base(); // an unknown kind: whatever follows
+        break;
+    }
+}
+
+void fixtureElement(ShowBytes &b, const FixtureElementValues &e)
+{
+    const uint16_t v = b.version();
+    b.marker(0xB0B0, 282);
+    modelElement(b, e.model);
+    b.u16(e.fixtureId);
+    b.u16(static_cast<uint16_t>(e.patches.size()));
+    for (const PatchValues &p : e.patches)
+        patchRecord(b, p);
+    if (v >= 63)
+        b.u32(e.fixedScale);
+    if (v >= 353 && (e.model.flags & 0x08))
+        b.u16(e.calibrationManufacturer).u16(e.calibrationModel);
+    b.marker(0xC0C0, 283);
+}
+
+void guiData(ShowBytes &b, const GUIDataValues &g)
+{
+    const uint16_t v = b.version();
+    b.marker(0x7070, 278).utf8(g.name).u32(g.x).u32(g.y).u8(g.displayFlag1).u8(g.displayFlag2).u16(g.rotation);
+    if (v >= 169 && !(v >= 200 && v <= 211))
+        b.u8(g.planFlag);
+    if (v >= 60)
+        b.utf8(g.comment1).utf8(g.comment2);
+    if (v <= 20)
+        b.u32(1).u32(2).u32(3).u32(4).u32(5).u32(6);
+    if (v >= 18)
+        b.u8(g.red).u8(g.green).u8(g.blue);
+    b.marker(0x8080, 279);
+}
+
+void fixture(ShowBytes &b, const FixtureValues &f)
+{
+    const uint16_t v = b.version();
+    b.marker(0x0B0B, 268).u16(f.id);
+    modelSpec(b, f.spec);
+    b.u16(f.fixtureNumber).u8(f.option);
+    b.u16(static_cast<uint16_t>(f.elementIds.size()));
+    for (uint16_t id : f.elementIds)
+        b.u16(id);
+    if (v >= 20) {
+        b.u16(static_cast<uint16_t>(f.valuePairs.size()));
+        for (const auto &p : f.valuePairs)
+            b.u32(p.first).u32(p.second);
+    }
+    if (v >= 27) {
+        b.count(static_cast<uint32_t>(f.patchMap.size()));
+        for (const auto &e : f.patchMap) {
+            b.u32(e.first);
+            if (v >= 154)
+                b.u32(e.second);
+        }
+    }
+    guiData(b, f.gui);
+    b.marker(0x0C0C, 269);
+}
+
+std::string showWithFixtures(uint16_t version, const FixtureShowBlocks &blocks)
+{
+    const uint16_t v = version;
+    V1ShowWriter w(version);
+    w.fileHeader();
+    w.showHeader();
+    w.showBaseBlock();
+    w.functionBlock();
+    w.outputNodeComponent();
+    w.expansionModuleComponent();
+    ShowBytes &b = w.bytes();
+    auto emptyCalibrations = [&]() { b.u16(0).count(0); };
+    if (v >= 353) {
+        if (blocks.calibrations.empty())
+            emptyCalibrations();
+        else
+            b.raw(blocks.calibrations);
+    }
+    b.raw(blocks.elements.empty() ? std::string(2, '\0') : blocks.elements);
+    if (v >= 304 && v <= 352) {
+        if (blocks.calibrations.empty())
+            emptyCalibrations();
+        else
+            b.raw(blocks.calibrations);
+    }
+    w.mark("fixture elements");
+    w.sharedShowData();
+    b.raw(blocks.palettes.empty() ? std::string(2, '\0') : blocks.palettes);
+    w.mark("palettes");
+    w.emptyVectorBlock("triggers");
+    if (v < 164 || (v >= 200 && v <= 210))
+        w.groupFixelCacheBlock();
+    w.daliComponent();
+    if (v >= 64)
+        w.customWebInterfaceComponent();
+    if (v >= 84)
+        w.qenComponent();
+    if (v >= 219)
+        w.dynamicTextComponent();
+    if (v >= 307)
+        w.emptyVectorBlock("media slots");
+    if (v >= 377)
+        w.emptyVectorBlock("touch-panel controllers");
+    w.showIdentity();
+    b.raw(blocks.fixtures.empty() ? std::string(2, '\0') : blocks.fixtures);
+    w.mark("fixtures");
+    if (v >= 200)
+        w.ndyComponent();
+    b.raw(blocks.groups.empty() ? std::string(2, '\0') : blocks.groups);
+    w.mark("groups");
+    w.emptyVectorBlock("media clips");
+    b.raw(blocks.pixelMatrices.empty() ? std::string(2, '\0') : blocks.pixelMatrices);
+    w.mark("pixel matrices");
+    if (v >= 227)
+        w.emptyVectorBlock("custom presets");
+    w.emptyVectorBlock("timelines");
+    w.usageTracker();
+    w.timelineShowProperties();
+    w.trailer();
+    return w.data();
+}
+
 } // namespace V1Test

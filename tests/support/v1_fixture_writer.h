@@ -66,4 +66,142 @@ struct LegacyCalibrationEntry
 void legacyCalibrationBlock(ShowBytes &b, const std::vector<LegacyCalibrationEntry> &entries,
                             const std::vector<std::pair<std::string, uint16_t>> &names = {});
 
+// ---- fixture models ----
+
+struct RangeValues
+{
+    uint16_t start = 0, end = 255;
+    std::string label;
+    uint16_t flags = 0, rangeMode = 0;
+};
+
+struct ParameterValues
+{
+    uint16_t type = 0;
+    uint16_t functionId = 0;
+    uint16_t patchOffset = 0;
+    uint16_t highlightValue = 0;
+    uint16_t maxValue = 0;
+    uint16_t crossfade = 1;
+    uint8_t inverted = 0;
+    uint8_t isVirtual = 0;
+    uint8_t intensityLinked = 0;
+    std::vector<RangeValues> ranges = {RangeValues()};
+    uint16_t dimmerCurveId = 0; // from version 78
+};
+
+struct PatchPointValues
+{
+    uint8_t type = 0;
+    uint16_t channelCount = 1;
+};
+
+struct ModelElementValues
+{
+    uint16_t id = 0;
+    std::string name;
+    std::vector<ParameterValues> parameters;
+    std::vector<std::pair<uint16_t, uint8_t>> constantChannels;
+    std::vector<PatchPointValues> patchPoints;
+    uint16_t panRange = 540, panOffset = 0, tiltRange = 270, tiltOffset = 0;
+    uint8_t invertTilt = 0;
+    uint8_t virtualByte = 0;     // versions 49 to 301
+    uint8_t hiddenByte = 0;      // before 302
+    uint16_t xElDimension = 10, yElDimension = 10;
+    uint8_t calibrationByte = 0; // versions 111 to 301
+    uint16_t flags = 0;          // from 302
+    uint16_t legacyCalibration = 0; // versions 304 to 352
+};
+
+struct SpecValues
+{
+    std::string name = "Model";
+    uint16_t modelClass = 1;
+    uint16_t manufacturerId = 12; // a byte before version 11
+    uint16_t modelKey = 0x80;     // the model byte before version 11
+    uint16_t rdmEsta = 0xFFFF, rdmModel = 0xFFFF;
+    uint8_t rdmMode = 0;
+    std::vector<std::pair<uint16_t, uint16_t>> positions = {{0, 0}}; // from version 290
+    uint16_t columns = 1, rows = 1;                                   // before 290
+    uint16_t xElDimension = 10, yElDimension = 10;                    // grid files from 46
+    uint32_t auxValue = 0;
+    uint32_t dimmerCurve = 0;
+    uint8_t isEmergency = 0;
+    uint32_t classValue = 0;
+    uint8_t shape = 1;
+    uint32_t fixedScale = 0x10000;
+};
+
+void range(ShowBytes &b, const RangeValues &r);
+void parameter(ShowBytes &b, const ParameterValues &p);
+void patchPoint(ShowBytes &b, const PatchPointValues &p);
+void modelElement(ShowBytes &b, const ModelElementValues &e);
+void modelSpec(ShowBytes &b, const SpecValues &s);
+
+// ---- patch records, fixture elements, fixtures ----
+
+struct PatchValues
+{
+    uint16_t kind = 1; // from version 150
+    uint8_t patchPointType = 0;
+    uint16_t outputNodeId = 0;
+    uint16_t universe = 0;
+    uint16_t startChannel = 0; // the stored channel, counted from 1 before version 150
+    uint16_t powerSupplyId = 0, port = 0;
+    uint16_t offset = 0;
+};
+
+void patchRecord(ShowBytes &b, const PatchValues &p);
+
+struct FixtureElementValues
+{
+    ModelElementValues model;
+    uint16_t fixtureId = 0;
+    std::vector<PatchValues> patches;
+    uint32_t fixedScale = 0x10000;
+    uint16_t calibrationManufacturer = 0xFFFF, calibrationModel = 0xFFFF; // from 353 with flag 0x08
+};
+
+void fixtureElement(ShowBytes &b, const FixtureElementValues &e);
+
+struct GUIDataValues
+{
+    std::string name = "Fixture";
+    uint32_t x = 0, y = 0;
+    uint8_t displayFlag1 = 0, displayFlag2 = 0;
+    uint16_t rotation = 0;
+    uint8_t planFlag = 0;
+    std::string comment1, comment2;
+    uint8_t red = 255, green = 255, blue = 255;
+};
+
+void guiData(ShowBytes &b, const GUIDataValues &g);
+
+struct FixtureValues
+{
+    uint16_t id = 0;
+    SpecValues spec;
+    uint16_t fixtureNumber = 1;
+    uint8_t option = 0;
+    std::vector<uint16_t> elementIds;
+    std::vector<std::pair<uint32_t, uint32_t>> valuePairs;
+    std::vector<std::pair<uint32_t, uint32_t>> patchMap; // (index, type); versions 27 to 153 store the index only
+    GUIDataValues gui;
+};
+
+void fixture(ShowBytes &b, const FixtureValues &f);
+
+// A whole show whose fixture-side blocks hold the given bytes; the others are empty.
+struct FixtureShowBlocks
+{
+    std::string elements;      // the element block (count and records) without the calibrations
+    std::string calibrations;  // the calibration block; empty writes an empty one where the version has it
+    std::string palettes;      // the palette block; empty writes an empty one
+    std::string fixtures;
+    std::string groups;
+    std::string pixelMatrices;
+};
+
+std::string showWithFixtures(uint16_t version, const FixtureShowBlocks &blocks);
+
 } // namespace V1Test
