@@ -1,0 +1,185 @@
+#include "migration_app/show_converter_app.h"
+
+#include "frelm_core/logging.h"
+
+#include <tuple>
+
+namespace {
+
+// Types 5 and 6 are two variants of the same device kind.
+unsigned remoteDeviceTypeOrder(std::uint8_t type)
+{
+    return type == 6 ? 5u : type;
+}
+
+template <typename Map, typename Key>
+std::int32_t lookUp(const Map &map, const Key &key)
+{
+    const auto it = map.find(key);
+    return it == map.end() ? -1 : std::int32_t(it->second);
+}
+
+} // namespace
+
+bool ShowConverterApp::QuorvelUniverseData::operator<(const QuorvelUniverseData &other) const
+{
+    if (controllerId != other.controllerId)
+        return controllerId < other.controllerId;
+    if (outputKind != other.outputKind)
+        return outputKind < other.outputKind;
+    switch (outputKind) {
+    case 64: // a remote device's DMX output
+        return key < other.key;
+    case 8: // a KiNET power-supply port
+        return std::tie(key, subKey) < std::tie(other.key, other.subKey);
+    default: // a port of the controller: only the port index counts
+        return (key & 0xFFFF) < (other.key & 0xFFFF);
+    }
+}
+
+bool ShowConverterApp::ZithRemoteDeviceKey::operator<(const ZithRemoteDeviceKey &other) const
+{
+    const unsigned order = remoteDeviceTypeOrder(type);
+    const unsigned otherOrder = remoteDeviceTypeOrder(other.type);
+    if (order != otherOrder)
+        return order < otherOrder;
+    return number < other.number;
+}
+
+void ShowConverterApp::cleanupLocalMaps()
+{
+    networkPrimaryId = -1;
+    libraryFunctionIdLookup.clear();
+    functionIdLookup.clear();
+    fixtureIdLookup.clear();
+    fixtureElementIdLookup.clear();
+    controllerIdLookup.clear();
+    controllerUserNumberLookup.clear();
+    createdUniverseMap.clear();
+    kinetPowerSupplyIdLookup.clear();
+    remoteDeviceIdLookup.clear();
+    daliInterfaceIdLookup.clear();
+    qenUniverseIdLookup.clear();
+    groupIdLookup.clear();
+    mediaClipIdLookup.clear();
+    mediaSlotIdLookup.clear();
+    powerSupplyAddressMergeable.clear();
+    powerSupplyIdsByAddress.clear();
+    powerSupplyMergeFailures.clear();
+    powerSupplySubnets.clear();
+    powerSupplyPortUniverses.clear();
+    powerSupplyPatchedPorts.clear();
+    bundleFolderPath.clear();
+    freeFontNumbers.set();
+}
+
+std::int32_t ShowConverterApp::getQuorvelFunctionId(std::uint32_t id) const
+{
+    const std::int32_t result = lookUp(functionIdLookup, id);
+    if (result == -1)
+        Logging::_gLog(LogLevel::Error, "Couldn't find a v2 function id for v1 id %d", int(id));
+    return result;
+}
+
+std::int32_t ShowConverterApp::getQuorvelFixtureId(std::uint32_t id) const
+{
+    return lookUp(fixtureIdLookup, id);
+}
+
+std::int32_t ShowConverterApp::getQuorvelFixtureElementId(std::uint32_t id) const
+{
+    return lookUp(fixtureElementIdLookup, id);
+}
+
+std::int32_t ShowConverterApp::getQuorvelControllerIdFromOutputNodeId(std::uint32_t id) const
+{
+    const std::int32_t result = lookUp(controllerIdLookup, id);
+    if (result == -1)
+        Logging::_gLog(LogLevel::Error, "Couldn't find a v2 controller id for v1 output node id %d", int(id));
+    return result;
+}
+
+std::int32_t ShowConverterApp::getQuorvelControllerIdFromOutputNodeUserNum(std::uint32_t number) const
+{
+    const std::int32_t result = lookUp(controllerUserNumberLookup, number);
+    if (result == -1)
+        Logging::_gLog(LogLevel::Error, "Couldn't find a v2 controller id for v1 user number %d", int(number));
+    return result;
+}
+
+std::int32_t ShowConverterApp::getQuorvelUniverseId(const QuorvelUniverseData &data) const
+{
+    const std::int32_t result = lookUp(createdUniverseMap, data);
+    if (result == -1)
+        Logging::_gLog(LogLevel::Error, "Couldn't find a v2 universe id for v2 controller type %d",
+                       int(data.outputKind));
+    return result;
+}
+
+std::int32_t ShowConverterApp::getQuorvelKinetPowerSupplyId(std::uint32_t nodeId, std::uint32_t supplyId) const
+{
+    const std::int32_t result = lookUp(kinetPowerSupplyIdLookup, std::make_pair(nodeId, supplyId));
+    if (result == -1)
+        Logging::_gLog(LogLevel::Error,
+                       "Couldn't find a v2 KiNET power supply id for v1 output node id %d, v1 KiNET power supply id %d",
+                       int(nodeId), int(supplyId));
+    return result;
+}
+
+std::int32_t ShowConverterApp::getQuorvelGroupId(std::uint32_t id) const
+{
+    const std::int32_t result = lookUp(groupIdLookup, id);
+    if (result == -1)
+        Logging::_gLog(LogLevel::Error, "Couldn't find a v2 group id for v1 group id %d", int(id));
+    return result;
+}
+
+std::int32_t ShowConverterApp::getQuorvelMediaClipId(std::uint32_t id) const
+{
+    const std::int32_t result = lookUp(mediaClipIdLookup, id);
+    if (result == -1)
+        Logging::_gLog(LogLevel::Error, "Couldn't find a v2 media clip id for v1 media clip id %d", int(id));
+    return result;
+}
+
+std::int32_t ShowConverterApp::getQuorvelMediaSlotId(std::uint32_t id) const
+{
+    const std::int32_t result = lookUp(mediaSlotIdLookup, id);
+    if (result == -1)
+        Logging::_gLog(LogLevel::Error, "Couldn't find a v2 media clip id for v1 media slot id %d", int(id));
+    return result;
+}
+
+std::int32_t ShowConverterApp::getQuorvelDaliInterfaceId(std::uint32_t index) const
+{
+    return index == 255 ? -1 : std::int32_t(index);
+}
+
+bool ShowConverterApp::isFontNumberFree(unsigned number) const
+{
+    return number < fontNumberCount && freeFontNumbers.test(number);
+}
+
+void ShowConverterApp::takeFontNumber(unsigned number)
+{
+    if (number < fontNumberCount)
+        freeFontNumbers.reset(number);
+}
+
+int ShowConverterApp::takeLowestFreeFontNumber()
+{
+    for (unsigned number = 0; number < fontNumberCount; ++number) {
+        if (freeFontNumbers.test(number)) {
+            freeFontNumbers.reset(number);
+            return int(number);
+        }
+    }
+    return -1;
+}
+
+QString singleLineName(const QString &text)
+{
+    QString name = text;
+    name.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return name;
+}

@@ -1,0 +1,153 @@
+#include "migration_app/show_converter_app.h"
+
+#include "frelm_core/command_line_arguments.h"
+#include "frelm_core/concatenating_message_handler.h"
+#include "frelm_core/logging.h"
+#include "migration_app/main_window.h"
+#include "migration_app/quorvel_style.h"
+#include "migration_app/vendor.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QStandardPaths>
+#include <QTimer>
+
+ShowConverterApp *ShowConverterApp::s_instance = nullptr;
+
+ShowConverterApp *ShowConverterApp::create(int &argc, char **argv)
+{
+    if (!s_instance)
+        s_instance = new ShowConverterApp(argc, argv);
+    return s_instance;
+}
+
+void ShowConverterApp::destroy()
+{
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+ShowConverterApp *ShowConverterApp::get()
+{
+    return s_instance;
+}
+
+QString ShowConverterApp::fileToConvertFromArguments(int argc, const char *const *argv)
+{
+    const CommandLineArguments arguments(argc, argv);
+    if (arguments.numNonOptionArguments() > 0)
+        return arguments.nonOptionArgument(0);
+    return QString("");
+}
+
+ShowConverterApp::ShowConverterApp(int &argc, char **argv) : QApplication(argc, argv, QT_VERSION)
+{
+    cleanupLocalMaps();
+    // Every number stays taken until the libraries are up.
+    freeFontNumbers.reset();
+
+    // These also name the settings store.
+    setOrganizationName(Vendor::organisationName);
+    setApplicationName(Vendor::transvikApplicationName);
+
+    QuorvelStyle *style = new QuorvelStyle;
+    setStyle(style);
+    setPalette(style->standardPalette());
+    setFont(QuorvelStyle::standardFont);
+
+    // The toolkit has taken its own options out of argv by now.
+    m_commandLineFile = fileToConvertFromArguments(argc, argv);
+
+    connect(this, &QCoreApplication::aboutToQuit, this, &ShowConverterApp::cleanup);
+    // Initialisation runs as the first event of the event loop.
+    const QString file = m_commandLineFile;
+    QTimer::singleShot(0, this, [this, file] { initialise(file); });
+}
+
+ShowConverterApp::~ShowConverterApp()
+{
+    // The log must not reach a window or an application that is going away.
+    Logging::removeLogCallback(forwardLogMessage);
+    MainWindow::destroy();
+    if (!bundleFolderPath.isEmpty() && QFileInfo::exists(bundleFolderPath))
+        QDir(bundleFolderPath).removeRecursively();
+}
+
+void ShowConverterApp::initialise(const QString &fileToConvert)
+{
+    Logging::installLogCallback(forwardLogMessage, nullptr);
+
+    const QString systemLibraryPath = getSystemLibraryPath();
+    const QString userLibraryPath = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                                  + QLatin1Char('/') + Vendor::organisationName + QLatin1Char('/')
+                                  + Vendor::transvikApplicationName;
+    const QString downloadsPath =
+        QStandardPaths::writableLocation(QStandardPaths::DataLocation) + QStringLiteral("/downloads");
+
+    loadFixtureLibrary(systemLibraryPath, userLibraryPath, downloadsPath);
+    createOnlineFixtureLibrary(systemLibraryPath, userLibraryPath, downloadsPath);
+    loadKinetPowerSupplyTable();
+    registerPanelStreamTypes();
+    freeFontNumbers.set();
+
+    MainWindow *window = MainWindow::get();
+    window->show();
+    if (!fileToConvert.isEmpty())
+        window->doConversion(fileToConvert);
+}
+
+// The fixture library is not part of the program yet; its problems will be logged here as
+// "Fixture library error - %s", one line per message.
+void ShowConverterApp::loadFixtureLibrary(const QString &, const QString &, const QString &)
+{
+}
+
+// The online fixture library client is not part of the program yet.
+void ShowConverterApp::createOnlineFixtureLibrary(const QString &, const QString &, const QString &)
+{
+}
+
+// The KiNET power-supply table is not part of the program yet.
+void ShowConverterApp::loadKinetPowerSupplyTable()
+{
+}
+
+// The touch-panel model is not part of the program yet.
+void ShowConverterApp::registerPanelStreamTypes()
+{
+}
+
+void ShowConverterApp::cleanup()
+{
+    closeQuorvelShow();
+    Logging::removeLogCallback(forwardLogMessage);
+    MainWindow::destroy();
+}
+
+QString ShowConverterApp::getSystemLibraryPath()
+{
+    const QString base = QCoreApplication::applicationDirPath();
+    QString candidate = base + QStringLiteral("/../Resources/") + QStringLiteral("system_library");
+    if (!QFileInfo::exists(candidate))
+        candidate = base + QStringLiteral("/../../../../") + QStringLiteral("system_library");
+    if (QFileInfo::exists(candidate))
+        return QDir(candidate).canonicalPath();
+    return QString();
+}
+
+void forwardLogMessage(std::uint32_t level, long time, const char *text, void *)
+{
+    // Names from the show are UTF-8, and so are the lines that carry them.
+    const QString line = text ? QString::fromUtf8(text) : QString("");
+    MainWindow::get()->displayLogMessage(level < LogLevel::Info, time, line);
+}
+
+void showConversionProgress(std::uint32_t value, std::uint32_t maximum, void *user)
+{
+    if (QProgressBar *bar = static_cast<QProgressBar *>(user)) {
+        bar->setMaximum(int(maximum));
+        bar->setValue(int(value));
+    }
+    QCoreApplication::processEvents();
+}

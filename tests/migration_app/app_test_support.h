@@ -1,0 +1,91 @@
+#pragma once
+
+#include "frelm_core/file_management.h"
+#include "migration_app/main_window.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace AppTest {
+
+// Points the settings store and the standard folders of the test program at a private
+// temporary folder, removed when the program ends. Call before the application exists.
+QString isolateUserFolders();
+
+// Scripted answers for every dialog and question of the window, recorded as they are asked,
+// so that no modal loop runs.
+class FakeDialogs : public FileManagement::DialogProvider, public UnsavedResultQuestion
+{
+public:
+    FakeDialogs();
+    ~FakeDialogs() override;
+
+    QString getOpenFileName(QWidget *parent, const QString &caption, const QString &startPath,
+                            const QString &filter, QString *selectedFilter) override;
+    QString getSaveFileName(QWidget *parent, const QString &caption, const QString &startPath,
+                            const QString &filter) override;
+    FileManagement::OverwriteChoice askOverwrite(QWidget *parent, const QString &path, bool offerSkip) override;
+    Answer ask(QWidget *parent) override;
+
+    // What the next dialogs answer (an empty text cancels a file dialog).
+    QStringList openAnswers;
+    QStringList saveAnswers;
+    std::vector<Answer> questionAnswers;
+    FileManagement::OverwriteChoice overwriteAnswer = FileManagement::OverwriteChoiceOverwrite;
+
+    // The dialogs in the order they were shown: "open", "save", "question", "overwrite".
+    QStringList shown;
+    QString lastOpenStartPath;
+    QString lastOpenFilter;
+    QString lastOpenSelectedFilter;
+    QString lastSaveStartPath;
+    QString lastSaveFilter;
+};
+
+// Collects log lines while it exists.
+class LogCapture
+{
+public:
+    LogCapture();
+    ~LogCapture();
+
+    struct Line
+    {
+        std::uint32_t level;
+        QString text;
+    };
+    std::vector<Line> lines;
+
+    QStringList texts(std::uint32_t level) const;
+    int count(const QString &text) const;
+
+private:
+    static void callback(std::uint32_t level, long time, const char *text, void *user);
+};
+
+// Writes an empty version-1 show (the newest file version) to the path.
+bool writeEmptyShow(const QString &path, const std::string &showName = "test show");
+// The bytes of an empty version-1 show.
+std::string emptyShowBytes(const std::string &showName = "test show");
+// Writes a gzip-compressed tar holding the given files (name in the archive, bytes).
+bool writeArchiveBundle(const QString &path, const std::vector<std::pair<QString, std::string>> &files);
+
+// The window's named child widgets.
+QString reportText();
+QString errorText();
+QString resultText();
+bool isSaveEnabled();
+bool isBrowseEnabled();
+void clickBrowse();
+void clickSave();
+
+// The progress notes every successful conversion reports, in order.
+QStringList conversionReportLines();
+
+} // namespace AppTest
