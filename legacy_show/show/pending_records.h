@@ -26,9 +26,6 @@ ZITH_PENDING_RECORD(Trigger, "trigger");
 ZITH_PENDING_RECORD(DALIInterface, "DALI interface");
 ZITH_PENDING_RECORD(DALIFixture, "DALI fixture");
 ZITH_PENDING_RECORD(DALIScene, "DALI scene");
-ZITH_PENDING_RECORD(FontData, "font");
-ZITH_PENDING_RECORD(TextSlot, "text slot");
-ZITH_PENDING_RECORD(DynamicTextPreset, "dynamic text preset");
 ZITH_PENDING_RECORD(MediaSlot, "media slot");
 ZITH_PENDING_RECORD(WNBConfiguration, "touch-panel controller");
 ZITH_PENDING_RECORD(FrameArray, "frame array");
@@ -39,8 +36,6 @@ ZITH_PENDING_RECORD(NDYClip, "audio/video clip");
 ZITH_PENDING_RECORD(ReferenceGroup, "group");
 ZITH_PENDING_RECORD(MediaClip, "media clip");
 ZITH_PENDING_RECORD(PixelMatrix, "pixel matrix");
-ZITH_PENDING_RECORD(CustomPreset, "custom preset");
-ZITH_PENDING_RECORD(Timeline, "timeline");
 
 #undef ZITH_PENDING_RECORD
 

@@ -75,9 +75,23 @@ void ZithShow::fixupReferenceGroups(unsigned)
     // a fixel cache entry.
 }
 
-void ZithShow::fixupTimelineElementUsage(unsigned)
+void ZithShow::fixupTimelineElementUsage(unsigned v)
 {
-    // Custom-preset (up to 229) and DALI-scene (up to 406) usage of timeline elements.
+    // Files up to 229 did not record which timeline elements use custom presets, files up to
+    // 406 not which use DALI scenes.
+    if (v > 406)
+        return;
+    for (auto it = timelines.begin(); it != timelines.end(); ++it) {
+        const Timeline &timeline = *it;
+        for (uint32_t elementId : timeline.getElements()) {
+            const TimelineEl &el = timeline.getTimelineEl(elementId);
+            if (v <= 229 && el.type == 208)
+                usageTracker.modCustomPresetUsage(el.parameters.customPreset.customPresetId, timeline.getId(),
+                                                  elementId, true);
+            else if (el.type == 301)
+                usageTracker.modDALISceneUsage(el.parameters.dali.value1, timeline.getId(), elementId, true);
+        }
+    }
 }
 
 void ZithShow::fixupTriggers(unsigned)
