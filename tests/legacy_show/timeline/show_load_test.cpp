@@ -228,7 +228,8 @@ TEST_F(ShowLoad, OldWebTextDropsDataBytes)
 TEST_F(ShowLoad, NonEmptyEntriesWithoutReaderFailCleanly)
 {
     // The empty show of version 454 with one count made non-zero: block name, offset of the
-    // count from the block's start, and the family the message names.
+    // count from the block's start, and the family the message names (none where the family
+    // has a reader: its record is then cut short by what follows).
     struct Row { const char *block; size_t countOffset; const char *family; };
     const Row rows[] = {
         {"output nodes", 0, "output node"},
@@ -239,10 +240,10 @@ TEST_F(ShowLoad, NonEmptyEntriesWithoutReaderFailCleanly)
         {"DALI", 2, "DALI fixture"},
         {"custom web interface", 0, "web interface file"},
         {"remote devices", 4, "remote-device serial number"},
-        {"dynamic text", 6, "font usage"},
+        {"dynamic text", 6, nullptr},
         {"audio/video controllers", 6, "audio/video clip"},
         {"reference groups", 0, "group"},
-        {"timelines", 0, "timeline"},
+        {"timelines", 0, nullptr},
     };
     V1Test::V1ShowWriter w = V1Test::V1ShowWriter::emptyShow(454);
     const std::vector<V1Test::Boundary> &bounds = w.boundaries();
@@ -256,7 +257,8 @@ TEST_F(ShowLoad, NonEmptyEntriesWithoutReaderFailCleanly)
         bytes[start + r.countOffset] = 1;
         Zith::LoadResult result = load(bytes);
         EXPECT_EQ(3u, result.code) << r.block;
-        EXPECT_EQ("Error reading/writing from file: " + std::string(r.family) + " records cannot be read",
+        EXPECT_EQ(r.family ? "Error reading/writing from file: " + std::string(r.family) + " records cannot be read"
+                           : std::string("Error reading/writing from file"),
                   result.message)
             << r.block;
     }
