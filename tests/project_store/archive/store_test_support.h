@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -17,9 +18,9 @@ public:
     ~Item() override { --liveCount(); }
     Archive::ObjectBase *clone() const override { return new Item(*this); }
 
-    static int &liveCount()
+    static std::atomic<int> &liveCount()
     {
-        static int count = 0;
+        static std::atomic<int> count{0};
         return count;
     }
 
