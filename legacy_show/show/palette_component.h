@@ -2,7 +2,7 @@
 
 // Palettes of a version-1 show.
 
-#include "legacy_show/show/pending_records.h"
+#include "legacy_show/show/palette.h"
 #include "legacy_show/show/show_vector.h"
 
 namespace Zith {

@@ -252,6 +252,62 @@ void fixture(ShowBytes &b, const FixtureValues &f)
     b.marker(0x0C0C, 269);
 }
 
+void lookElement(ShowBytes &b, const LkelValues &l)
+{
+    const uint16_t v = b.version();
+    b.marker(0x0D0D, 270);
+    if (v < 96)
+        b.u16(0x1111).u16(0x2222);
+    b.u16(l.targetId);
+    if (v < 96)
+        b.u16(0x3333);
+    b.u16(l.functionId).u16(l.value).u16(l.crossfadePath).u16(l.flags).u16(l.fxTable);
+    const uint16_t type = l.flags & 0x70F;
+    if ((type == 6 || type == 1026) && v >= 238)
+        b.u16(l.fxPeriod).u16(l.halves[0]).u16(l.halves[1]);
+    else if (type == 256)
+        b.u16(l.fxPeriod).u16(l.bytes[0]).u16(l.bytes[1]).u16(l.bytes[2]).u16(l.bytes[3]);
+    else
+        b.u16(l.fxSize).u16(l.fxPeriod).u16(l.fxOffset).u16(l.fxActive);
+    b.u16(l.scale).u16(l.fxOptions).u16(l.fxOffsetStyle).u16(l.fade);
+    if (v >= 26)
+        b.u16(l.delay);
+    else
+        b.u16(0x4444).u16(l.delay).u16(0x5555);
+    b.marker(0x0E0E, 271);
+}
+
+void look(ShowBytes &b, const LookValues &l)
+{
+    b.marker(0x0F0F, 272);
+    b.count(static_cast<uint32_t>(l.lkels.size()));
+    for (const LkelValues &e : l.lkels)
+        lookElement(b, e);
+    b.u16(l.fade);
+    if (b.version() < 26)
+        b.u16(0x6666);
+    b.u16(l.attribute1).u16(l.attribute2);
+    b.count(static_cast<uint32_t>(l.sequences.size()));
+    for (const auto &sequence : l.sequences) {
+        b.count(static_cast<uint32_t>(sequence.size()));
+        for (const auto &entry : sequence) {
+            b.u32(entry.first).count(static_cast<uint32_t>(entry.second.size()));
+            for (uint32_t value : entry.second)
+                b.u32(value);
+        }
+    }
+    b.marker(0x1010, 273);
+}
+
+void palette(ShowBytes &b, const PaletteValues &p)
+{
+    b.marker(0xF0F0, 286).u16(p.id).utf8(p.name).u16(p.paletteNumber).u32(p.auxWord);
+    look(b, p.look);
+    if (b.version() >= 36)
+        b.u16(p.attribute1).u16(p.attribute2);
+    b.marker(0x1111, 287);
+}
+
 std::string showWithFixtures(uint16_t version, const FixtureShowBlocks &blocks)
 {
     const uint16_t v = version;

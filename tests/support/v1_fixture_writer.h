@@ -191,6 +191,48 @@ struct FixtureValues
 
 void fixture(ShowBytes &b, const FixtureValues &f);
 
+// ---- palettes and looks ----
+
+struct LkelValues
+{
+    uint16_t targetId = 0;
+    uint16_t functionId = 0;
+    uint16_t value = 0;
+    uint16_t crossfadePath = 0;
+    uint16_t flags = 0;
+    uint16_t fxTable = 0;
+    uint16_t fxSize = 0, fxPeriod = 0, fxOffset = 0, fxActive = 0;
+    uint16_t halves[2] = {0, 0}; // types 6 and 1026 from version 238
+    uint16_t bytes[4] = {0, 0, 0, 0}; // type 256
+    uint16_t scale = 0, fxOptions = 0, fxOffsetStyle = 0;
+    uint16_t fade = 0, delay = 0;
+};
+
+void lookElement(ShowBytes &b, const LkelValues &l);
+
+struct LookValues
+{
+    std::vector<LkelValues> lkels;
+    uint16_t fade = 0xFFFF;
+    uint16_t attribute1 = 0, attribute2 = 0;
+    // per sequence: (key, values)
+    std::vector<std::vector<std::pair<uint32_t, std::vector<uint32_t>>>> sequences;
+};
+
+void look(ShowBytes &b, const LookValues &l);
+
+struct PaletteValues
+{
+    uint16_t id = 0;
+    std::string name = "Palette";
+    uint16_t paletteNumber = 1;
+    uint32_t auxWord = 0;
+    LookValues look;
+    uint16_t attribute1 = 1, attribute2 = 1; // from version 36
+};
+
+void palette(ShowBytes &b, const PaletteValues &p);
+
 // A whole show whose fixture-side blocks hold the given bytes; the others are empty.
 struct FixtureShowBlocks
 {

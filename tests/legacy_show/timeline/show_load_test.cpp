@@ -193,7 +193,8 @@ TEST_F(ShowLoad, WrongEndMarkerOfSharedDataNamesMarker)
 
 TEST_F(ShowLoad, RecordsWithoutReaderFailCleanly)
 {
-    // A palette block that claims one record: the load stops there as a read error.
+    // A palette block that claims one record and ends after its id: the load stops there as a
+    // read error.
     V1Test::V1ShowWriter w(454);
     w.fileHeader();
     w.showHeader();
@@ -206,7 +207,7 @@ TEST_F(ShowLoad, RecordsWithoutReaderFailCleanly)
     w.bytes().u16(1).marker(286).u16(0);
     Zith::LoadResult result = load(w.data());
     EXPECT_EQ(3u, result.code);
-    EXPECT_EQ(std::string("Error reading/writing from file: palette records cannot be read"), result.message);
+    EXPECT_EQ(std::string("Error reading/writing from file"), result.message);
     EXPECT_EQ(0u, _gpShow->palettes.count());
     // The failed load closed its own progress levels: the caller's level finished last.
     EXPECT_EQ((std::pair<uint32_t, uint32_t>(22, 22)), log.reports.back());
