@@ -5,6 +5,7 @@
 #include "legacy_show/show/pending_records.h"
 #include "legacy_show/show/show_vector.h"
 #include "legacy_show/timeline/custom_preset.h"
+#include "legacy_show/timeline/reference_group.h"
 #include "legacy_show/timeline/timeline.h"
 
 #include <cstdint>

@@ -71,8 +71,12 @@ void ZithShow::fixupFixtures(unsigned v)
 void ZithShow::fixupReferenceGroups(unsigned)
 {
     specialGroupId = -1;
-    // The group of manufacturer 0xFFFE becomes specialGroupId; every other numbered group gets
-    // a fixel cache entry.
+    for (auto it = groups.begin(); it != groups.end(); ++it) {
+        if (it->manufacturerId == 0xFFFE)
+            specialGroupId = it->getId();
+        else if (it->groupNumber != 0)
+            groupFixelIdCache.addGroup(it->getId());
+    }
 }
 
 void ZithShow::fixupTimelineElementUsage(unsigned v)
@@ -138,10 +142,45 @@ void ZithShow::fixupBuses(unsigned v)
     }
 }
 
-void ZithShow::fixupGroupFixtureTypes(unsigned)
+void ZithShow::fixupGroupFixtureTypes(unsigned v)
 {
-    // Each group's fixture type is checked against its fixture members ("Detected corrupt
-    // group" / "Detected inconsistent group").
+    for (auto it = groups.begin(); it != groups.end(); ++it) {
+        ReferenceGroup &group = *it;
+        // One model of manufacturer 8 was stored under a wrong model key up to version 161.
+        if (v <= 161 && group.manufacturerId == 8 && group.modelKey == 0x41)
+            group.modelKey = 0;
+        if (group.manufacturerId == 0xFFFE || group.manufacturerId == 0xFFFF)
+            continue;
+        uint16_t manufacturerId = 0xFFFF;
+        uint16_t modelKey = 0xFFFF;
+        bool typeFound = false;
+        bool corruptReported = false;
+        for (const FixOrGroupKey &key : group.members) {
+            if (key.kind != 1) {
+                _gDebugPrint("Non fixture found in ref group\n");
+                continue;
+            }
+            const Fixture *fixture = fixtures.find(key.id16());
+            if (!fixture) {
+                Logging::_gLog(LogLevel::Error, "Group %u names a missing fixture %u", group.getId(), key.id16());
+                continue;
+            }
+            if (!typeFound) {
+                manufacturerId = fixture->spec.manufacturerId;
+                modelKey = fixture->spec.modelKey;
+                typeFound = true;
+            } else if ((fixture->spec.manufacturerId != manufacturerId || fixture->spec.modelKey != modelKey) &&
+                       !corruptReported) {
+                Logging::_gLog(LogLevel::Error, "Detected corrupt group, please report to Support");
+                corruptReported = true;
+            }
+        }
+        if (group.manufacturerId != manufacturerId || group.modelKey != modelKey) {
+            Logging::_gLog(LogLevel::Error, "Detected inconsistent group, please report to Support");
+            group.manufacturerId = manufacturerId;
+            group.modelKey = modelKey;
+        }
+    }
 }
 
 void ZithShow::clearLegacyColourCalibrations()
@@ -152,9 +191,10 @@ void ZithShow::clearLegacyColourCalibrations()
 
 std::vector<FixOrGroupKey> ZithShow::groupMembers(uint32_t groupId) const
 {
-    if (!groups.find(groupId))
+    const ReferenceGroup *group = groups.find(groupId);
+    if (!group)
         throw std::runtime_error("Unknown group id");
-    return {};
+    return group->members;
 }
 
 std::vector<uint16_t> ZithShow::fixtureElementIds(uint32_t fixtureId) const

@@ -308,6 +308,47 @@ void palette(ShowBytes &b, const PaletteValues &p)
     b.marker(0x1111, 287);
 }
 
+KeyValues idKey(uint8_t kind, uint16_t id)
+{
+    KeyValues k;
+    k.kind = kind;
+    k.b[0] = static_cast<uint8_t>(id >> 8);
+    k.b[1] = static_cast<uint8_t>(id & 0xFF);
+    return k;
+}
+
+KeyValues elementKey(uint16_t fixtureId, uint16_t elementId)
+{
+    KeyValues k = idKey(2, fixtureId);
+    k.b[2] = static_cast<uint8_t>(elementId >> 8);
+    k.b[3] = static_cast<uint8_t>(elementId & 0xFF);
+    return k;
+}
+
+void targetKey(ShowBytes &b, const KeyValues &k)
+{
+    if (b.version() <= 46) {
+        b.u32(k.oldWord);
+        return;
+    }
+    b.u8(k.kind);
+    for (uint8_t x : k.b)
+        b.u8(x);
+}
+
+void referenceGroup(ShowBytes &b, const GroupValues &g)
+{
+    b.marker(0xD0D0, 284).u16(g.id).u32(g.groupNumber).utf8(g.name);
+    if (b.version() <= 10)
+        b.u8(static_cast<uint8_t>(g.manufacturerId)).u8(static_cast<uint8_t>(g.modelKey));
+    else
+        b.u16(g.manufacturerId).u16(g.modelKey);
+    b.u32(static_cast<uint32_t>(g.members.size()));
+    for (const KeyValues &k : g.members)
+        targetKey(b, k);
+    b.marker(0xE0E0, 285);
+}
+
 std::string showWithFixtures(uint16_t version, const FixtureShowBlocks &blocks)
 {
     const uint16_t v = version;

@@ -233,6 +233,34 @@ struct PaletteValues
 
 void palette(ShowBytes &b, const PaletteValues &p);
 
+// ---- groups ----
+
+struct KeyValues
+{
+    uint8_t kind = 1;
+    uint8_t b[7] = {0, 0, 0, 0, 0, 0, 0};
+    uint32_t oldWord = 0; // the whole key up to version 46
+};
+
+// A key naming a record by a 16-bit id (fixture, group, pixel matrix, scenes ...).
+KeyValues idKey(uint8_t kind, uint16_t id);
+// A key naming a fixture element by its 16-bit id in b3 and b4.
+KeyValues elementKey(uint16_t fixtureId, uint16_t elementId);
+
+void targetKey(ShowBytes &b, const KeyValues &k);
+
+struct GroupValues
+{
+    uint16_t id = 0;
+    uint32_t groupNumber = 1;
+    std::string name = "Group";
+    uint16_t manufacturerId = 0xFFFF; // a byte up to version 10
+    uint16_t modelKey = 0xFFFF;       // the model byte up to version 10
+    std::vector<KeyValues> members;
+};
+
+void referenceGroup(ShowBytes &b, const GroupValues &g);
+
 // A whole show whose fixture-side blocks hold the given bytes; the others are empty.
 struct FixtureShowBlocks
 {

@@ -243,7 +243,6 @@ TEST_F(ShowLoad, NonEmptyEntriesWithoutReaderFailCleanly)
         {"remote devices", 4, "remote-device serial number"},
         {"dynamic text", 6, nullptr},
         {"audio/video controllers", 6, "audio/video clip"},
-        {"reference groups", 0, "group"},
         {"timelines", 0, nullptr},
     };
     V1Test::V1ShowWriter w = V1Test::V1ShowWriter::emptyShow(454);
