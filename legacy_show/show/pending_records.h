@@ -21,7 +21,6 @@ namespace Zith {
 
 ZITH_PENDING_RECORD(OutputNode, "output node");
 ZITH_PENDING_RECORD(ExpansionModuleList, "expansion module list");
-ZITH_PENDING_RECORD(Trigger, "trigger");
 ZITH_PENDING_RECORD(DALIInterface, "DALI interface");
 ZITH_PENDING_RECORD(DALIFixture, "DALI fixture");
 ZITH_PENDING_RECORD(DALIScene, "DALI scene");

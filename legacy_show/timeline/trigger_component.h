@@ -2,8 +2,8 @@
 
 // Triggers of a version-1 show.
 
-#include "legacy_show/show/pending_records.h"
 #include "legacy_show/show/show_vector.h"
+#include "legacy_show/timeline/trigger.h"
 
 namespace Zith {
 

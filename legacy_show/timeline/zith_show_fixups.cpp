@@ -11,9 +11,14 @@
 
 namespace Zith {
 
-void ZithShow::fixupTriggerOrder(unsigned)
+void ZithShow::fixupTriggerOrder(unsigned v)
 {
     // Files up to version 77 order triggers by position: sortValue = index * 65536.
+    if (v > 77)
+        return;
+    int32_t position = 0;
+    for (auto it = triggers.begin(); it != triggers.end(); ++it)
+        it->sortValue = 0x10000 * position++;
 }
 
 void ZithShow::fixupDaliUnits(unsigned)
@@ -98,10 +103,47 @@ void ZithShow::fixupTimelineElementUsage(unsigned v)
     }
 }
 
-void ZithShow::fixupTriggers(unsigned)
+void ZithShow::fixupTriggers(unsigned v)
 {
     // Old trigger types removed, default controller numbers filled in, group-master actions
     // and trigger usage of groups recorded.
+    const uint16_t defaultController = static_cast<uint16_t>(sharedShowData.defaultControllerNumber);
+    for (auto it = triggers.begin(); it != triggers.end();) {
+        Trigger &trigger = *it;
+        if (trigger.type == 11 && v <= 73) {
+            it = triggers.erase(it);
+            continue;
+        }
+        // Input triggers of a remote device ran on the default controller up to version 111.
+        if (v <= 111 && (trigger.type == 3 || trigger.type == 4 || trigger.type == 22) &&
+            trigger.data.deviceKey.type != 255 && trigger.data.controllerNumber == 0)
+            trigger.data.controllerNumber = defaultController;
+
+        for (uint32_t actionId = trigger.actions.getNextId(sortvector<TriggerAction>::noId, true, false);
+             actionId != sortvector<TriggerAction>::noId;
+             actionId = trigger.actions.getNextId(actionId, true, false)) {
+            const uint32_t type = trigger.getActionType(actionId);
+            TriggerActionData data = trigger.getActionData(actionId);
+            if (type == 17 || type == 20 || (type == 3 && data.deviceKey.type != 255)) {
+                if (v <= 112 && data.controllerNumber == 0) {
+                    data.controllerNumber = defaultController;
+                    trigger.setActionData(actionId, data);
+                }
+            } else if (type == 5 || type == 6 || type == 7) {
+                // Group masters of the special group act on no group.
+                if (v <= 158 && data.value1 == static_cast<uint32_t>(specialGroupId)) {
+                    data.value1 = 0xFFFFFFFFu;
+                    trigger.setActionData(actionId, data);
+                }
+                if (v <= 317)
+                    usageTracker.modTriggerUsage(data.value1, trigger.getId(), actionId, true);
+            } else if (type == 24 || type == 25) {
+                if (v <= 317)
+                    usageTracker.modTriggerUsage(data.value1, trigger.getId(), actionId, true);
+            }
+        }
+        ++it;
+    }
 }
 
 void ZithShow::fixupGroupFixels(unsigned)
