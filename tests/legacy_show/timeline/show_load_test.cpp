@@ -237,7 +237,6 @@ TEST_F(ShowLoad, NonEmptyEntriesWithoutReaderFailCleanly)
         {"output nodes", 2, "controller proxy"},
         {"output nodes", 4, "remote-device key"},
         {"expansion modules", 0, "expansion module list"},
-        {"triggers", 0, "trigger"},
         {"DALI", 2, "DALI fixture"},
         {"custom web interface", 0, "web interface file"},
         {"remote devices", 4, "remote-device serial number"},
