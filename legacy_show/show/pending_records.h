@@ -32,7 +32,6 @@ ZITH_PENDING_RECORD(NDYVideoResource, "video resource");
 ZITH_PENDING_RECORD(NDYAudioResource, "audio resource");
 ZITH_PENDING_RECORD(NDYClip, "audio/video clip");
 ZITH_PENDING_RECORD(MediaClip, "media clip");
-ZITH_PENDING_RECORD(PixelMatrix, "pixel matrix");
 
 #undef ZITH_PENDING_RECORD
 

@@ -2,7 +2,7 @@
 
 // Pixel matrices of a version-1 show.
 
-#include "legacy_show/show/pending_records.h"
+#include "legacy_show/show/pixel_matrix.h"
 #include "legacy_show/show/show_vector.h"
 
 namespace Zith {

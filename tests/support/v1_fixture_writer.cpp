@@ -349,6 +349,36 @@ void referenceGroup(ShowBytes &b, const GroupValues &g)
     b.marker(0xE0E0, 285);
 }
 
+void pixelMatrix(ShowBytes &b, const MatrixValues &m)
+{
+    const uint16_t v = b.version();
+    b.marker(0x1212, 288).u16(m.id).utf8(m.name).u32(m.matrixValue).u16(m.width).u16(m.height);
+    if (v >= 126) {
+        b.count(static_cast<uint32_t>(m.placements.size()));
+        for (const PlacementValues &p : m.placements)
+            b.u32(p.fixtureId).u32(p.elementId).u16(p.x).u16(p.y).u16(p.rotation);
+    } else {
+        b.u16(static_cast<uint16_t>(m.oldCellRecords.size()));
+        for (uint16_t sub : m.oldCellRecords) {
+            if (v < 10) {
+                b.u16(1).u16(2).u16(3).u16(4).u8(5);
+            } else {
+                b.u16(1).u16(2).u16(sub);
+                for (uint16_t i = 0; i < sub; ++i)
+                    b.u16(7).u16(8).u8(9);
+            }
+        }
+        b.u16(static_cast<uint16_t>(m.placements.size()));
+        for (const PlacementValues &p : m.placements) {
+            b.u16(static_cast<uint16_t>(p.fixtureId)).u16(static_cast<uint16_t>(p.elementId)).u16(p.x).u16(p.y);
+            if (v >= 2)
+                b.u16(0x1111).u16(0x2222);
+            b.u16(p.rotation);
+        }
+    }
+    b.marker(0x1313, 289);
+}
+
 std::string showWithFixtures(uint16_t version, const FixtureShowBlocks &blocks)
 {
     const uint16_t v = version;

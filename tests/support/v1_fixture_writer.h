@@ -261,6 +261,29 @@ struct GroupValues
 
 void referenceGroup(ShowBytes &b, const GroupValues &g);
 
+// ---- pixel matrices ----
+
+struct PlacementValues
+{
+    uint32_t fixtureId = 0;
+    uint32_t elementId = 0xFFFFFFFFu; // 16 bits up to version 125
+    uint16_t x = 0, y = 0;            // as stored; negative positions in two's complement
+    uint16_t rotation = 0;
+};
+
+struct MatrixValues
+{
+    uint16_t id = 0;
+    std::string name = "Matrix";
+    uint32_t matrixValue = 0;
+    uint16_t width = 16, height = 8;
+    std::vector<PlacementValues> placements;
+    // The cell block of files up to version 125: record count and sub-record counts.
+    std::vector<uint16_t> oldCellRecords; // per record its sub-record count (from 10) or ignored (before 10)
+};
+
+void pixelMatrix(ShowBytes &b, const MatrixValues &m);
+
 // A whole show whose fixture-side blocks hold the given bytes; the others are empty.
 struct FixtureShowBlocks
 {
