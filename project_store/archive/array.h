@@ -10,12 +10,18 @@
 #include <QString>
 #include <boost/dynamic_bitset.hpp>
 
+#include "frelm_core/smart_ptr.h"
 #include "frelm_core/transponder.h"
 #include "project_store/archive/handles.h"
+
+class InStream;
+class OutStream;
+class QDir;
 
 namespace Archive {
 
 class Database;
+class PendingFiles;
 
 // One changed object of a commit. Ordered by object id alone, so a set holds at most one
 // change per object.
@@ -103,6 +109,17 @@ public:
     boost::dynamic_bitset<std::uint32_t> &dirtyBits() { return m_dirty; }
     TransponderList &objectObservers() { return m_objectObservers; }
     TransponderList &arrayObservers() { return m_arrayObservers; }
+
+    // Files (array_files.cpp). The holder holds the stream of a single-file database, or
+    // nothing when the array has files of its own in the folder.
+    void loadArray(smart_ptr<InStream> &holder, const QDir &folder, std::uint16_t acceptedVersion,
+                   std::uint16_t *highestVersion);
+    void loadArrayFile(InStream &in);
+    // Files of its own are collected in `pending` and replace the old ones when the caller
+    // commits it; without one the array commits its files itself before returning.
+    void saveArray(smart_ptr<OutStream> &holder, std::uint16_t version, const QDir &folder,
+                   bool all, PendingFiles *pending = nullptr);
+    void saveArrayFile(OutStream &out, std::uint32_t first, std::uint32_t end) const;
 
     // Reading (callers lock)
     PointerBase getObject(std::uint32_t id) const;

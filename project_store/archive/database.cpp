@@ -127,12 +127,6 @@ void Database::setDirty()
     emit requestAutoSaveTimer();
 }
 
-void Database::startAutoSaveTimer()
-{
-    // Automatic saving belongs to the file layer; a database without one has nothing to
-    // schedule.
-}
-
 Array *Database::findArray(std::uint32_t arrayId) const
 {
     auto it = m_arraysById.find(arrayId);

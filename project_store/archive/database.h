@@ -13,9 +13,13 @@
 #include <QUuid>
 
 #include "frelm_core/critical_section.h"
+#include "frelm_core/smart_ptr.h"
 #include "project_store/archive/archive_error.h"
 #include "project_store/archive/array.h"
 #include "project_store/archive/handles.h"
+
+class ProgressHandler;
+class QTimerEvent;
 
 namespace Archive {
 
@@ -81,6 +85,23 @@ struct DatabaseInitialiser {
     int longestAutoSaveDelay = 0;
 };
 
+// The arguments of Database::open. The file version and the metadata are written back.
+struct OpenInitialiser {
+    QString path;                  // file or folder to open, or to create for a new database
+    std::uint16_t streamVersion = 0; // the highest stream version accepted when reading
+    bool openExisting = true;      // false starts a new database at a path that must not exist
+    std::function<void(std::uint32_t)> commitCallback; // copied into the database when set
+    ProgressHandler *progress = nullptr;
+    mutable std::uint16_t fileVersion = 0; // out: the stream version found in the file(s)
+    mutable QByteArray metadata;   // in: written from now on; out: what the file holds
+};
+
+// Argument of the save operations: 0 = the database's own setting, 1 = binary streams,
+// any other value = text streams.
+typedef int DiskFormat;
+// 0 = the database's own setting, 1 = one stream file, any other value = database folder.
+typedef int ArchiveFormat;
+
 struct ArrayInitialiser {
     std::uint32_t arrayId; // 0xFFFFFFFF ends a table
     std::uint32_t options;
@@ -97,6 +118,21 @@ class Database : public QObject
 public:
     Database();
     ~Database() override;
+
+    // Files (database_files.cpp). Every file of a save is written beside its target under a
+    // hidden temporary name and renamed over it only once all files of that save were
+    // written, so a failed or interrupted save leaves the previous files as they were.
+    void open(const OpenInitialiser &init);
+    void update(bool force);
+    QUuid saveCopy(const QString &path, std::uint16_t version, DiskFormat diskFormat,
+                   ArchiveFormat archiveFormat, const QUuid *uuid = nullptr);
+    void saveAs(const QString &path, std::uint16_t version, DiskFormat diskFormat,
+                ArchiveFormat archiveFormat, const QUuid *uuid = nullptr);
+    bool package(const QString &path, std::uint16_t version, DiskFormat diskFormat,
+                 ArchiveFormat archiveFormat);
+    void close();
+    std::uint32_t getLastUpdateTime() const;
+    bool saveArray(std::uint32_t arrayId, const QString &folder);
 
     void initialise(const DatabaseInitialiser &init, const ArrayInitialiser *rows,
                     std::uint32_t dbId);
@@ -177,7 +213,15 @@ signals:
 public slots:
     void startAutoSaveTimer();
 
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
 private:
+    void writeFolder(const QString &folder, std::uint16_t version, int binaryOverride,
+                     bool all, const QUuid &uuid, PendingFiles &pending);
+    void writeSingleFile(const QString &target, std::uint16_t version, bool binary, bool all,
+                         const QUuid &uuid, PendingFiles &pending, int binaryOverride);
+
     [[noreturn]] void raise(Error code, std::uint32_t objectId, std::uint32_t arrayId) const;
     void refuseInsideNotifications(std::uint32_t objectId, std::uint32_t arrayId) const;
     RecordList &recordListOrRaise(std::uint32_t objectId, std::uint32_t arrayId);
@@ -221,6 +265,26 @@ std::uint32_t initialiseDatabase(const DatabaseInitialiser &init, const ArrayIni
                                  std::uint32_t dbId = 0xFFFFFFFFu);
 void cleanupDatabase(std::uint32_t dbId = 0);
 QUuid getDatabaseUniqueId(std::uint32_t dbId = 0);
+
+// Files of a database (database_files.cpp)
+void openDatabase(const OpenInitialiser &init, std::uint32_t dbId = 0);
+void updateDatabase(std::uint32_t dbId = 0, bool force = false);
+void saveDatabaseAs(const QString &path, std::uint16_t version, DiskFormat diskFormat,
+                    ArchiveFormat archiveFormat, const QUuid *uuid = nullptr,
+                    std::uint32_t dbId = 0);
+void saveDatabaseCopy(const QString &path, std::uint16_t version, DiskFormat diskFormat,
+                      ArchiveFormat archiveFormat, const QUuid *uuid = nullptr,
+                      std::uint32_t dbId = 0);
+bool packageDatabase(const QString &path, std::uint16_t version, DiskFormat diskFormat,
+                     ArchiveFormat archiveFormat, std::uint32_t dbId = 0);
+bool saveArray(std::uint32_t arrayId, const QString &folder, std::uint32_t dbId = 0);
+void closeDatabase(std::uint32_t dbId = 0);
+std::uint32_t getDatabaseLastUpdateTime(std::uint32_t dbId = 0);
+
+// Single-object files: one stored object outside any database.
+PointerBase openFileObject(const QString &path, bool binary, std::uint16_t acceptedVersion);
+bool saveFileObject(const PointerBase *object, const QString &path, bool binary,
+                    std::uint16_t version);
 void mutateDatabaseUniqueId(const QUuid &id, std::uint32_t dbId = 0);
 bool isDatabaseModified(std::uint32_t dbId = 0);
 

@@ -1,0 +1,188 @@
+#pragma once
+
+#include <cstdint>
+
+#include <QByteArray>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include "frelm_core/binary_stream.h"
+#include "frelm_core/object_base.h"
+#include "frelm_core/stream.h"
+#include "project_store/archive/database.h"
+
+namespace FileTest {
+
+// A stored class with a tag and one value, registered for the file tests.
+class Record : public Archive::ObjectBase
+{
+public:
+    static constexpr std::uint32_t Tag = 9001;
+
+    explicit Record(std::int32_t v = 0) : value(v) {}
+    void load(InStream &in) override
+    {
+        in >> value;
+        seenObjectId = in.getOOBData(0);
+        seenArrayId = in.getOOBData(1);
+    }
+    void save(OutStream &out) const override { out << value; }
+    std::uint32_t getInstanceTag() const override { return Tag; }
+    Archive::ObjectBase *clone() const override { return new Record(*this); }
+    static std::uint32_t _getClassTag() { return Tag; }
+
+    std::int32_t value;
+    QVariant seenObjectId;
+    QVariant seenArrayId;
+};
+
+inline Archive::ObjectPtr<Archive::ObjectBase> newRecord(std::int32_t value)
+{
+    return Archive::ObjectPtr<Archive::ObjectBase>(new Record(value));
+}
+
+inline std::int32_t valueOf(const Archive::PointerBase &handle)
+{
+    Archive::ConstObjectPtr<Record> record(handle);
+    return record.hasObject() ? record->value : -1;
+}
+
+enum : std::uint32_t {
+    RecordsArray = 1,  // capacity 1000
+    NeverSaved = 2,    // split 0x3FFFFFFF
+    SmallArray = 4,    // capacity 3
+};
+
+// A database of test arrays with the project's suffixes and hidden file, made current.
+class FileDatabase
+{
+public:
+    explicit FileDatabase(std::uint32_t recordsOptions = 0x80000000u)
+    {
+        const Archive::ArrayInitialiser rows[] = {
+            {RecordsArray, recordsOptions, QStringLiteral("records"), 1000},
+            {NeverSaved, 0x80000000u | 0x3FFFFFFFu, QStringLiteral("scratch"), 100},
+            {SmallArray, 0x80000000u, QStringLiteral("small"), 3},
+            {0xFFFFFFFFu, 0, QString(), 0},
+        };
+        Archive::DatabaseInitialiser init;
+        init.name = QStringLiteral("Files");
+        init.singleFile = false;
+        init.binary = true;
+        init.binaryExtension = QStringLiteral("qorv");
+        init.textExtension = QStringLiteral("qorvt");
+        init.hiddenFileName = QStringLiteral(".quorvel_project");
+        init.streamVersion = 146;
+        init.autoSaveDelay = 2147483647;
+        init.longestAutoSaveDelay = 2147483647;
+        id = Archive::initialiseDatabase(init, rows);
+        Archive::setCurrentDatabase(id);
+    }
+    ~FileDatabase()
+    {
+        try {
+            Archive::cleanupDatabase(id);
+        } catch (...) {
+        }
+    }
+    FileDatabase(const FileDatabase &) = delete;
+    FileDatabase &operator=(const FileDatabase &) = delete;
+
+    Archive::Database *db() const { return Archive::getDb(id); }
+    Archive::Array *array(std::uint32_t arrayId) const { return db()->findArray(arrayId); }
+
+    // Starts a new database at the path.
+    void openNew(const QString &path)
+    {
+        Archive::OpenInitialiser init;
+        init.path = path;
+        init.streamVersion = 146;
+        init.openExisting = false;
+        init.metadata = QByteArray("meta");
+        Archive::openDatabase(init, id);
+    }
+    void openExisting(const QString &path, std::uint16_t accepted = 146)
+    {
+        Archive::OpenInitialiser init;
+        init.path = path;
+        init.streamVersion = accepted;
+        init.openExisting = true;
+        Archive::openDatabase(init, id);
+    }
+
+    std::uint32_t id;
+};
+
+inline std::uint32_t commitRecord(std::uint32_t dbId, std::int32_t value,
+                                  std::uint32_t arrayId = RecordsArray,
+                                  std::uint32_t wanted = 0xFFFFFFFFu)
+{
+    Archive::EditContext ctx(dbId);
+    std::uint32_t objectId = wanted;
+    Archive::addObject(arrayId, objectId, newRecord(value), dbId);
+    ctx.commit();
+    return objectId;
+}
+
+inline QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+inline bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// A binary array stream body (no file header) read from bytes.
+class BytesIn
+{
+public:
+    explicit BytesIn(const QByteArray &bytes) : m_bytes(bytes), m_buffer(&m_bytes)
+    {
+        m_buffer.open(QIODevice::ReadOnly);
+        stream.setBuffer(m_buffer);
+        stream.version = 146;
+    }
+    BinaryInStream stream;
+
+private:
+    QByteArray m_bytes;
+    QBuffer m_buffer;
+};
+
+// The bytes of a binary stream body written by `write`.
+template <class Write>
+QByteArray bytesOf(Write write)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    BinaryOutStream out;
+    out.version = 146;
+    out.setBuffer(buffer);
+    write(out);
+    out.close();
+    return bytes;
+}
+
+// Hidden temporary files left in a folder (there should be none after any save).
+inline QStringList leftoverTemporaries(const QString &folder)
+{
+    QStringList found;
+    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    for (const QString &name : entries) {
+        if (name.startsWith(QLatin1Char('.')) && name != QLatin1String(".quorvel_project"))
+            found << name;
+    }
+    return found;
+}
+
+} // namespace FileTest
