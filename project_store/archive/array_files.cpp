@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -102,6 +103,9 @@ void Array::loadArrayFile(InStream &in)
     in.readStartTag(TAG_ArchiveArray);
     const std::uint32_t count = in.readCount(MinEntryBytes);
     const std::uint32_t capacity = getCapacity();
+    // The count was checked against the data left, and the table never grows beyond the
+    // capacity.
+    m_slots.reserve(std::min<std::size_t>(capacity, m_slots.size() + count));
     for (std::uint32_t i = 0; i < count; ++i) {
         in.readStartTag(TAG_ArchiveObject);
         std::uint32_t id = 0;

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -300,4 +301,28 @@ TEST(ArrayTable, OnlyObjectId)
     EXPECT_EQ(0xFFFFFFFFu, Quorvel::getOnlyObjectId(42, project.id));
     EXPECT_EQ(ArrayNotPresent, errorOf([&] { Quorvel::getOnlyObjectId(37, project.id); }));
     EXPECT_EQ(DatabaseNotPresent, errorOf([&] { Quorvel::getOnlyObjectId(0, 999); }));
+}
+
+TEST(ArrayTable, HiddenFileOfAProjectDatabase)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(Quorvel::archiveFolderName);
+    ProjectDatabase project;
+    OpenInitialiser init;
+    init.path = folder;
+    init.streamVersion = Quorvel::archiveVersion;
+    init.openExisting = false;
+    init.metadata = metadataBytes(ArchiveMetaData(1, SoftwareVersion(2, 4, 4, 0),
+                                                  QStringLiteral("20741")));
+    openDatabase(init, project.id);
+    updateDatabase(project.id);
+
+    QFile hidden(folder + "/.quorvel_project");
+    ASSERT_TRUE(hidden.open(QIODevice::ReadOnly));
+    const QByteArray bytes = hidden.readAll();
+    EXPECT_EQ(46, bytes.size());
+    EXPECT_TRUE(sameBytes(hexBytes("0000001A 00000001 00000004 02040400 0000000A"
+                                   " 0032 0030 0037 0034 0031")
+                              + getDatabaseUniqueId(project.id).toRfc4122(),
+                          bytes));
 }
