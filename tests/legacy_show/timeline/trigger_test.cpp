@@ -170,7 +170,8 @@ TEST(V1Trigger, MidiMessageInVersion115ActionCannotBeLoaded)
     EXPECT_EQ("Can't load midi", loadError(body, t));
 }
 
-// Records of old files are brought to the current model while they are read.
+// Triggers, conditions and actions of old files are brought to the current model while they
+// are read.
 TEST(V1Trigger, OldFileRules)
 {
     struct Row
@@ -356,6 +357,64 @@ TEST(V1Trigger, OldFileRules)
              r.midiTrailer = trailer.data();
          },
          [](const Trigger &t) { EXPECT_EQ(2u, t.data.midiMessages.size()); }},
+        {"version 116 MIDI matching rule without wildcards is two words", 116,
+         [](V1Test::TriggerRecord &r) {
+             r.midi = {{1, 0, {60}}};
+             r.midiTrailer = settings(116, [](ShowBytes &b) { b.u16(1).u16(5).u16(6); });
+         },
+         [](const Trigger &t) { EXPECT_EQ(1u, t.data.midiMessages.size()); }},
+        {"condition types 7, 12 and 13 become 0, 11 and 6", 300,
+         [](V1Test::TriggerRecord &r) {
+             V1Test::ConditionRecord c7;
+             c7.id = 1;
+             c7.type = 7;
+             c7.settings = settings(300, [](ShowBytes &b) { b.u8(2).u16(1).u16(1).u8(0).count(0).str("go"); });
+             c7.mask = V1Test::MaskValues::everything();
+             V1Test::ConditionRecord c12 = c7;
+             c12.id = 2;
+             c12.type = 12;
+             c12.settings = settings(300, [](ShowBytes &b) { b.u8(1).u8(2).u8(3).u16(0x0101).u8(4); });
+             V1Test::ConditionRecord c13 = c12;
+             c13.id = 3;
+             c13.type = 13;
+             r.conditions = {c7, c12, c13};
+         },
+         [](const Trigger &t) {
+             EXPECT_EQ(0u, t.getConditionType(1));
+             EXPECT_EQ("go", t.getConditionData(1).script);
+             EXPECT_EQ(11u, t.getConditionType(2));
+             EXPECT_EQ(6u, t.getConditionType(3));
+             EXPECT_EQ(1, t.getConditionData(3).deviceKey.type);
+         }},
+        {"action types 12, 19, 30 and 31 become 3, 3, 10 and 26", 300,
+         [](V1Test::TriggerRecord &r) {
+             V1Test::ActionRecord a12;
+             a12.id = 1;
+             a12.type = 12;
+             a12.settings = settings(300, [](ShowBytes &b) { b.u16(4).u8(2); });
+             V1Test::ActionRecord a19 = a12;
+             a19.id = 2;
+             a19.type = 19;
+             a19.settings = settings(300, [](ShowBytes &b) { b.u16(4).u16(1).u8(2); });
+             V1Test::ActionRecord a30 = a12;
+             a30.id = 3;
+             a30.type = 30;
+             a30.settings = settings(300, [](ShowBytes &b) { b.u8(1); });
+             V1Test::ActionRecord a31 = a12;
+             a31.id = 4;
+             a31.type = 31;
+             a31.settings = settings(300, [](ShowBytes &b) { b.u8(1).u8(1); });
+             r.actions = {a12, a19, a30, a31};
+         },
+         [](const Trigger &t) {
+             EXPECT_EQ(3u, t.getActionType(1));
+             EXPECT_EQ(255, t.getActionData(1).deviceKey.type);
+             EXPECT_EQ(3u, t.getActionType(2));
+             EXPECT_EQ(1, t.getActionData(2).deviceKey.type);
+             EXPECT_EQ(10u, t.getActionType(3));
+             EXPECT_EQ(4, t.getActionData(3).deviceKey.type);
+             EXPECT_EQ(26u, t.getActionType(4));
+         }},
         {"version 60 system messages: song select kept, others dropped", 60,
          [](V1Test::TriggerRecord &r) {
              r.settings = std::string(21, '\0');
