@@ -45,6 +45,10 @@ public:
     TimelineShowProperties timelineShowProperties;
     std::vector<std::pair<FixOrGroupKey, bool>> targetList;
 
+protected:
+    // Fonts and text presets added to the show mark it changed.
+    void markShowModified() override { modified = true; }
+
 private:
     void readBlocks(ShowStreamer &s, ProgressHandler &progress);
 

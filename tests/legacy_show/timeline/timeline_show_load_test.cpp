@@ -124,4 +124,15 @@ TEST_F(TimelineShowLoad, OldTextElementsAddPresetsToTheShow)
     EXPECT_EQ(1u, show.timelines[0].getTimelineEl(2).parameters.type600.textPresetId);
 }
 
+TEST_F(TimelineShowLoad, AddedFontsAndPresetsMarkTheShowChanged)
+{
+    Zith::ZithShow &show = *_gpShow;
+    EXPECT_FALSE(show.modified);
+    ASSERT_EQ(0, show.addFont());
+    EXPECT_TRUE(show.modified);
+    show.modified = false;
+    ASSERT_EQ(0, show.addDynamicTextPreset());
+    EXPECT_TRUE(show.modified);
+}
+
 } // namespace
