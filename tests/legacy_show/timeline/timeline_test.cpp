@@ -163,7 +163,7 @@ TEST_F(TimelineLoad, OldStaticEffectsOnOnePixelMatrixAreDropped)
     };
     const Row rows[] = {
         {173, 10, {matrix}, false},         {174, 10, {matrix}, true},  {200, 0, {matrix}, false},
-        {238, 3 + 7, {matrix}, false},      {239, 10, {matrix}, true},  {173, 10, {fixture}, true},
+        {238, 10, {matrix}, false},          {239, 10, {matrix}, true},  {173, 10, {fixture}, true},
         {173, 10, {matrix, fixture}, true}, {173, 100, {matrix}, true},
     };
     for (const Row &r : rows) {
