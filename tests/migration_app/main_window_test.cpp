@@ -369,3 +369,24 @@ TEST_F(MainWindowTest, GeometryIsStoredAndRestored)
     EXPECT_TRUE(big.isMaximized());
     big.close();
 }
+
+TEST_F(MainWindowTest, ConversionProgressDrivesTheBar)
+{
+    QProgressBar bar;
+    const struct
+    {
+        std::uint32_t value, maximum;
+    } rows[] = {{0, 22}, {5, 22}, {22, 22}, {1, 484}, {0, 1}};
+    for (const auto &row : rows) {
+        showConversionProgress(row.value, row.maximum, &bar);
+        EXPECT_EQ(int(row.maximum), bar.maximum());
+        EXPECT_EQ(int(row.value), bar.value());
+    }
+    // Without a bar only the events are processed.
+    showConversionProgress(1, 2, nullptr);
+
+    browseAndConvert(goodShow);
+    QProgressBar *windowBar = window().findChild<QProgressBar *>(QStringLiteral("progressBar"));
+    EXPECT_GT(windowBar->maximum(), 0);
+    EXPECT_EQ(windowBar->maximum(), windowBar->value());
+}
