@@ -6,7 +6,7 @@ namespace Zith {
 
 void CustomWebInterfaceShowComponent::load(ShowStreamer &s)
 {
-    requireNoEntries(s.readCount(), "web interface file");
+    loadWebFiles(s, files);
     s.readstring(webText);
 }
 

@@ -3,6 +3,7 @@
 // Custom web-interface files of a version-1 show, and its web text.
 
 #include "legacy_show/show/pending_records.h"
+#include "legacy_show/show/web_interface.h"
 
 #include <string>
 
@@ -13,6 +14,7 @@ class CustomWebInterfaceShowComponent
 public:
     void load(ShowStreamer &s);
 
+    WebFileMap files;
     std::string webText;
 };
 

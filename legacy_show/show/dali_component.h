@@ -3,6 +3,7 @@
 // DALI interfaces, DALI fixtures and scenes of a version-1 show, with the show's emergency
 // test schedules.
 
+#include "legacy_show/show/dali_records.h"
 #include "legacy_show/show/pending_records.h"
 #include "legacy_show/show/show_vector.h"
 
@@ -10,30 +11,19 @@
 
 namespace Zith {
 
-struct DALIEmergencyTestSchedule
-{
-    uint8_t pattern = 2; // 0 daily, 1 weekly, 2 monthly, 3 yearly
-    uint8_t interval = 1;
-    uint8_t weekdays = 0;
-    uint16_t dailyPattern = 0;
-    uint16_t months = 0;
-    uint32_t monthDays = 0;
-    uint8_t week = 1;
-    uint8_t weekday = 0;
-    uint8_t dayOfMonth = 0;
-    uint8_t yearlyMode = 0;
-    uint8_t monthlyMode = 0; // by weekday
-    uint8_t hour = 0;
-    uint8_t minute = 0;
-};
-
-ShowStreamer &operator>>(ShowStreamer &s, DALIEmergencyTestSchedule &schedule);
-
 class DALIShowComponent
 {
 public:
     DALIShowComponent() : daliInterfaces(100, 100), daliFixtures(6400, 6400), daliScenes(16, 16) {}
     void load(ShowStreamer &s);
+
+    // The fixture of a DALI fixture and back; 0xFFFFFFFF when there is none.
+    unsigned mapDALIIdToFixId(unsigned daliId) const { return daliIdMap.mapDALIIdToFixId(daliId); }
+    unsigned mapFixIdToDALIId(unsigned fixtureId) const { return daliIdMap.mapFixIdToDALIId(fixtureId); }
+    void insertDALIToFixtureMapping(unsigned fixtureId, unsigned daliId)
+    {
+        daliIdMap.insertDALIToFixtureMapping(fixtureId, daliId);
+    }
 
     ShowVector<DALIInterface> daliInterfaces;
     ShowVector<DALIFixture> daliFixtures;
@@ -42,6 +32,7 @@ public:
     bool componentFlag2 = false;
     DALIEmergencyTestSchedule firstTestSchedule;
     DALIEmergencyTestSchedule secondTestSchedule;
+    DALIFixtureIdMap daliIdMap;
 };
 
 } // namespace Zith

@@ -7,9 +7,9 @@ void OutputNodeShowComponent::load(ShowStreamer &s)
     const uint16_t v = s.getVersion();
     outputNodes.load(s, nullptr);
     if (v >= 384)
-        requireNoEntries(s.readU16(), "controller proxy");
+        proxyTable.load(s);
     if (v >= 394)
-        requireNoEntries(s.readCount(), "remote-device key");
+        loadRDKeyIdMap(s, rdKeyMap);
 }
 
 } // namespace Zith

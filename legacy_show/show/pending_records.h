@@ -19,19 +19,11 @@ namespace Zith {
         Name() : PendingRecord(family) {}                                                          \
     }
 
-ZITH_PENDING_RECORD(OutputNode, "output node");
-ZITH_PENDING_RECORD(ExpansionModuleList, "expansion module list");
-ZITH_PENDING_RECORD(DALIInterface, "DALI interface");
-ZITH_PENDING_RECORD(DALIFixture, "DALI fixture");
-ZITH_PENDING_RECORD(DALIScene, "DALI scene");
-ZITH_PENDING_RECORD(MediaSlot, "media slot");
-ZITH_PENDING_RECORD(WNBConfiguration, "touch-panel controller");
 ZITH_PENDING_RECORD(FrameArray, "frame array");
 ZITH_PENDING_RECORD(NDY, "audio/video controller");
 ZITH_PENDING_RECORD(NDYVideoResource, "video resource");
 ZITH_PENDING_RECORD(NDYAudioResource, "audio resource");
 ZITH_PENDING_RECORD(NDYClip, "audio/video clip");
-ZITH_PENDING_RECORD(MediaClip, "media clip");
 
 #undef ZITH_PENDING_RECORD
 

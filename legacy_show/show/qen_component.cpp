@@ -6,9 +6,7 @@ namespace Zith {
 
 void QENShowComponent::load(ShowStreamer &s)
 {
-    requireNoEntries(s.readCount(), "remote-device settings");
-    if (s.getVersion() >= 93)
-        requireNoEntries(s.readCount(), "remote-device serial number");
+    loadRemoteDevices(s, deviceSettings, serialNumbers);
 }
 
 } // namespace Zith

@@ -164,7 +164,7 @@ ShowStreamer &operator<<(ShowStreamer &s, const RDSettings &r)
     return s;
 }
 
-void RemoteDeviceTables::load(ShowStreamer &s)
+void loadRemoteDevices(ShowStreamer &s, RDSettingsMap &deviceSettings, RDSerialNumberMap &serialNumbers)
 {
     // Each entry holds at least a key of three bytes.
     uint32_t n = s.readCheckedCount(3);
@@ -190,12 +190,6 @@ void RemoteDeviceTables::load(ShowStreamer &s)
             serialNumbers[key] = serial;
         }
     }
-}
-
-void RemoteDeviceTables::clear()
-{
-    deviceSettings.clear();
-    serialNumbers.clear();
 }
 
 } // namespace Zith

@@ -96,15 +96,8 @@ ShowStreamer &operator<<(ShowStreamer &s, const RDSettings &settings);
 using RDSettingsMap = std::map<RDKey, RDSettings>;
 using RDSerialNumberMap = std::map<RDKey, std::string>;
 
-// The remote-device settings and serial numbers of a show, as the remote-device component keeps
-// them.
-struct RemoteDeviceTables
-{
-    RDSettingsMap deviceSettings;
-    RDSerialNumberMap serialNumbers;
-
-    void load(ShowStreamer &s);
-    void clear();
-};
+// The remote-device block of a show: the settings of each device, read into the entry of an
+// equivalent key, then (from version 93) the serial numbers.
+void loadRemoteDevices(ShowStreamer &s, RDSettingsMap &deviceSettings, RDSerialNumberMap &serialNumbers);
 
 } // namespace Zith

@@ -4,6 +4,7 @@
 
 #include "legacy_show/show/pending_records.h"
 #include "legacy_show/show/show_vector.h"
+#include "legacy_show/timeline/media_clip.h"
 
 namespace Zith {
 

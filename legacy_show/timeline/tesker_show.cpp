@@ -17,6 +17,8 @@ void TeskerShow::clean()
     frameArrays.clear();
     functions.clear();
     outputNodes.clear();
+    rdKeyMap.clear();
+    proxyTable.clear();
     moduleLists.clear();
     palettes.clear();
     triggers.clear();
@@ -31,15 +33,19 @@ void TeskerShow::clean()
     videoResources.clear();
     audioResources.clear();
     ndyClips.clear();
+    files.clear();
     webText.clear();
     daliInterfaces.clear();
     daliFixtures.clear();
     daliScenes.clear();
+    daliIdMap.clear();
     componentFlag1 = false;
     componentFlag2 = false;
     firstTestSchedule = DALIEmergencyTestSchedule();
     secondTestSchedule = DALIEmergencyTestSchedule();
     mediaSlots.clear();
+    deviceSettings.clear();
+    serialNumbers.clear();
     textSlots.clear();
     textPresets.clear();
     fonts.clear();

@@ -21,10 +21,20 @@ void ZithShow::fixupTriggerOrder(unsigned v)
         it->sortValue = 0x10000 * position++;
 }
 
-void ZithShow::fixupDaliUnits(unsigned)
+void ZithShow::fixupDaliUnits(unsigned v)
 {
-    // DALI units of the remote-device settings (files up to 401) get daliByte 3, and up to
-    // version 360 their DALI interface's output entry.
+    if (v > 401)
+        return;
+    // Until 402 a DALI unit's byte said whether the unit drove its interface; up to 360 that
+    // assignment was kept only here, so it becomes the interface's output entry.
+    for (auto &entry : deviceSettings) {
+        RDSettings &settings = entry.second;
+        if (settings.kind != RDSettings::DALIUnit)
+            continue;
+        if (v <= 360 && settings.daliByte == 1)
+            daliOutputs[settings.daliInterfaceId] = DALIOutKey(entry.first);
+        settings.daliByte = 3;
+    }
 }
 
 void ZithShow::fixupFixtures(unsigned v)
@@ -152,10 +162,28 @@ void ZithShow::fixupGroupFixels(unsigned)
         checkTriggerOnGroupChange(it->getId());
 }
 
-void ZithShow::collectUsedBuses(uint32_t &, uint32_t &)
+void ZithShow::collectUsedBuses(uint32_t &timecodeBits, uint32_t &audioBits)
 {
-    // Timecode buses of the controllers' MIDI input and of type-4 modules, audio buses of
-    // type-3 modules.
+    // Bus numbers beyond the buses that exist are ignored.
+    auto mark = [](uint32_t &bits, unsigned bus, unsigned busCount) {
+        if (bus < busCount)
+            bits |= 1u << bus;
+    };
+    for (OutputNode &node : outputNodes) {
+        const OutputNodeSpec &spec = node.spec;
+        if (spec.hardwareType != Hardware::X1 && spec.lighting.midiInMtcBus != 255)
+            mark(timecodeBits, spec.lighting.midiInMtcBus, TimeSource_NUM_TCODE);
+        // A node of a damaged file may lack its module list: it then uses no module buses.
+        ExpansionModuleList *list = moduleLists.find(node.getId());
+        if (!list)
+            continue;
+        for (const ExpansionModuleConfig &module : list->modules) {
+            if (module.type == 3 && module.byte1 != 255)
+                mark(audioBits, module.byte1, TimeSource_NUM_AUDIO);
+            else if (module.type == 4 && module.byte1 != 255)
+                mark(timecodeBits, module.byte1, TimeSource_NUM_TCODE);
+        }
+    }
 }
 
 void ZithShow::fixupBuses(unsigned v)

@@ -193,14 +193,15 @@ TEST(RDSettingsLoad, EquivalentKeysShareOneEntry)
     second.daliInterfaceId = 2;
     V1Test::writeQENComponent(b, {{{5, 1}, first}, {{6, 1}, second}}, {{{6, 1}, "AB12"}, {{4, 0}, "X"}});
     V1Test::RecordFile s(b);
-    Zith::RemoteDeviceTables tables;
-    tables.load(*s);
+    Zith::RDSettingsMap deviceSettings;
+    Zith::RDSerialNumberMap serialNumbers;
+    Zith::loadRemoteDevices(*s, deviceSettings, serialNumbers);
     EXPECT_TRUE(s.atEnd());
-    ASSERT_EQ(1u, tables.deviceSettings.size());
-    EXPECT_EQ(5, tables.deviceSettings.begin()->first.type);
-    EXPECT_EQ(2u, tables.deviceSettings.begin()->second.daliInterfaceId);
-    EXPECT_EQ(std::string("AB12"), tables.serialNumbers.at(RDKey(5, 1)));
-    EXPECT_EQ(std::string("X"), tables.serialNumbers.at(RDKey(4, 0)));
+    ASSERT_EQ(1u, deviceSettings.size());
+    EXPECT_EQ(5, deviceSettings.begin()->first.type);
+    EXPECT_EQ(2u, deviceSettings.begin()->second.daliInterfaceId);
+    EXPECT_EQ(std::string("AB12"), serialNumbers.at(RDKey(5, 1)));
+    EXPECT_EQ(std::string("X"), serialNumbers.at(RDKey(4, 0)));
 }
 
 TEST(RDSettingsLoad, SerialNumbersFromVersion93)
@@ -208,11 +209,12 @@ TEST(RDSettingsLoad, SerialNumbersFromVersion93)
     V1Test::ShowBytes b(92);
     V1Test::writeQENComponent(b, {{{1, 0}, RDSettingsValues()}}, {{{1, 0}, "never"}});
     V1Test::RecordFile s(b);
-    Zith::RemoteDeviceTables tables;
-    tables.load(*s);
+    Zith::RDSettingsMap deviceSettings;
+    Zith::RDSerialNumberMap serialNumbers;
+    Zith::loadRemoteDevices(*s, deviceSettings, serialNumbers);
     EXPECT_TRUE(s.atEnd());
-    EXPECT_EQ(1u, tables.deviceSettings.size());
-    EXPECT_TRUE(tables.serialNumbers.empty());
+    EXPECT_EQ(1u, deviceSettings.size());
+    EXPECT_TRUE(serialNumbers.empty());
 }
 
 TEST(RDSettingsLoad, WriterRoundTrip)
