@@ -230,16 +230,18 @@ TEST_F(ShowLoad, NonEmptyEntriesWithoutReaderFailCleanly)
 {
     // The empty show of version 454 with one count made non-zero: block name, offset of the
     // count from the block's start, and the family the message names (none where the family
-    // has a reader: its record is then cut short by what follows).
-    struct Row { const char *block; size_t countOffset; const char *family; };
+    // has a reader: its record is then cut short by what follows, as a plain read error unless
+    // the row names the error).
+    struct Row { const char *block; size_t countOffset; const char *family; const char *readerError = nullptr; };
     const Row rows[] = {
-        {"output nodes", 0, "output node"},
-        {"output nodes", 2, "controller proxy"},
-        {"output nodes", 4, "remote-device key"},
-        {"expansion modules", 0, "expansion module list"},
-        {"DALI", 2, "DALI fixture"},
-        {"custom web interface", 0, "web interface file"},
-        {"remote devices", 4, "remote-device serial number"},
+        {"output nodes", 0, nullptr, "Magic number doesn't match 306"},
+        {"output nodes", 2, nullptr, "Error reading/writing from file"},
+        {"output nodes", 4, nullptr, "Error reading/writing from file"},
+        {"expansion modules", 0, nullptr, "Error reading/writing from file"},
+        {"DALI", 2, nullptr, "Magic number doesn't match 298"},
+        // The misread bytes run on into later blocks: only the failure itself is certain.
+        {"custom web interface", 0, nullptr, ""},
+        {"remote devices", 4, nullptr, ""},
         {"dynamic text", 6, nullptr},
         {"audio/video controllers", 6, "audio/video clip"},
         {"timelines", 0, nullptr},
@@ -256,10 +258,12 @@ TEST_F(ShowLoad, NonEmptyEntriesWithoutReaderFailCleanly)
         bytes[start + r.countOffset] = 1;
         Zith::LoadResult result = load(bytes);
         EXPECT_EQ(3u, result.code) << r.block;
-        EXPECT_EQ(r.family ? "Error reading/writing from file: " + std::string(r.family) + " records cannot be read"
-                           : std::string("Error reading/writing from file"),
-                  result.message)
-            << r.block;
+        std::string expected = r.family ? "Error reading/writing from file: " + std::string(r.family) + " records cannot be read"
+                               : r.readerError ? std::string(r.readerError)
+                                               : std::string("Error reading/writing from file");
+        if (!expected.empty()) {
+            EXPECT_EQ(expected, result.message) << r.block;
+        }
     }
 }
 
