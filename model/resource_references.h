@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include <QString>
+#include <QUuid>
+
+// The resource references held by the project's records (background images of the
+// project-wide plan and of the layouts, files of the media clips) and the walks over them
+// that the project's resource registry needs: counting uses, checking the files against the
+// registry, giving changed files new keys, and upgrading the numeric resource keys of old
+// archives.
+namespace Quorvel {
+
+// Resource type bits of the references walked here.
+constexpr std::uint32_t LayoutImageResourceType = 2;
+constexpr std::uint32_t MediaClipResourceType = 4;
+
+// What the walks need of the resource registry; the registry implements it.
+class ResourceRegistryAccess
+{
+public:
+    virtual ~ResourceRegistryAccess();
+
+    // Counts one use of the key under the type more (add) or less.
+    virtual void modifyUsage(const QUuid &key, std::uint32_t type, bool add) = 0;
+
+    // Checks one reference against the registry and its file: 2 for a null key or an
+    // unchanged file (the type is then added to the entry's types), 0 for a missing file,
+    // 3 when the registry had no entry for the key (it makes one), 1 when the file changed
+    // since its key was made.
+    virtual int checkResource(std::uint32_t type, const QUuid &key, const QString &path) = 0;
+
+    // Makes a new entry for the current content of a changed file and answers its key.
+    virtual QUuid addReloadedResource(const QString &path, std::uint32_t type) = 0;
+};
+
+// One reference: the record holding it, its type, key, path and the name shown to the user.
+struct ResourceReference
+{
+    std::uint32_t arrayId;
+    std::uint32_t objectId;
+    std::uint32_t type;
+    QUuid key;
+    QString path;
+    QString name;
+};
+
+// Every reference of a database in walk order: the project-wide plan, the layouts, the
+// media clips. fromContext reads through the calling thread's transaction, else the
+// committed state.
+std::vector<ResourceReference> collectResourceReferences(std::uint32_t dbId, bool fromContext);
+
+// Counts one use of each reference's key under its type, reading through the calling
+// thread's transaction view.
+void countResourceUses(ResourceRegistryAccess &registry, std::uint32_t dbId = 0);
+
+// Checks every reference against the registry and answers those whose files changed since
+// their keys were made.
+std::vector<ResourceReference> indexUsedResources(ResourceRegistryAccess &registry,
+                                                  std::uint32_t dbId = 0);
+
+// Gives every reference whose key is in reloadKeys the key of a new registry entry for its
+// file and writes it into the record (inside the caller's edit transaction). True when at
+// least one key was replaced.
+bool reloadChangedResources(ResourceRegistryAccess &registry, const std::set<QUuid> &reloadKeys,
+                            std::uint32_t dbId = 0);
+
+// Upgrades the resource references of a project of archive version 61 or lower: moves the
+// files of the old sub-folders "layouts" and "media_clips" of the working folder into the
+// resource folder under new keys, resolves the old numbers left by the loads through the
+// project's ResourceKeys record, writes the references into the records (inside the
+// caller's edit transaction), removes the ResourceKeys record and empties the legacy
+// tables. Newer projects are left alone.
+void validateLegacyProject(const QString &folder, std::uint32_t dbId,
+                           std::uint16_t archiveVersion);
+
+// Name of the project's resource folder inside its working folder.
+QString resourceFolderName();
+
+} // namespace Quorvel

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <functional>
+
+#include "frelm_core/binary_stream.h"
+#include "frelm_core/object_base.h"
+#include "frelm_core/text_stream.h"
+#include "project_store/archive/database.h"
+
+namespace ModelTest {
+
+constexpr std::uint16_t CurrentVersion = 146;
+
+// Bytes written by a body through a binary stream (no file header).
+inline QByteArray binaryBytes(const std::function<void(OutStream &)> &body)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    BinaryOutStream out;
+    out.version = CurrentVersion;
+    out.setBuffer(buffer);
+    body(out);
+    out.close();
+    return bytes;
+}
+
+inline QByteArray savedBytes(const Archive::ObjectBase &object)
+{
+    return binaryBytes([&](OutStream &out) { object.save(out); });
+}
+
+// Loads an object from bytes of the given archive version, as the database would for the
+// object `objectId` of array `arrayId`. Fails the test when bytes are left over.
+inline void loadBytes(Archive::ObjectBase &object, const QByteArray &bytes, std::uint16_t version,
+                      std::uint32_t arrayId = 0xFFFFFFFFu, std::uint32_t objectId = 0xFFFFFFFFu)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    BinaryInStream in;
+    in.setBuffer(buffer);
+    in.version = version;
+    if (objectId != 0xFFFFFFFFu)
+        in.setOOBData(0, objectId);
+    if (arrayId != 0xFFFFFFFFu)
+        in.setOOBData(1, arrayId);
+    object.load(in);
+    EXPECT_EQ(0, in.bytesLeft()) << "bytes left after the load";
+}
+
+// Saves through the text format into a file and loads it back into `into`.
+inline void textRoundTrip(const Archive::ObjectBase &object, Archive::ObjectBase &into)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("object.qorvt"));
+    {
+        TextOutStream out;
+        out.version = CurrentVersion;
+        out.open(path);
+        out.writeStartTag(object.getInstanceTag(), true);
+        object.save(out);
+        out.writeEndTag(object.getInstanceTag());
+        out.close();
+    }
+    TextInStream in;
+    in.open(path, CurrentVersion);
+    EXPECT_EQ(CurrentVersion, in.version);
+    in.readStartTag(object.getInstanceTag());
+    into.load(in);
+    in.readEndTag(object.getInstanceTag());
+}
+
+// A database with the arrays of a project that these records live in, made current.
+class ScopedProjectDatabase
+{
+public:
+    ScopedProjectDatabase()
+    {
+        static const Archive::ArrayInitialiser rows[] = {
+            {0, 0x80000000u, QStringLiteral("misc"), 15},
+            {7, 0x80000000u, QStringLiteral("media_clip"), 256},
+            {23, 0x80000000u, QStringLiteral("layout"), 64},
+            {28, 0x80000000u, QStringLiteral("object_folder"), 256},
+            {0xFFFFFFFFu, 0, QString(), 0},
+        };
+        Archive::DatabaseInitialiser init;
+        init.name = QStringLiteral("ModelTest");
+        init.binaryExtension = QStringLiteral("qorv");
+        init.textExtension = QStringLiteral("qorvt");
+        init.streamVersion = CurrentVersion;
+        init.autoSaveDelay = 2147483647;
+        init.longestAutoSaveDelay = 2147483647;
+        id = Archive::initialiseDatabase(init, rows);
+        Archive::setCurrentDatabase(id);
+    }
+    ~ScopedProjectDatabase()
+    {
+        try {
+            Archive::cleanupDatabase(id);
+        } catch (...) {
+        }
+    }
+
+    std::uint32_t id;
+};
+
+// Adds an object under a wanted id inside the caller's transaction.
+template <class T>
+std::uint32_t addAt(std::uint32_t arrayId, std::uint32_t wanted, T *object)
+{
+    std::uint32_t id = wanted;
+    Archive::addObject(arrayId, id, Archive::ObjectPtr<Archive::ObjectBase>(object));
+    return id;
+}
+
+} // namespace ModelTest
