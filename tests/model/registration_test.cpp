@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "frelm_core/object_base.h"
+#include "frelm_core/tag_registry.h"
+
+namespace {
+
+struct Registration
+{
+    std::uint32_t tag;
+    const char *name;
+};
+
+// The model classes of this library, registered before main under their tags and names,
+// each with a factory that makes an object answering the tag.
+TEST(ModelRegistration, ClassesAreRegisteredUnderTheirTags)
+{
+    const std::vector<Registration> table = {
+        {100, "GuiFeatures"},       {101, "ProjectProperties"},
+        {104, "TimecodeBuses"},     {105, "AudioBuses"},
+        {106, "EthernetSources"},   {117, "TimecodeBuses"},
+        {118, "GeoCoord"},          {119, "DaylightSavingRule"},
+        {131, "Layout"},            {169, "LayoutProperties"},
+        {179, "ObjectFolder"},      {180, "MediaClip"},
+        {203, "CustomProperties"},  {211, "ResourceKeys"},
+        {212, "NonLocalControllerAddresses"},
+    };
+    for (const Registration &r : table) {
+        EXPECT_EQ(QString::fromLatin1(r.name), TagRegistry::getString(r.tag)) << r.tag;
+        std::unique_ptr<Archive::ObjectBase> made(TagRegistry::makeObject(r.tag));
+        ASSERT_TRUE(made) << r.tag;
+        EXPECT_EQ(r.tag, made->getInstanceTag());
+        EXPECT_EQ(0xFFFFFFFFu, made->getObjectId());
+    }
+    // A name shared by a class and its nested record finds the class.
+    EXPECT_EQ(104u, TagRegistry::getNum(QStringLiteral("TimecodeBuses")));
+}
+
+} // namespace
