@@ -24,6 +24,12 @@ struct SoftwareVersion
         Debug = 0xC0
     };
 
+    constexpr SoftwareVersion(std::uint8_t majorNo = 0, std::uint8_t minorNo = 0,
+                              std::uint8_t patchNo = 0, std::uint8_t releaseByte = 0)
+        : majorVersion(majorNo), minorVersion(minorNo), patch(patchNo), release(releaseByte)
+    {
+    }
+
     std::uint8_t majorVersion = 0;
     std::uint8_t minorVersion = 0;
     std::uint8_t patch = 0;

@@ -52,6 +52,10 @@ Fixture::~Fixture()
 {
     if (!_gpShow)
         return;
+    // A fixture dropped because another record of the file holds its id owns nothing in the
+    // show: its element list names the elements of the fixture that kept the id.
+    if (_gpShow->fixtures.exists(getId()) && _gpShow->fixtures.get(getId()) != this)
+        return;
     // An element listed twice, or missing from a damaged file, is simply not there to remove.
     for (uint16_t elementId : elementIds)
         if (_gpShow->elements.exists(elementId))

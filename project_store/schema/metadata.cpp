@@ -9,28 +9,26 @@
 #define QUORVEL_BUILD_REVISION "0"
 #endif
 
-const SoftwareVersion SoftwareVersion::currentVersion(2, 4, 4, 0);
-
-QString SoftwareVersion::getBuildDate()
+QString BuildInfo::getBuildDate()
 {
     return QStringLiteral(__DATE__);
 }
 
-QString SoftwareVersion::getBuildTime()
+QString BuildInfo::getBuildTime()
 {
     return QStringLiteral(__TIME__);
 }
 
-QString SoftwareVersion::getBuildRevision()
+QString BuildInfo::getBuildRevision()
 {
     return QStringLiteral(QUORVEL_BUILD_REVISION);
 }
 
 QDataStream &operator<<(QDataStream &stream, const ArchiveMetaData &metadata)
 {
-    const char software[4] = {static_cast<char>(metadata.softwareVersion.majorNumber),
-                              static_cast<char>(metadata.softwareVersion.minorNumber),
-                              static_cast<char>(metadata.softwareVersion.patchNumber),
+    const char software[4] = {static_cast<char>(metadata.softwareVersion.majorVersion),
+                              static_cast<char>(metadata.softwareVersion.minorVersion),
+                              static_cast<char>(metadata.softwareVersion.patch),
                               static_cast<char>(metadata.softwareVersion.release)};
     stream << static_cast<qint32>(metadata.version) << QByteArray(software, 4)
            << metadata.revision;
@@ -46,9 +44,9 @@ QDataStream &operator>>(QDataStream &stream, ArchiveMetaData &metadata)
     auto byteAt = [&software](int index) -> std::uint8_t {
         return index < software.size() ? static_cast<std::uint8_t>(software.at(index)) : 0;
     };
-    metadata.softwareVersion.majorNumber = byteAt(0);
-    metadata.softwareVersion.minorNumber = byteAt(1);
-    metadata.softwareVersion.patchNumber = byteAt(2);
+    metadata.softwareVersion.majorVersion = byteAt(0);
+    metadata.softwareVersion.minorVersion = byteAt(1);
+    metadata.softwareVersion.patch = byteAt(2);
     std::uint8_t release = byteAt(3);
     // Kind bits without a kind: an early build wrote a bare number here.
     if (release >= 1 && release <= 63)

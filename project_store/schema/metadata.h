@@ -4,39 +4,21 @@
 
 #include <QString>
 
+#include "frelm_core/versioned_settings.h"
+
 class InStream;
 class OutStream;
 class QDataStream;
 
-// Build information of the software: major, minor, patch and release (bits 6-7 the kind:
-// 0x40 RC, 0x80 beta, 0xC0 debug; bits 0-5 the number; 0 = a release build).
-struct SoftwareVersion {
-    constexpr SoftwareVersion(std::uint8_t majorNo = 0, std::uint8_t minorNo = 0,
-                              std::uint8_t patchNo = 0, std::uint8_t releaseByte = 0)
-        : majorNumber(majorNo), minorNumber(minorNo), patchNumber(patchNo), release(releaseByte)
-    {
-    }
-
-    bool operator==(const SoftwareVersion &o) const
-    {
-        return majorNumber == o.majorNumber && minorNumber == o.minorNumber
-               && patchNumber == o.patchNumber && release == o.release;
-    }
-    bool operator!=(const SoftwareVersion &o) const { return !(*this == o); }
-
-    static const SoftwareVersion currentVersion; // 2.4.4, release build
-
-    // As the compiler's stamps give them ("May  2 2018", "12:34:26") and the source
-    // revision of the build as decimal text.
-    static QString getBuildDate();
-    static QString getBuildTime();
-    static QString getBuildRevision();
-
-    std::uint8_t majorNumber;
-    std::uint8_t minorNumber;
-    std::uint8_t patchNumber;
-    std::uint8_t release;
-};
+// The software version itself is the one the settings use (frelm_core), so that a program
+// linking both has one definition of it.
+// Build stamps as the compiler gives them ("May  2 2018", "12:34:26") and the source
+// revision of the build as decimal text.
+namespace BuildInfo {
+QString getBuildDate();
+QString getBuildTime();
+QString getBuildRevision();
+} // namespace BuildInfo
 
 // The metadata block that a project database writes into its hidden project file.
 struct ArchiveMetaData {

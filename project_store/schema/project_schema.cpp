@@ -88,7 +88,7 @@ void initialiseOpenInitialiser(Archive::OpenInitialiser &init)
 {
     const ArchiveMetaData metadata(ArchiveMetaData::currentVersion,
                                    SoftwareVersion::currentVersion,
-                                   SoftwareVersion::getBuildRevision());
+                                   BuildInfo::getBuildRevision());
     init.metadata.clear();
     QDataStream stream(&init.metadata, QIODevice::WriteOnly);
     stream << metadata;

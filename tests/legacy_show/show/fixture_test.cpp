@@ -528,6 +528,27 @@ TEST_F(FixtureShow, MissingElementsAreReportedNotFatal)
     EXPECT_FALSE(_gpShow->getParameterInversion(1, 3));
 }
 
+TEST_F(FixtureShow, DuplicateFixtureIdKeepsTheElementsOfTheFirst)
+{
+    // The second record with id 1 is dropped; destroying it must not take the elements of the
+    // fixture that kept the id out of the show.
+    const uint16_t v = 454;
+    FixtureElementValues e;
+    e.model.id = 5;
+    e.fixtureId = 1;
+    FixtureValues first, second;
+    first.id = second.id = 1;
+    first.elementIds = second.elementIds = {5};
+    second.fixtureNumber = 2;
+    FixtureShowBlocks blocks;
+    blocks.elements = elementBlock(v, {e});
+    blocks.fixtures = fixtureBlock(v, {first, second});
+    ASSERT_EQ(0u, load(v, blocks).code);
+    ASSERT_TRUE(_gpShow->fixtures.exists(1));
+    EXPECT_EQ(1, _gpShow->fixtures[1].fixtureNumber);
+    EXPECT_TRUE(_gpShow->elements.exists(5));
+}
+
 TEST_F(FixtureShow, DuplicateElementIdsKeepTheFirst)
 {
     FixtureElementValues a, b;

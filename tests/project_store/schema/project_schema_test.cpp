@@ -135,15 +135,15 @@ TEST(ArchiveMetaData, OpenInitialiserCarriesThisBuild)
     init.path = QStringLiteral("somewhere");
     Quorvel::initialiseOpenInitialiser(init);
     EXPECT_EQ(metadataBytes(ArchiveMetaData(1, SoftwareVersion::currentVersion,
-                                            SoftwareVersion::getBuildRevision())),
+                                            BuildInfo::getBuildRevision())),
               init.metadata);
     EXPECT_EQ(QStringLiteral("somewhere"), init.path);
     EXPECT_EQ(SoftwareVersion(2, 4, 4, 0), SoftwareVersion::currentVersion);
     bool numeric = false;
-    SoftwareVersion::getBuildRevision().toUInt(&numeric);
+    BuildInfo::getBuildRevision().toUInt(&numeric);
     EXPECT_TRUE(numeric);
-    EXPECT_EQ(11, SoftwareVersion::getBuildDate().size());
-    EXPECT_EQ(8, SoftwareVersion::getBuildTime().size());
+    EXPECT_EQ(11, BuildInfo::getBuildDate().size());
+    EXPECT_EQ(8, BuildInfo::getBuildTime().size());
 }
 
 TEST(MigrationData, FourteenBytesAndRoundTrip)
