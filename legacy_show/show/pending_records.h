@@ -20,10 +20,6 @@ namespace Zith {
     }
 
 ZITH_PENDING_RECORD(FrameArray, "frame array");
-ZITH_PENDING_RECORD(NDY, "audio/video controller");
-ZITH_PENDING_RECORD(NDYVideoResource, "video resource");
-ZITH_PENDING_RECORD(NDYAudioResource, "audio resource");
-ZITH_PENDING_RECORD(NDYClip, "audio/video clip");
 
 #undef ZITH_PENDING_RECORD
 
