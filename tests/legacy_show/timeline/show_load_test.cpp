@@ -243,7 +243,7 @@ TEST_F(ShowLoad, NonEmptyEntriesWithoutReaderFailCleanly)
         {"custom web interface", 0, nullptr, ""},
         {"remote devices", 4, nullptr, ""},
         {"dynamic text", 6, nullptr},
-        {"audio/video controllers", 6, "audio/video clip"},
+        {"audio/video controllers", 6, nullptr, "Magic number doesn't match 318"},
         {"timelines", 0, nullptr},
     };
     V1Test::V1ShowWriter w = V1Test::V1ShowWriter::emptyShow(454);
