@@ -1,6 +1,6 @@
 #pragma once
 
-// The specification of a version-1 controller: type, number, name, serial port, inputs and the
+// A version-1 controller's node spec record: type, number, name, serial port, inputs and the
 // settings of its hardware family.
 
 #include "legacy_show/show/hardware_predicates.h"
@@ -17,7 +17,7 @@ class ShowStreamer;
 class OutputNodeSpec
 {
 public:
-    // Values that older files keep inside the specification and the node applies after it.
+    // Values that older files keep inside the node spec record and the node applies after it.
     struct LegacyStreamedData
     {
         uint16_t net2Index1 = 64; // 64 names no Net2 source

@@ -107,7 +107,7 @@ void OutputNode::load(ShowStreamer &s, ProgressHandler *)
         for (Net2SourceParameters &p : net2Sources)
             s >> p;
         if (v <= 375) {
-            // Until 376 the specification kept the values of the two Net2 drivers; an index the
+            // Until 376 the node spec record kept the values of the two Net2 drivers; an index the
             // file's list does not reach has no entry to receive them.
             for (uint16_t index : {legacy.net2Index1, legacy.net2Index2}) {
                 if (index != 64 && index < net2Sources.size()) {
