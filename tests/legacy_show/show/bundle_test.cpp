@@ -1,6 +1,7 @@
 #include "legacy_show/show/bundle.h"
 
 #include "frelm_core/progress.h"
+#include "support/folder_snapshot.h"
 #include "support/v1_bundle_writer.h"
 
 #include <gtest/gtest.h>
@@ -22,31 +23,12 @@ using Zith::FileBundler;
 
 namespace {
 
-using Report = std::pair<std::uint32_t, std::uint32_t>;
+using Report = TestSupport::ProgressReport;
+using TestSupport::recordProgress;
 
-void recordProgress(std::uint32_t position, std::uint32_t total, void *userData)
-{
-    static_cast<std::vector<Report> *>(userData)->emplace_back(position, total);
-}
-
-// Everything below a folder: relative path -> contents ("<dir>" for a folder).
 std::map<std::string, std::string> snapshot(const QString &root)
 {
-    std::map<std::string, std::string> result;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const std::string relative = QDir(root).relativeFilePath(path).toStdString();
-        if (it.fileInfo().isDir()) {
-            result[relative] = "<dir>";
-        } else {
-            QFile file(path);
-            file.open(QIODevice::ReadOnly);
-            result[relative] = file.readAll().toStdString();
-        }
-    }
-    return result;
+    return TestSupport::folderSnapshot(root);
 }
 
 // Compares two byte strings and names the first offset where they differ.
