@@ -226,8 +226,7 @@ void Trigger::loadSettings(ShowStreamer &s)
 
     switch (static_cast<uint32_t>(type)) {
     case 4:
-        if (d.deviceKey.type == 255 && d.deviceKey.index >= 4)
-            d.deviceKey.index = 0;
+        TriggerFields::clampLocalPort(d.deviceKey, 4);
         break;
     case 10:
         type = TRIGGER_SERIAL_INPUT;
@@ -566,10 +565,8 @@ void Trigger::setType(TriggerType t)
         break;
     case 36:
         d.value1 = setByte(d.value1, 0, 2);
-        if (d.deviceKey.type != 5 && d.deviceKey.type != 6 && d.deviceKey.type != 255)
-            d.deviceKey.type = 5;
-        if (d.deviceKey.type == 255 && d.deviceKey.index >= 3)
-            d.deviceKey.index = 0;
+        TriggerFields::keepSerialDeviceType(d.deviceKey);
+        TriggerFields::clampLocalPort(d.deviceKey, 3);
         break;
     case 37:
         d.value1 = 0xFFC0FFFFu;

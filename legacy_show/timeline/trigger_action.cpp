@@ -262,8 +262,7 @@ void TriggerAction::loadSettings(ShowStreamer &s)
 
     switch (static_cast<uint32_t>(type)) {
     case 3:
-        if (d.deviceKey.type == 255 && d.deviceKey.index >= 4)
-            d.deviceKey.index = 0;
+        TriggerFields::clampLocalPort(d.deviceKey, 4);
         break;
     case 12:
         type = ACTION_SERIAL_OUTPUT;
@@ -313,8 +312,7 @@ void TriggerAction::loadSettings(ShowStreamer &s)
             d.value7 |= 7u;
         break;
     case 26:
-        if (d.deviceKey.type == 255 && d.deviceKey.index >= 3)
-            d.deviceKey.index = 0;
+        TriggerFields::clampLocalPort(d.deviceKey, 3);
         break;
     case 27:
         if (v >= 286)

@@ -320,10 +320,8 @@ void TriggerCondition::setType(ConditionType t)
         break;
     case 16:
         d.value1 = setByte(d.value1, 0, 2);
-        if (d.deviceKey.type != 5 && d.deviceKey.type != 6 && d.deviceKey.type != 255)
-            d.deviceKey.type = 5;
-        if (d.deviceKey.type == 255 && d.deviceKey.index >= 3)
-            d.deviceKey.index = 0;
+        TriggerFields::keepSerialDeviceType(d.deviceKey);
+        TriggerFields::clampLocalPort(d.deviceKey, 3);
         break;
     case 17:
         d.value1 = 0xFFC0FFFFu;

@@ -99,5 +99,22 @@ inline uint16_t highHalf(uint32_t w) { return static_cast<uint16_t>(w >> 16); }
 inline uint32_t setLow(uint32_t w, uint16_t h) { return (w & 0xFFFF0000u) | h; }
 inline uint32_t setHigh(uint32_t w, uint16_t h) { return (w & 0x0000FFFFu) | (uint32_t(h) << 16); }
 
+// A device key of type 255 names a local port of the controller; an index past its last port
+// falls back to the first.
+template <class Key>
+void clampLocalPort(Key &key, uint8_t portCount)
+{
+    if (key.type == 255 && key.index >= portCount)
+        key.index = 0;
+}
+
+// A serial or MIDI device key names a remote device (types 5 and 6) or a local port (255).
+template <class Key>
+void keepSerialDeviceType(Key &key)
+{
+    if (key.type != 5 && key.type != 6 && key.type != 255)
+        key.type = 5;
+}
+
 } // namespace TriggerFields
 } // namespace Zith
