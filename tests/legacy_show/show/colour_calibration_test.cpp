@@ -1,4 +1,5 @@
 #include "legacy_show/show/colour_calibration.h"
+#include "support/v1_error_lines.h"
 
 #include "frelm_core/logging.h"
 #include "legacy_show/show/show_streamer.h"
@@ -38,18 +39,7 @@ std::shared_ptr<AdditiveColourMatcher> matcherOf(const std::string &blob)
     return d.getColourMatcher();
 }
 
-struct LogLines
-{
-    LogLines() { Logging::installLogCallback(&LogLines::collect, this); }
-    ~LogLines() { Logging::removeLogCallback(&LogLines::collect); }
-    static void collect(uint32_t level, long, const char *text, void *user)
-    {
-        if (level == LogLevel::Error)
-            static_cast<LogLines *>(user)->lines.push_back(text);
-    }
-    std::vector<std::string> lines;
-};
-
+using LogLines = V1Test::LogLines;
 class ColourCalibrationTest : public ::testing::Test
 {
 protected:

@@ -1,4 +1,5 @@
 #include "legacy_show/show/pixel_matrix.h"
+#include "support/v1_error_lines.h"
 
 #include "frelm_core/logging.h"
 #include "frelm_core/progress.h"
@@ -118,18 +119,7 @@ protected:
     int n = 0;
 };
 
-struct LogLines
-{
-    LogLines() { Logging::installLogCallback(&LogLines::collect, this); }
-    ~LogLines() { Logging::removeLogCallback(&LogLines::collect); }
-    static void collect(uint32_t level, long, const char *text, void *user)
-    {
-        if (level == LogLevel::Error)
-            static_cast<LogLines *>(user)->lines.push_back(text);
-    }
-    std::vector<std::string> lines;
-};
-
+using LogLines = V1Test::LogLines;
 } // namespace
 
 TEST_F(MatrixShow, PlacementsOfNewAndOldFiles)

@@ -1,4 +1,5 @@
 #include "legacy_show/timeline/reference_group.h"
+#include "support/v1_error_lines.h"
 
 #include "frelm_core/logging.h"
 #include "frelm_core/progress.h"
@@ -16,18 +17,7 @@ namespace {
 
 const uint16_t sentinel = 0xBEEF;
 
-struct LogLines
-{
-    LogLines() { Logging::installLogCallback(&LogLines::collect, this); }
-    ~LogLines() { Logging::removeLogCallback(&LogLines::collect); }
-    static void collect(uint32_t level, long, const char *text, void *user)
-    {
-        if (level == LogLevel::Error)
-            static_cast<LogLines *>(user)->lines.push_back(text);
-    }
-    std::vector<std::string> lines;
-};
-
+using LogLines = V1Test::LogLines;
 std::string groupBlock(uint16_t version, const std::vector<GroupValues> &groups)
 {
     ShowBytes b(version);
