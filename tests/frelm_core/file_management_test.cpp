@@ -1,6 +1,6 @@
 #include "frelm_core/file_management.h"
 
-#include "frelm_core/isolated_user_folders.h"
+#include "support/isolated_user_folders.h"
 #include "frelm_core/versioned_settings.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "frelm_core/file_system.h"
 
-#include "frelm_core/isolated_user_folders.h"
+#include "support/isolated_user_folders.h"
 
 #include <gtest/gtest.h>
 
