@@ -12,6 +12,7 @@
 #include "model/object_folder.h"
 #include "model/project_records.h"
 #include "project_store/archive/database.h"
+#include "project_store/schema/project_schema.h"
 
 namespace Quorvel {
 
@@ -62,11 +63,9 @@ void writeReference(const ResourceReference &ref, const QUuid &key, const QStrin
 
 } // namespace
 
-ResourceRegistryAccess::~ResourceRegistryAccess() = default;
-
 QString resourceFolderName()
 {
-    return QStringLiteral("resources");
+    return projectResourcesFolderName;
 }
 
 std::vector<ResourceReference> collectResourceReferences(std::uint32_t dbId, bool fromContext)

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QUuid>
 
+#include "project_store/resources/resource_registry_access.h"
+
 // The resource references held by the project's records (background images of the
 // project-wide plan and of the layouts, files of the media clips) and the walks over them
 // that the project's resource registry needs: counting uses, checking the files against the
@@ -17,25 +19,6 @@ namespace Quorvel {
 // Resource type bits of the references walked here.
 constexpr std::uint32_t LayoutImageResourceType = 2;
 constexpr std::uint32_t MediaClipResourceType = 4;
-
-// What the walks need of the resource registry; the registry implements it.
-class ResourceRegistryAccess
-{
-public:
-    virtual ~ResourceRegistryAccess();
-
-    // Counts one use of the key under the type more (add) or less.
-    virtual void modifyUsage(const QUuid &key, std::uint32_t type, bool add) = 0;
-
-    // Checks one reference against the registry and its file: 2 for a null key or an
-    // unchanged file (the type is then added to the entry's types), 0 for a missing file,
-    // 3 when the registry had no entry for the key (it makes one), 1 when the file changed
-    // since its key was made.
-    virtual int checkResource(std::uint32_t type, const QUuid &key, const QString &path) = 0;
-
-    // Makes a new entry for the current content of a changed file and answers its key.
-    virtual QUuid addReloadedResource(const QString &path, std::uint32_t type) = 0;
-};
 
 // One reference: the record holding it, its type, key, path and the name shown to the user.
 struct ResourceReference
