@@ -34,10 +34,10 @@ QString layoutName(const Layout &layout)
                                  : tr("%1").arg(layout.name);
 }
 
-// Writes a new key and path into the record a reference came from (a modifiable copy in
-// the caller's transaction).
-void writeReference(const ResourceReference &ref, const QUuid &key, const QString &path,
-                    std::uint32_t dbId)
+} // namespace
+
+void writeResourceReference(const ResourceReference &ref, const QUuid &key, const QString &path,
+                            std::uint32_t dbId)
 {
     Archive::PointerBase mod = Archive::getMod(ref.arrayId, ref.objectId, dbId);
     if (ref.arrayId == MiscArray) {
@@ -60,8 +60,6 @@ void writeReference(const ResourceReference &ref, const QUuid &key, const QStrin
         }
     }
 }
-
-} // namespace
 
 QString resourceFolderName()
 {
@@ -134,7 +132,7 @@ bool reloadChangedResources(ResourceRegistryAccess &registry, const std::set<QUu
         if (!reloadKeys.count(ref.key))
             continue;
         const QUuid key = registry.addReloadedResource(ref.path, ref.type);
-        writeReference(ref, key, ref.path, dbId);
+        writeResourceReference(ref, key, ref.path, dbId);
         replaced = true;
     }
     return replaced;
@@ -183,8 +181,8 @@ void validateLegacyProject(const QString &folder, std::uint32_t dbId,
         ResourceReference ref{arrayId, objectId, type, QUuid(), QString(), QString()};
         auto found = moved.find(number);
         if (found != moved.end()) {
-            writeReference(ref, found->second.first, QFileInfo(found->second.second).fileName(),
-                           dbId);
+            writeResourceReference(ref, found->second.first, QFileInfo(found->second.second).fileName(),
+                                   dbId);
             return;
         }
         const QString path = resourceKeys->getResourcePath(number);
@@ -193,7 +191,7 @@ void validateLegacyProject(const QString &folder, std::uint32_t dbId,
         auto key = outsideKeys.find(path);
         if (key == outsideKeys.end())
             key = outsideKeys.emplace(path, QUuid::createUuid()).first;
-        writeReference(ref, key->second, path, dbId);
+        writeResourceReference(ref, key->second, path, dbId);
     };
     for (const auto &entry : legacyLayoutResourceKeys) {
         const std::uint32_t arrayId = entry.first.first;

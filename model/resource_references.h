@@ -51,6 +51,11 @@ std::vector<ResourceReference> indexUsedResources(ResourceRegistryAccess &regist
 bool reloadChangedResources(ResourceRegistryAccess &registry, const std::set<QUuid> &reloadKeys,
                             std::uint32_t dbId = 0);
 
+// Writes a new key and path into the record a reference came from (a modifiable copy in the
+// caller's transaction).
+void writeResourceReference(const ResourceReference &ref, const QUuid &key, const QString &path,
+                            std::uint32_t dbId = 0);
+
 // Upgrades the resource references of a project of archive version 61 or lower: moves the
 // files of the old sub-folders "layouts" and "media_clips" of the working folder into the
 // resource folder under new keys, resolves the old numbers left by the loads through the

@@ -118,15 +118,6 @@ public:
     std::vector<QUuid> order;
 };
 
-QString writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    return path;
-}
-
 class ResourceWalk : public ::testing::Test
 {
 protected:
