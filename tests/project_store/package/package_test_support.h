@@ -1,0 +1,116 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <ostream>
+
+#include "frelm_core/file_archive.h"
+#include "project_store/archive/archive_error.h"
+#include "project_store/archive/database.h"
+#include "project_store/archive/working_folder.h"
+#include "project_store/schema/project_schema.h"
+
+// Readable failure output for texts.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList &list, std::ostream *os)
+{
+    *os << "{ \"" << list.join("\", \"").toStdString() << "\" }";
+}
+
+namespace PackageTest {
+
+inline QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+inline bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// A lock file as a process that has ended leaves it: the contents of a real lock of this
+// process with the process id replaced by one that no process can have.
+inline void writeDeadLock(const QString &folder)
+{
+    const QString path = folder + QLatin1Char('/') + ProjectWorkingFolder::lockFileName;
+    QByteArray contents;
+    {
+        QLockFile real(path);
+        ASSERT_TRUE(real.tryLock(0));
+        contents = readAll(path);
+    }
+    const int end = contents.indexOf('\n');
+    ASSERT_GT(end, 0);
+    contents.replace(0, end, "2147483000");
+    ASSERT_TRUE(writeAll(path, contents));
+}
+
+// The entry names of a package body that starts at the given offset of the bytes.
+inline QStringList packageEntries(const QByteArray &package, int bodyOffset)
+{
+    QByteArray body = package.mid(bodyOffset);
+    QBuffer buffer(&body);
+    buffer.open(QIODevice::ReadOnly);
+    FileArchive archive;
+    QStringList names;
+    if (!archive.open(FileArchive::Read, buffer, FileArchive::TarGz) || !archive.listContents(names))
+        ADD_FAILURE() << "the package body is not a readable archive";
+    return names;
+}
+
+// A project database in the working folder's database folder ("archive.qorv"), made
+// current; closed and cleaned up at the end, leaving no database current.
+class ProjectDatabase
+{
+public:
+    ProjectDatabase(const QString &workingFolder, bool openExisting,
+                    const Archive::ArrayInitialiser *rows = arrayInit)
+    {
+        id = Archive::initialiseDatabase(Quorvel::projectDatabaseInitialiser(), rows);
+        Archive::setCurrentDatabase(id);
+        Archive::OpenInitialiser init;
+        init.path = workingFolder + QLatin1Char('/') + Quorvel::archiveFolderName;
+        init.streamVersion = Quorvel::archiveVersion;
+        init.openExisting = openExisting;
+        Quorvel::initialiseOpenInitialiser(init);
+        Archive::openDatabase(init, id);
+    }
+    ~ProjectDatabase()
+    {
+        try {
+            Archive::closeDatabase(id);
+        } catch (const Archive::archive_exception &) {
+        }
+        try {
+            Archive::cleanupDatabase(id);
+        } catch (const Archive::archive_exception &) {
+        }
+        Archive::setCurrentDatabase(0xFFFFFFFFu);
+    }
+    ProjectDatabase(const ProjectDatabase &) = delete;
+    ProjectDatabase &operator=(const ProjectDatabase &) = delete;
+
+    std::uint32_t id;
+};
+
+} // namespace PackageTest
