@@ -3,6 +3,7 @@
 #include "frelm_core/file_system.h"
 #include "frelm_core/logging.h"
 #include "frelm_core/progress.h"
+#include "project_store/archive/database.h"
 
 #include <stdexcept>
 
@@ -64,11 +65,21 @@ bool ShowConverterApp::convertShowComponents(ProgressHandler &progress)
         {&ShowConverterApp::convertPaletteShowComponent, 19},
         {&ShowConverterApp::convertWNBShowComponent, 20},
         {&ShowConverterApp::convertTriggerShowComponent, 21},
-        {&ShowConverterApp::embedResourcesAndCommit, 22},
     };
-    for (const Step &step : steps) {
-        (this->*step.work)();
-        progress.progress(step.done);
+    // Every object of the conversion is created in this one transaction: a failure leaves
+    // it uncommitted, and destroying it drops every change, so the output database stays
+    // as it was created.
+    Archive::EditContext context(0);
+    try {
+        for (const Step &step : steps) {
+            (this->*step.work)();
+            progress.progress(step.done);
+        }
+        embedResourcesAndCommit(context);
+        progress.progress(conversionSteps);
+    } catch (const Archive::archive_exception &error) {
+        Logging::_gLog(LogLevel::Error, "Failed to convert the input project (%s)", error.what());
+        return false;
     }
     return true;
 }

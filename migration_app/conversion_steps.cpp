@@ -1,5 +1,8 @@
 #include "migration_app/show_converter_app.h"
 
+#include "frelm_core/logging.h"
+#include "legacy_show/timeline/zith_show.h"
+
 // Conversion steps whose version-1 records or version-2 model are not part of the program
 // yet. Each runs at its place in the driver and does nothing until its converter is written;
 // the README lists what is not converted.
@@ -69,9 +72,12 @@ void ShowConverterApp::convertTimelineShowComponent()
 {
 }
 
-// Not converted yet: the warning about custom web interfaces.
+// Custom web interfaces have no version-2 form; the user imports them again by hand.
 void ShowConverterApp::warnAboutCustomWebInterfaces()
 {
+    if (_gpShow && !_gpShow->Zith::CustomWebInterfaceShowComponent::files.empty())
+        Logging::_gLog(LogLevel::Error, "Custom web interfaces are not migrated. They have to be "
+                                        "imported into Orinth 2 after migration.");
 }
 
 // Not converted yet: DALI interfaces.

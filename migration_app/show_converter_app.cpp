@@ -4,8 +4,10 @@
 #include "frelm_core/concatenating_message_handler.h"
 #include "frelm_core/logging.h"
 #include "migration_app/main_window.h"
+#include "migration_app/project_lock_question.h"
 #include "migration_app/quorvel_style.h"
 #include "migration_app/vendor.h"
+#include "project_store/package/quorvel_project.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -59,6 +61,8 @@ ShowConverterApp::ShowConverterApp(int &argc, char **argv) : QApplication(argc, 
     // The toolkit has taken its own options out of argv by now.
     m_commandLineFile = fileToConvertFromArguments(argc, argv);
 
+    QuorvelOrinthProject::setLockBreakDecider(askToBreakProjectLock);
+
     connect(this, &QCoreApplication::aboutToQuit, this, &ShowConverterApp::cleanup);
     // Initialisation runs as the first event of the event loop.
     const QString file = m_commandLineFile;
@@ -70,6 +74,7 @@ ShowConverterApp::~ShowConverterApp()
     // The log must not reach a window or an application that is going away.
     Logging::removeLogCallback(forwardLogMessage);
     MainWindow::destroy();
+    closeQuorvelShow();
     if (!bundleFolderPath.isEmpty() && QFileInfo::exists(bundleFolderPath))
         QDir(bundleFolderPath).removeRecursively();
 }

@@ -8,11 +8,16 @@
 #include <bitset>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
 
 class ProgressHandler;
+class QuorvelOrinthProject;
+namespace Archive {
+class EditContext;
+}
 
 // The application object: starts the toolkit application, routes the log into the window,
 // owns the output project and the identifier maps of the conversion, and runs the
@@ -119,6 +124,8 @@ public:
     // The embedded-resource types of the last conversion's project: layout images, and
     // media clips too for a bundle.
     std::uint32_t embeddedResourceTypes() const;
+    // The output project of the last conversion, or null before the first.
+    const QuorvelOrinthProject *getOutputProject() const;
 
     // ---- Identifier maps ----
     // Empties every map and makes every font number free, as before the first conversion.
@@ -197,12 +204,13 @@ private:
     // Destroys the global version-1 show, if there is one.
     void destroyZithShow();
     void warnAboutCustomWebInterfaces();
-    void embedResourcesAndCommit();
+    void embedResourcesAndCommit(Archive::EditContext &context);
 
     static ShowConverterApp *s_instance;
 
     QString m_commandLineFile;
     QString bundleFolderPath;
+    std::unique_ptr<QuorvelOrinthProject> outputProject;
 };
 
 // The log callback: hands each line to the window, failures and warnings (below level 132)

@@ -2,6 +2,13 @@
 
 #include "frelm_core/file_archive.h"
 #include "frelm_core/logging.h"
+#include "frelm_core/progress.h"
+#include "model/project_records.h"
+#include "project_store/archive/database.h"
+#include "project_store/package/quorvel_project.h"
+#include "project_store/schema/project_schema.h"
+#include "support/isolated_user_folders.h"
+#include "support/v1_controller_writer.h"
 #include "support/v1_show_writer.h"
 
 #include <QDir>
@@ -17,19 +24,7 @@ namespace AppTest {
 
 QString isolateUserFolders()
 {
-    static QTemporaryDir root(QDir::tempPath() + QStringLiteral("/quorvel_app_user_XXXXXX"));
-    static const QString path = [] {
-        const QString folder = root.path();
-        qputenv("HOME", folder.toUtf8());
-        qputenv("XDG_CONFIG_HOME", (folder + QStringLiteral("/config")).toUtf8());
-        qputenv("XDG_DATA_HOME", (folder + QStringLiteral("/data")).toUtf8());
-        qputenv("XDG_CACHE_HOME", (folder + QStringLiteral("/cache")).toUtf8());
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder + QStringLiteral("/settings"));
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder + QStringLiteral("/settings"));
-        return folder;
-    }();
-    return path;
+    return ::isolateUserFolders();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -126,6 +121,21 @@ std::string emptyShowBytes(const std::string &showName)
     return V1Test::V1ShowWriter::emptyShow(454, header).data();
 }
 
+std::string showWithWebFilesBytes(const std::vector<std::pair<std::string, std::string>> &files)
+{
+    const V1Test::V1ShowWriter show = V1Test::V1ShowWriter::emptyShow(454);
+    const std::vector<V1Test::Boundary> &blocks = show.boundaries();
+    for (size_t i = 1; i < blocks.size(); ++i) {
+        if (blocks[i].block != "custom web interface")
+            continue;
+        V1Test::ShowBytes webFiles(show.version());
+        V1Test::writeWebFiles(webFiles, files, std::string());
+        const size_t start = blocks[i - 1].offset;
+        return show.data().substr(0, start) + webFiles.data() + show.data().substr(blocks[i].offset);
+    }
+    return std::string();
+}
+
 bool writeEmptyShow(const QString &path, const std::string &showName)
 {
     return V1Test::writeFile(path.toStdString(), emptyShowBytes(showName));
@@ -197,6 +207,68 @@ QStringList conversionReportLines()
 {
     return {QStringLiteral("Loading the input project"), QStringLiteral("Creating the output project"),
             QStringLiteral("Unloading the input project")};
+}
+
+ReopenedPackage reopenPackage(const QString &packagePath)
+{
+    ReopenedPackage result;
+    {
+        QFile file(packagePath);
+        if (!file.open(QIODevice::ReadOnly))
+            return result;
+        QString error;
+        QuorvelProjectType type = -1;
+        if (QuorvelBaseProject::_readHeader(file, result.headerUuid, type, error) != 23)
+            return result;
+        result.projectType = type;
+        FileArchive archive;
+        QStringList names;
+        if (archive.open(FileArchive::Read, file, FileArchive::TarGz) && archive.listContents(names))
+            result.entries = names;
+    }
+
+    // A project of its own, as a design application would open the package.
+    QuorvelOrinthProject project;
+    ProgressHandler silent(nullptr, nullptr, nullptr);
+    if (project.expandProjectToWorkingFolder(packagePath, &silent) != 0)
+        return result;
+
+    Archive::OpenInitialiser open;
+    open.path = project.getWorkingFolder() + QLatin1Char('/') + Quorvel::archiveFolderName;
+    open.streamVersion = Quorvel::archiveVersion;
+    open.openExisting = true;
+    open.progress = &silent;
+    std::uint32_t id = 0xFFFFFFFFu;
+    try {
+        id = Archive::initialiseDatabase(Quorvel::projectDatabaseInitialiser(), arrayInit, 0xFFFFFFFFu);
+        Archive::openDatabase(open, id);
+        result.databaseUuid = Archive::getDatabaseUniqueId(id);
+        Archive::ConstObjectPtr<ProjectProperties> properties =
+            Archive::get(0, Quorvel::MiscProjectProperties, id);
+        if (properties.hasObject()) {
+            result.hasProjectProperties = true;
+            result.projectName = properties->name;
+            result.embeddedResourceTypes = properties->embeddedResourceTypes;
+        }
+        for (std::uint32_t array = 0; array < 64; ++array) {
+            try {
+                result.objectCount += Archive::getArrayObjectCount(array, id);
+            } catch (const Archive::archive_exception &) {
+                // not an array of the project
+            }
+        }
+        result.opened = true;
+    } catch (const std::exception &error) {
+        result.failure = QString::fromUtf8(error.what());
+    }
+    if (id != 0xFFFFFFFFu) {
+        try {
+            Archive::closeDatabase(id);
+        } catch (const std::exception &) {
+        }
+        Archive::cleanupDatabase(id);
+    }
+    return result;
 }
 
 } // namespace AppTest

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 
 #include <cstdint>
 #include <string>
@@ -73,6 +74,9 @@ private:
 bool writeEmptyShow(const QString &path, const std::string &showName = "test show");
 // The bytes of an empty version-1 show.
 std::string emptyShowBytes(const std::string &showName = "test show");
+// The bytes of an otherwise empty version-1 show whose custom web interface holds the files
+// (name, contents).
+std::string showWithWebFilesBytes(const std::vector<std::pair<std::string, std::string>> &files);
 // Writes a gzip-compressed tar holding the given files (name in the archive, bytes).
 bool writeArchiveBundle(const QString &path, const std::vector<std::pair<QString, std::string>> &files);
 
@@ -87,5 +91,22 @@ void clickSave();
 
 // The progress notes every successful conversion reports, in order.
 QStringList conversionReportLines();
+
+// What a saved package holds, read back as a design application would open it: its header,
+// its entries, and the project database expanded from it into a working folder of its own.
+struct ReopenedPackage
+{
+    bool opened = false; // the header was read and the database opened
+    QString failure;
+    QUuid headerUuid;
+    int projectType = -1;
+    QStringList entries;
+    QUuid databaseUuid;
+    bool hasProjectProperties = false;
+    QString projectName;
+    std::uint32_t embeddedResourceTypes = 0;
+    std::uint32_t objectCount = 0;
+};
+ReopenedPackage reopenPackage(const QString &packagePath);
 
 } // namespace AppTest

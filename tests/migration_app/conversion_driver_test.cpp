@@ -2,6 +2,10 @@
 #include "frelm_core/logging.h"
 #include "frelm_core/progress.h"
 #include "migration_app/show_converter_app.h"
+#include "model/project_records.h"
+#include "project_store/archive/database.h"
+#include "project_store/package/quorvel_project.h"
+#include "project_store/resources/project_resource_manager.h"
 #include "support/v1_bundle_writer.h"
 #include "support/v1_show_writer.h"
 
@@ -9,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -237,9 +242,55 @@ TEST_F(ConversionDriver, TwoConversionsInARowStartFromNothing)
 {
     ASSERT_TRUE(AppTest::writeEmptyShow(path(QStringLiteral("a.kop"))));
     EXPECT_TRUE(convert(path(QStringLiteral("a.kop"))));
+    ASSERT_NE(nullptr, app().getOutputProject());
+    const QString firstFolder = app().getOutputProject()->getWorkingFolder();
+    const QUuid firstUuid = Archive::getDatabaseUniqueId(0);
+    EXPECT_TRUE(QFileInfo::exists(firstFolder + QStringLiteral("/.lock")));
     app().groupIdLookup[3] = 4;
     app().takeFontNumber(0);
+
     EXPECT_TRUE(convert(path(QStringLiteral("a.kop"))));
     EXPECT_TRUE(app().groupIdLookup.empty());
     EXPECT_TRUE(app().isFontNumberFree(0));
+    // A new project in a new working folder; the first one's folder is gone.
+    EXPECT_FALSE(QFileInfo::exists(firstFolder));
+    EXPECT_NE(firstFolder, app().getOutputProject()->getWorkingFolder());
+    EXPECT_NE(firstUuid, Archive::getDatabaseUniqueId(0));
+    EXPECT_EQ(app().getOutputProject()->databaseId, Archive::getCurrentDatabase());
+}
+
+TEST_F(ConversionDriver, OutputProjectIsCommittedWithItsResourceTypes)
+{
+    ASSERT_TRUE(AppTest::writeEmptyShow(path(QStringLiteral("Foyer.kop"))));
+    ASSERT_TRUE(convert(path(QStringLiteral("Foyer.kop"))));
+    const QuorvelOrinthProject *project = app().getOutputProject();
+    ASSERT_NE(nullptr, project);
+    EXPECT_EQ(ResourceTypes(LayoutImageResource), project->embeddedResourceTypes);
+    // Committed: other readers see the project-wide record.
+    Archive::ConstObjectPtr<ProjectProperties> properties = Archive::get(0, 0);
+    ASSERT_TRUE(properties.hasObject());
+    EXPECT_EQ(2u, properties->embeddedResourceTypes);
+    EXPECT_FALSE(Archive::EditContext::contextExists(0));
+    EXPECT_EQ(ProjectResourceManager::get().workingFolder, project->getWorkingFolder());
+    // The working folder lives under the application's data folder, locked by this instance.
+    EXPECT_TRUE(project->getWorkingFolder().startsWith(
+        QStandardPaths::writableLocation(QStandardPaths::DataLocation) + QStringLiteral("/projects/")));
+    EXPECT_TRUE(QFileInfo::exists(project->getWorkingFolder() + QStringLiteral("/.lock")));
+}
+
+TEST_F(ConversionDriver, CustomWebInterfacesAreReportedAndTheConversionGoesOn)
+{
+    const QString show = path(QStringLiteral("Web.kop"));
+    ASSERT_TRUE(V1Test::writeFile(show.toStdString(),
+                                  AppTest::showWithWebFilesBytes({{"index.html", "<html></html>"}})));
+    EXPECT_TRUE(convert(show));
+    EXPECT_EQ(QStringList{QStringLiteral("Custom web interfaces are not migrated. They have to be imported "
+                                         "into Orinth 2 after migration.")},
+              errors());
+
+    // Without web files there is nothing to warn about.
+    log.lines.clear();
+    ASSERT_TRUE(AppTest::writeEmptyShow(path(QStringLiteral("Plain.kop"))));
+    EXPECT_TRUE(convert(path(QStringLiteral("Plain.kop"))));
+    EXPECT_EQ(QStringList(), errors());
 }

@@ -5,12 +5,16 @@
 #include "migration_app/quorvel_style.h"
 #include "migration_app/show_converter_app.h"
 #include "migration_app/vendor.h"
+#include "project_store/package/quorvel_project.h"
+#include "support/v1_bundle_writer.h"
 #include "support/v1_show_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -209,7 +213,7 @@ TEST_F(MainWindowTest, UnsavedResultQuestionBeforeBrowsing)
         {"discard", UnsavedResultQuestion::Discard, {}, {"question", "open"}},
         // Choosing Save and then not saving must not drop the result.
         {"save, dialog cancelled", UnsavedResultQuestion::Save, {QString()}, {"question", "save"}},
-        {"save, save failed", UnsavedResultQuestion::Save, {QStringLiteral("out")}, {"question", "save"}},
+        {"save, save failed", UnsavedResultQuestion::Save, {QStringLiteral("no such folder/out.ko2")}, {"question", "save"}},
     };
     for (const Row &row : rows) {
         MainWindow::destroy();
@@ -249,18 +253,73 @@ TEST_F(MainWindowTest, FailedSaveKeepsTheExistingFileAndTheResult)
     browseAndConvert(goodShow);
     const QString existing = path(QStringLiteral("Existing.ko2"));
     ASSERT_TRUE(V1Test::writeFile(existing.toStdString(), "previous package"));
-    dialogs.saveAnswers << existing;
     dialogs.overwriteAnswer = FileManagement::OverwriteChoiceOverwrite;
 
+    // The database folder of the working folder is replaced by a plain file, so the
+    // project's files cannot be written.
+    const QString database = ShowConverterApp::get()->getOutputProject()->getWorkingFolder()
+                           + QStringLiteral("/archive.qorv");
+    ASSERT_TRUE(QDir(database).removeRecursively());
+    ASSERT_TRUE(V1Test::writeFile(database.toStdString(), "not a folder"));
+    dialogs.saveAnswers << existing;
     AppTest::clickSave();
 
     EXPECT_EQ((QStringList{QStringLiteral("open"), QStringLiteral("save"), QStringLiteral("overwrite")}),
               dialogs.shown);
     EXPECT_FALSE(window().isSaved());
-    EXPECT_TRUE(AppTest::errorText().contains(QStringLiteral("Failed to save the output project")));
+    EXPECT_TRUE(AppTest::errorText().contains(QStringLiteral("Failed to save the output project")))
+        << AppTest::errorText().toStdString();
     QFile file(existing);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QByteArray("previous package"), file.readAll());
+}
+
+TEST_F(MainWindowTest, PackageThatCannotBeWrittenIsReported)
+{
+    browseAndConvert(goodShow);
+    dialogs.saveAnswers << path(QStringLiteral("no such folder/Out.ko2"));
+    AppTest::clickSave();
+
+    EXPECT_FALSE(window().isSaved());
+    EXPECT_TRUE(AppTest::errorText().startsWith(QStringLiteral("Failed to compress the output project (Error ")))
+        << AppTest::errorText().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("no such folder"))));
+
+    // The result is still there to be saved elsewhere.
+    dialogs.saveAnswers << path(QStringLiteral("Out.ko2"));
+    AppTest::clickSave();
+    EXPECT_TRUE(window().isSaved());
+    EXPECT_TRUE(AppTest::reopenPackage(path(QStringLiteral("Out.ko2"))).opened);
+}
+
+TEST_F(MainWindowTest, BundlesOfBothFormsSaveTheirMediaWithTheProject)
+{
+    const std::string show = AppTest::emptyShowBytes("bundled show");
+    const QString versionOneBundle = path(QStringLiteral("Hall.koe"));
+    ASSERT_TRUE(TestSupport::V1BundleWriter()
+                    .addEntry("Hall.kop", QByteArray(show.data(), int(show.size())))
+                    .writeTo(versionOneBundle));
+    const QString archiveBundle = path(QStringLiteral("Stage.xoe"));
+    ASSERT_TRUE(AppTest::writeArchiveBundle(archiveBundle, {{QStringLiteral("shows/Stage.xop"), show}}));
+
+    for (const QString &bundle : {versionOneBundle, archiveBundle}) {
+        MainWindow::destroy();
+        browseAndConvert(bundle);
+        ASSERT_TRUE(AppTest::isSaveEnabled()) << bundle.toStdString();
+        EXPECT_EQ(QString(), AppTest::errorText()) << bundle.toStdString();
+
+        const QString package = path(QFileInfo(bundle).completeBaseName() + QStringLiteral(".ko2"));
+        dialogs.saveAnswers << package;
+        AppTest::clickSave();
+        EXPECT_TRUE(window().isSaved()) << bundle.toStdString();
+
+        const AppTest::ReopenedPackage reopened = AppTest::reopenPackage(package);
+        ASSERT_TRUE(reopened.opened) << reopened.failure.toStdString();
+        EXPECT_EQ(reopened.headerUuid, reopened.databaseUuid);
+        EXPECT_EQ(QFileInfo(package).fileName(), reopened.projectName);
+        // A bundle carries its media files, so the package embeds media clips too.
+        EXPECT_EQ(6u, reopened.embeddedResourceTypes);
+    }
 }
 
 TEST_F(MainWindowTest, ClosingAsksAboutAnUnsavedResult)

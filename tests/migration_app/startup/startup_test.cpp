@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
 extern QString g_firstShowPath;
 extern QString g_secondShowPath;
@@ -40,4 +41,33 @@ TEST(StartUp, CommandLineShowIsConvertedAsSoonAsTheWindowIsUp)
     EXPECT_FALSE(window->isBusy());
     // No dialog was needed on the way.
     EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST(StartUp, TheConvertedShowSavesAsAPackageThatOpensAgain)
+{
+    AppTest::FakeDialogs dialogs;
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(AppTest::isSaveEnabled());
+
+    QTemporaryDir output;
+    const QString package = output.path() + QStringLiteral("/Command Line.ko2");
+    dialogs.saveAnswers << package;
+    AppTest::clickSave();
+
+    EXPECT_EQ(QStringList{QStringLiteral("save")}, dialogs.shown);
+    EXPECT_TRUE(MainWindow::instance()->isSaved());
+    EXPECT_EQ(QString(), AppTest::errorText());
+    EXPECT_TRUE(AppTest::reportText().endsWith(QStringLiteral("Saving the output project\n")));
+
+    const AppTest::ReopenedPackage reopened = AppTest::reopenPackage(package);
+    ASSERT_TRUE(reopened.opened) << reopened.failure.toStdString();
+    EXPECT_EQ(0, reopened.projectType);
+    EXPECT_FALSE(reopened.headerUuid.isNull());
+    EXPECT_EQ(reopened.headerUuid, reopened.databaseUuid);
+    EXPECT_TRUE(reopened.entries.contains(QStringLiteral("archive.qorv/.quorvel_project")));
+    ASSERT_TRUE(reopened.hasProjectProperties);
+    // The project is named after the package, extension and all; a plain show file carries
+    // its layout images only.
+    EXPECT_EQ(QStringLiteral("Command Line.ko2"), reopened.projectName);
+    EXPECT_EQ(2u, reopened.embeddedResourceTypes);
 }
