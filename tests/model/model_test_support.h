@@ -4,9 +4,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -16,6 +14,7 @@
 #include "frelm_core/object_base.h"
 #include "frelm_core/text_stream.h"
 #include "project_store/archive/database.h"
+#include "support/file_bytes.h"
 
 namespace ModelTest {
 
@@ -118,10 +117,7 @@ public:
 // Writes a file (making its folder) and answers its path.
 inline QString writeFile(const QString &path, const QByteArray &content)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
+    EXPECT_TRUE(TestFiles::writeFile(path, content)) << path.toStdString();
     return path;
 }
 

@@ -12,6 +12,7 @@
 #include "frelm_core/binary_stream.h"
 #include "frelm_core/object_base.h"
 #include "frelm_core/stream.h"
+#include "support/file_bytes.h"
 #include "project_store/archive/database.h"
 
 namespace FileTest {
@@ -127,19 +128,8 @@ inline std::uint32_t commitRecord(std::uint32_t dbId, std::int32_t value,
     return objectId;
 }
 
-inline QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-inline bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
+using TestFiles::readFile;
+using TestFiles::writeFile;
 
 // A binary array stream body (no file header) read from bytes.
 class BytesIn

@@ -17,29 +17,13 @@
 #include "frelm_core/file_archive.h"
 #include "frelm_core/progress.h"
 #include "project_store/archive/working_folder.h"
-
-// Readable failure output for texts.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+#include "support/file_bytes.h"
+#include "support/qt_print.h"
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
+using TestFiles::readFile;
+using TestFiles::writeFile;
 
 // A project kind for the tests: its parent folder is given, a folder's timestamp is the
 // number of seconds written in its "stamp" file, and its package body is a fixed byte string
@@ -57,7 +41,7 @@ public:
     QString getWorkingFolderParentPath() const override { return parent; }
     QDateTime getWorkingFolderTimestamp(const QString &folder) const override
     {
-        const QByteArray stamp = readAll(folder + "/stamp");
+        const QByteArray stamp = readFile(folder + "/stamp");
         if (stamp.isEmpty())
             return QDateTime();
         return QDateTime::fromSecsSinceEpoch(stamp.toLongLong(), Qt::UTC);
@@ -93,7 +77,7 @@ QByteArray liveLockContents(const QString &path)
 {
     QLockFile real(path);
     EXPECT_TRUE(real.tryLock(0));
-    const QByteArray contents = readAll(path);
+    const QByteArray contents = readFile(path);
     real.unlock();
     return contents;
 }
@@ -101,7 +85,7 @@ QByteArray liveLockContents(const QString &path)
 void writeLiveLock(const QString &folder)
 {
     const QString path = folder + "/" + ProjectWorkingFolder::lockFileName;
-    ASSERT_TRUE(writeAll(path, liveLockContents(path)));
+    ASSERT_TRUE(writeFile(path, liveLockContents(path)));
 }
 
 // A lock file as a process that has ended leaves it: the format of a real lock of this
@@ -113,7 +97,7 @@ void writeDeadLock(const QString &folder)
     const int end = contents.indexOf('\n');
     ASSERT_GT(end, 0);
     contents.replace(0, end, "2147483000");
-    ASSERT_TRUE(writeAll(path, contents));
+    ASSERT_TRUE(writeFile(path, contents));
 }
 
 // The gzip-compressed tar of the given entries (name → bytes).
@@ -143,7 +127,7 @@ protected:
         const QString folder = parent() + name;
         EXPECT_TRUE(QDir().mkpath(folder));
         if (stamp >= 0) {
-            EXPECT_TRUE(writeAll(folder + "/stamp", QByteArray::number(stamp)));
+            EXPECT_TRUE(writeFile(folder + "/stamp", QByteArray::number(stamp)));
         }
         return folder;
     }
@@ -217,7 +201,7 @@ TEST_F(WorkingFolder, CreateFailures)
     EXPECT_TRUE(noParent.getLastError().isEmpty());
 
     // A parent that is a regular file cannot hold folders.
-    ASSERT_TRUE(writeAll(dir.path() + "/file", "x"));
+    ASSERT_TRUE(writeFile(dir.path() + "/file", "x"));
     FolderProject underFile(dir.path() + "/file/");
     EXPECT_FALSE(underFile.createWorkingFolder(underFile.uuid, QString(), nullptr));
     EXPECT_TRUE(underFile.getLastError().startsWith("Unable to create working folder - error "))
@@ -332,26 +316,26 @@ TEST_F(WorkingFolder, LockFolderResults)
 TEST_F(WorkingFolder, CompressCommitsOnlyAWholePackage)
 {
     const QString target = dir.path() + "/show.pkg";
-    ASSERT_TRUE(writeAll(target, "previous package"));
+    ASSERT_TRUE(writeFile(target, "previous package"));
     ProgressHandler progress(nullptr, nullptr, nullptr);
 
     FolderProject project(parent());
     project.failBody = true;
     EXPECT_FALSE(project.compressWorkingFolder(target, progress));
     // The failed body never reaches the target, and no temporary file is left beside it.
-    EXPECT_EQ(QByteArray("previous package"), readAll(target));
+    EXPECT_EQ(QByteArray("previous package"), readFile(target));
     EXPECT_EQ(QStringList({"show.pkg"}), QDir(dir.path()).entryList(QDir::Files | QDir::Hidden));
 
     project.failBody = false;
     EXPECT_TRUE(project.compressWorkingFolder(target, progress));
-    EXPECT_EQ(QByteArray("package body"), readAll(target));
+    EXPECT_EQ(QByteArray("package body"), readFile(target));
     EXPECT_TRUE(project.getLastError().isEmpty());
 }
 
 TEST_F(WorkingFolder, CompressFailuresSetTheError)
 {
     ProgressHandler progress(nullptr, nullptr, nullptr);
-    ASSERT_TRUE(writeAll(dir.path() + "/file", "x"));
+    ASSERT_TRUE(writeFile(dir.path() + "/file", "x"));
     ASSERT_TRUE(QDir().mkpath(dir.path() + "/folder"));
 
     FolderProject project(parent());
@@ -369,13 +353,13 @@ TEST_F(WorkingFolder, CompressFailuresSetTheError)
     EXPECT_EQ(QStringLiteral("Failed to save file. If it already exists, it might not be writable."),
               project.getLastError());
     EXPECT_TRUE(QFileInfo(target).isDir());
-    EXPECT_EQ(QByteArray("x"), readAll(dir.path() + "/file"));
+    EXPECT_EQ(QByteArray("x"), readFile(dir.path() + "/file"));
 }
 
 TEST_F(WorkingFolder, ExpandUnpacksIntoTheFolderOfUuidAndPath)
 {
     const QString package = dir.path() + "/show.pkg";
-    ASSERT_TRUE(writeAll(package, tarGz({{"archive.qorv/a.qorv", "A"}, {"resources/r.png", "R"}})));
+    ASSERT_TRUE(writeFile(package, tarGz({{"archive.qorv/a.qorv", "A"}, {"resources/r.png", "R"}})));
 
     FolderProject project(parent());
     project.setLastError("old");
@@ -384,31 +368,31 @@ TEST_F(WorkingFolder, ExpandUnpacksIntoTheFolderOfUuidAndPath)
     const QString folder = parent() + ProjectWorkingFolder::workingFolderName(package, QUuid());
     EXPECT_EQ(folder, project.getWorkingFolder());
     EXPECT_TRUE(project.getLastError().isEmpty());
-    EXPECT_EQ(QByteArray("A"), readAll(folder + "/archive.qorv/a.qorv"));
-    EXPECT_EQ(QByteArray("R"), readAll(folder + "/resources/r.png"));
+    EXPECT_EQ(QByteArray("A"), readFile(folder + "/archive.qorv/a.qorv"));
+    EXPECT_EQ(QByteArray("R"), readFile(folder + "/resources/r.png"));
     EXPECT_TRUE(QFileInfo::exists(folder + "/.lock"));
 }
 
 TEST_F(WorkingFolder, ExpandReusesAnExistingUnlockedFolder)
 {
     const QString package = dir.path() + "/show.pkg";
-    ASSERT_TRUE(writeAll(package, tarGz({{"archive.qorv/a.qorv", "new"}})));
+    ASSERT_TRUE(writeFile(package, tarGz({{"archive.qorv/a.qorv", "new"}})));
     const QString folder = parent() + ProjectWorkingFolder::workingFolderName(package, QUuid());
-    ASSERT_TRUE(writeAll(folder + "/archive.qorv/a.qorv", "old"));
-    ASSERT_TRUE(writeAll(folder + "/kept.txt", "kept"));
+    ASSERT_TRUE(writeFile(folder + "/archive.qorv/a.qorv", "old"));
+    ASSERT_TRUE(writeFile(folder + "/kept.txt", "kept"));
     writeDeadLock(folder);
 
     FolderProject project(parent());
     EXPECT_EQ(0, project.expandProjectToWorkingFolder(package, nullptr));
     EXPECT_EQ(0, project.lockQuestions);
-    EXPECT_EQ(QByteArray("new"), readAll(folder + "/archive.qorv/a.qorv"));
-    EXPECT_EQ(QByteArray("kept"), readAll(folder + "/kept.txt"));
+    EXPECT_EQ(QByteArray("new"), readFile(folder + "/archive.qorv/a.qorv"));
+    EXPECT_EQ(QByteArray("kept"), readFile(folder + "/kept.txt"));
 }
 
 TEST_F(WorkingFolder, ExpandIntoAFolderInUseAsksFirst)
 {
     const QString package = dir.path() + "/show.pkg";
-    ASSERT_TRUE(writeAll(package, tarGz({{"a.txt", "A"}})));
+    ASSERT_TRUE(writeFile(package, tarGz({{"a.txt", "A"}})));
     const QString folder = makeFolder(ProjectWorkingFolder::workingFolderName(package, QUuid()));
     QLockFile holder(folder + "/.lock");
     ASSERT_TRUE(holder.tryLock(0));
@@ -428,7 +412,7 @@ TEST_F(WorkingFolder, ExpandFailures)
 
     // Not a gzip-compressed tar: the folder becomes the working folder but is not locked.
     const QString garbage = dir.path() + "/garbage.pkg";
-    ASSERT_TRUE(writeAll(garbage, "this is no archive"));
+    ASSERT_TRUE(writeFile(garbage, "this is no archive"));
     FolderProject second(parent());
     EXPECT_EQ(1, second.expandProjectToWorkingFolder(garbage, nullptr));
     EXPECT_EQ(parent() + ProjectWorkingFolder::workingFolderName(garbage, QUuid()),
@@ -442,7 +426,7 @@ TEST_F(WorkingFolder, ExpandNeverWritesOutsideTheWorkingFolder)
     const QString outside = dir.path() + "/evil.txt";
     const QString absolute = dir.path() + "/absolute.txt";
     const QString package = dir.path() + "/evil.pkg";
-    ASSERT_TRUE(writeAll(package, tarGz({{"good.txt", "good"},
+    ASSERT_TRUE(writeFile(package, tarGz({{"good.txt", "good"},
                                          {"../evil.txt", "evil"},
                                          {"sub/../../../evil.txt", "evil"},
                                          {absolute, "evil"}})));
@@ -453,7 +437,7 @@ TEST_F(WorkingFolder, ExpandNeverWritesOutsideTheWorkingFolder)
     EXPECT_FALSE(QFileInfo::exists(outside));
     EXPECT_FALSE(QFileInfo::exists(absolute));
     // The entries inside were extracted, but the expansion as a whole failed.
-    EXPECT_EQ(QByteArray("good"), readAll(project.getWorkingFolder() + "/good.txt"));
+    EXPECT_EQ(QByteArray("good"), readFile(project.getWorkingFolder() + "/good.txt"));
 }
 
 } // namespace

@@ -19,34 +19,13 @@
 #include "project_store/archive/database.h"
 #include "project_store/archive/working_folder.h"
 #include "project_store/schema/project_schema.h"
-
-// Readable failure output for texts.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
-inline void PrintTo(const QStringList &list, std::ostream *os)
-{
-    *os << "{ \"" << list.join("\", \"").toStdString() << "\" }";
-}
+#include "support/file_bytes.h"
+#include "support/qt_print.h"
 
 namespace PackageTest {
 
-inline QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-inline bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
+using TestFiles::readFile;
+using TestFiles::writeFile;
 
 // A lock file as a process that has ended leaves it: the contents of a real lock of this
 // process with the process id replaced by one that no process can have.
@@ -57,12 +36,12 @@ inline void writeDeadLock(const QString &folder)
     {
         QLockFile real(path);
         ASSERT_TRUE(real.tryLock(0));
-        contents = readAll(path);
+        contents = readFile(path);
     }
     const int end = contents.indexOf('\n');
     ASSERT_GT(end, 0);
     contents.replace(0, end, "2147483000");
-    ASSERT_TRUE(writeAll(path, contents));
+    ASSERT_TRUE(writeFile(path, contents));
 }
 
 // The entry names of a package body that starts at the given offset of the bytes.

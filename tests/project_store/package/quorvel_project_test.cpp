@@ -143,7 +143,7 @@ TEST(ExpandedFolder, OldSceneFileIsRenamed)
     for (const Row &row : rows) {
         QTemporaryDir dir;
         for (const auto &file : row.before)
-            ASSERT_TRUE(writeAll(dir.path() + "/archive.qorv/" + file.first, file.second));
+            ASSERT_TRUE(writeFile(dir.path() + "/archive.qorv/" + file.first, file.second));
         EXPECT_TRUE(project.validateExpandedWorkingFolder(dir.path())) << row.what;
         EXPECT_EQ(row.after, TestSupport::folderSnapshot(dir.path())) << row.what;
     }
@@ -194,7 +194,7 @@ TEST_F(ProjectFolder, TimestampIsThatOfTheHiddenProjectFile)
     EXPECT_FALSE(project.getWorkingFolderTimestamp(dir.path()).isValid());
 
     const QString hidden = path("archive.qorv/.quorvel_project");
-    ASSERT_TRUE(writeAll(hidden, "meta"));
+    ASSERT_TRUE(writeFile(hidden, "meta"));
     const QDateTime when = QDateTime::fromSecsSinceEpoch(1500000000, Qt::UTC);
     {
         QFile file(hidden);
@@ -213,12 +213,12 @@ TEST_F(ProjectFolder, CleaningRemovesTheDatabaseAndTheReplacedFolders)
     for (bool withArchive : {true, false}) {
         QTemporaryDir folder;
         if (withArchive) {
-            ASSERT_TRUE(writeAll(folder.path() + "/archive.qorv/misc.qorv", "x"));
+            ASSERT_TRUE(writeFile(folder.path() + "/archive.qorv/misc.qorv", "x"));
         }
         for (const char *name : removed)
-            ASSERT_TRUE(writeAll(folder.path() + "/" + name, "x"));
+            ASSERT_TRUE(writeFile(folder.path() + "/" + name, "x"));
         for (const char *name : kept)
-            ASSERT_TRUE(writeAll(folder.path() + "/" + name, "x"));
+            ASSERT_TRUE(writeFile(folder.path() + "/" + name, "x"));
 
         QuorvelOrinthProject project;
         QString error = "unchanged";
@@ -245,12 +245,12 @@ TEST_F(ProjectFolder, CopyingResourcesReplacesTheFoldersOfThisProject)
     ASSERT_TRUE(target.createWorkingFolder(QUuid::createUuid(), QString(), nullptr));
     const QString from = source.getWorkingFolder();
     const QString to = target.getWorkingFolder();
-    ASSERT_TRUE(writeAll(from + "/resources/{new}.png", "new"));
-    ASSERT_TRUE(writeAll(from + "/media_images/sub/m.png", "m"));
-    ASSERT_TRUE(writeAll(from + "/io_modules/.hidden", "h"));
-    ASSERT_TRUE(writeAll(to + "/resources/{old}.png", "old"));
-    ASSERT_TRUE(writeAll(to + "/framearrays/3.fa", "fa")); // the source has no such folder
-    ASSERT_TRUE(writeAll(to + "/archive.qorv/misc.qorv", "db"));
+    ASSERT_TRUE(writeFile(from + "/resources/{new}.png", "new"));
+    ASSERT_TRUE(writeFile(from + "/media_images/sub/m.png", "m"));
+    ASSERT_TRUE(writeFile(from + "/io_modules/.hidden", "h"));
+    ASSERT_TRUE(writeFile(to + "/resources/{old}.png", "old"));
+    ASSERT_TRUE(writeFile(to + "/framearrays/3.fa", "fa")); // the source has no such folder
+    ASSERT_TRUE(writeFile(to + "/archive.qorv/misc.qorv", "db"));
 
     target.copyResourcesFromProject(source, nullptr);
 
@@ -335,9 +335,9 @@ TEST_F(Package, RoundTripThroughAPackageFile)
         Archive::updateDatabase(database.id);
 
         // Two used resources of the embedded types and a font, which stays outside.
-        ASSERT_TRUE(writeAll(path("image.png"), "PNG image bytes"));
-        ASSERT_TRUE(writeAll(path("clip.tar.gz"), "a media clip"));
-        ASSERT_TRUE(writeAll(path("font.ttf"), "a font"));
+        ASSERT_TRUE(writeFile(path("image.png"), "PNG image bytes"));
+        ASSERT_TRUE(writeFile(path("clip.tar.gz"), "a media clip"));
+        ASSERT_TRUE(writeFile(path("font.ttf"), "a font"));
         ProjectResourceManager &registry = ProjectResourceManager::get();
         imageKey = registry.getResourceKey(path("image.png"));
         clipKey = registry.getResourceKey(path("clip.tar.gz"));
@@ -351,7 +351,7 @@ TEST_F(Package, RoundTripThroughAPackageFile)
         ProgressHandler progress(nullptr, nullptr, nullptr);
         ASSERT_TRUE(project.compressWorkingFolder(package, progress)) << project.getLastError().toStdString();
 
-        const QByteArray bytes = readAll(package);
+        const QByteArray bytes = readFile(package);
         EXPECT_TRUE(sameBytes(hexBytes("516F7276 0001 00112233445566778899AABBCCDDEEFF 00"), bytes.left(23)));
         // The database folder first, then the resources in the registry's order.
         const QStringList names = packageEntries(bytes, 23);
@@ -374,8 +374,8 @@ TEST_F(Package, RoundTripThroughAPackageFile)
     EXPECT_EQ(folder, expanded.getWorkingFolder());
     EXPECT_EQ(QuorvelDesignProject, expanded.type);
 
-    EXPECT_EQ(QByteArray("PNG image bytes"), readAll(folder + "/resources/" + imageKey.toString() + ".png"));
-    EXPECT_EQ(QByteArray("a media clip"), readAll(folder + "/resources/" + clipKey.toString() + ".tar.gz"));
+    EXPECT_EQ(QByteArray("PNG image bytes"), readFile(folder + "/resources/" + imageKey.toString() + ".png"));
+    EXPECT_EQ(QByteArray("a media clip"), readFile(folder + "/resources/" + clipKey.toString() + ".tar.gz"));
     EXPECT_EQ(2, QDir(folder + "/resources").entryList(QDir::Files).size());
 
     ProjectDatabase reopened(folder, true);
@@ -429,13 +429,13 @@ TEST_F(Package, CustomFoldersGoInWhenPresent)
     QuorvelOrinthProject project;
     ASSERT_TRUE(project.createWorkingFolder(QUuid::createUuid(), QString(), nullptr));
     const QString folder = project.getWorkingFolder();
-    ASSERT_TRUE(writeAll(folder + "/archive.qorv/misc.qorv", "db"));
-    ASSERT_TRUE(writeAll(folder + "/web_interface/index.html", "w"));
-    ASSERT_TRUE(writeAll(folder + "/custom_theme/theme.css", "t"));
+    ASSERT_TRUE(writeFile(folder + "/archive.qorv/misc.qorv", "db"));
+    ASSERT_TRUE(writeFile(folder + "/web_interface/index.html", "w"));
+    ASSERT_TRUE(writeFile(folder + "/custom_theme/theme.css", "t"));
     // Never packed: media images, I/O modules and resource files no entry names.
-    ASSERT_TRUE(writeAll(folder + "/media_images/m.png", "m"));
-    ASSERT_TRUE(writeAll(folder + "/io_modules/m.lua", "l"));
-    ASSERT_TRUE(writeAll(folder + "/resources/{stray}.png", "s"));
+    ASSERT_TRUE(writeFile(folder + "/media_images/m.png", "m"));
+    ASSERT_TRUE(writeFile(folder + "/io_modules/m.lua", "l"));
+    ASSERT_TRUE(writeFile(folder + "/resources/{stray}.png", "s"));
 
     QByteArray body;
     QBuffer buffer(&body);
@@ -464,11 +464,11 @@ TEST_F(Package, FailedSaveLeavesTheOldPackageUntouched)
         {"no fault", NoFault},
     };
     for (const Row &row : rows) {
-        ASSERT_TRUE(writeAll(package, previous));
+        ASSERT_TRUE(writeFile(package, previous));
         QuorvelOrinthProject project;
         ASSERT_TRUE(project.createWorkingFolder(QUuid::createUuid(), QString(), nullptr));
         if (row.fault != MissingDatabaseFolder) {
-            ASSERT_TRUE(writeAll(project.getWorkingFolder() + "/archive.qorv/misc.qorv", "db"));
+            ASSERT_TRUE(writeFile(project.getWorkingFolder() + "/archive.qorv/misc.qorv", "db"));
         }
         ProgressHandler progress(nullptr, nullptr, nullptr);
         if (row.fault == Cancelled)
@@ -478,9 +478,9 @@ TEST_F(Package, FailedSaveLeavesTheOldPackageUntouched)
         EXPECT_EQ(row.fault == NoFault, saved) << row.what;
         if (row.fault == NoFault) {
             EXPECT_EQ(QStringList({"archive.qorv/", "archive.qorv/misc.qorv"}),
-                      packageEntries(readAll(package), 23));
+                      packageEntries(readFile(package), 23));
         } else {
-            EXPECT_TRUE(sameBytes(previous, readAll(package))) << row.what;
+            EXPECT_TRUE(sameBytes(previous, readFile(package))) << row.what;
         }
         EXPECT_EQ(QStringList({"show.qorvp"}), QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
             << row.what;
@@ -489,10 +489,10 @@ TEST_F(Package, FailedSaveLeavesTheOldPackageUntouched)
 
 TEST_F(Package, UnwritableTargetReportsTheError)
 {
-    ASSERT_TRUE(writeAll(path("file"), "x"));
+    ASSERT_TRUE(writeFile(path("file"), "x"));
     QuorvelOrinthProject project;
     ASSERT_TRUE(project.createWorkingFolder(QUuid::createUuid(), QString(), nullptr));
-    ASSERT_TRUE(writeAll(project.getWorkingFolder() + "/archive.qorv/misc.qorv", "db"));
+    ASSERT_TRUE(writeFile(project.getWorkingFolder() + "/archive.qorv/misc.qorv", "db"));
     ProgressHandler progress(nullptr, nullptr, nullptr);
     EXPECT_FALSE(project.compressWorkingFolder(path("file/show.qorvp"), progress));
     EXPECT_EQ(QStringLiteral("Error 20 (Not a directory)"), project.getLastError());
@@ -512,8 +512,8 @@ TEST_F(Package, ExpansionFailures)
         ASSERT_TRUE(archive.addEntry(QByteArray("evil"), "../evil.txt"));
         ASSERT_TRUE(archive.close());
     }
-    ASSERT_TRUE(writeAll(path("hostile.qorvp"), hostile));
-    ASSERT_TRUE(writeAll(path("zip.qorvp"), hexBytes("504B0304 1400 0000 0800 0000")));
+    ASSERT_TRUE(writeFile(path("hostile.qorvp"), hostile));
+    ASSERT_TRUE(writeFile(path("zip.qorvp"), hexBytes("504B0304 1400 0000 0800 0000")));
 
     QuorvelOrinthProject project;
     EXPECT_EQ(1, project.expandProjectToWorkingFolder(path("zip.qorvp"), nullptr));
@@ -542,22 +542,22 @@ TEST_F(Package, ExpansionIntoAnOldFolderCleansItFirst)
         ASSERT_TRUE(archive.close());
     }
     const QString package = path("show.qorvp");
-    ASSERT_TRUE(writeAll(package, bytes));
+    ASSERT_TRUE(writeFile(package, bytes));
 
     int questions = 0;
     QuorvelOrinthProject::setLockBreakDecider([&questions] { ++questions; return false; });
     QuorvelOrinthProject project;
     const QString folder = project.getWorkingFolderParentPath()
                            + ProjectWorkingFolder::workingFolderName(package, projectUuid);
-    ASSERT_TRUE(writeAll(folder + "/archive.qorv/stale.qorv", "stale"));
-    ASSERT_TRUE(writeAll(folder + "/resources/{kept}.png", "kept"));
+    ASSERT_TRUE(writeFile(folder + "/archive.qorv/stale.qorv", "stale"));
+    ASSERT_TRUE(writeFile(folder + "/resources/{kept}.png", "kept"));
     writeDeadLock(folder); // left by an instance that has ended
 
     EXPECT_EQ(0, project.expandProjectToWorkingFolder(package, nullptr));
     EXPECT_EQ(0, questions);
     EXPECT_FALSE(QFileInfo::exists(folder + "/archive.qorv/stale.qorv"));
-    EXPECT_EQ(QByteArray("new"), readAll(folder + "/archive.qorv/misc.qorv"));
-    EXPECT_EQ(QByteArray("kept"), readAll(folder + "/resources/{kept}.png"));
+    EXPECT_EQ(QByteArray("new"), readFile(folder + "/archive.qorv/misc.qorv"));
+    EXPECT_EQ(QByteArray("kept"), readFile(folder + "/resources/{kept}.png"));
 }
 
 TEST_F(Package, ControllerPackage)
@@ -587,9 +587,9 @@ TEST_F(Package, ControllerPackage)
     commitRecords(database.id, 100, {{0, 1000}});
     Archive::updateDatabase(database.id, true);
     ASSERT_TRUE(QDir().mkpath(folder + "/archive.qorv/blocks")); // sub-folders stay out
-    ASSERT_TRUE(writeAll(folder + "/framearrays/3.0.ffa", "known frames"));  // receiver has them
-    ASSERT_TRUE(writeAll(folder + "/framearrays/4.0.ffa", "frames of 4"));  // no frame array 4
-    ASSERT_TRUE(writeAll(folder + "/framearrays/3.1.ffa", "controller 1")); // another controller
+    ASSERT_TRUE(writeFile(folder + "/framearrays/3.0.ffa", "known frames"));  // receiver has them
+    ASSERT_TRUE(writeFile(folder + "/framearrays/4.0.ffa", "frames of 4"));  // no frame array 4
+    ASSERT_TRUE(writeFile(folder + "/framearrays/3.1.ffa", "controller 1")); // another controller
 
     struct Case {
         std::int32_t controller;
@@ -636,12 +636,12 @@ TEST_F(Package, ControllerPackage)
         FileArchive archive;
         ASSERT_TRUE(archive.open(FileArchive::Read, in, FileArchive::TarGz));
         ASSERT_TRUE(archive.readContents(unpacked.path()));
-        EXPECT_EQ(QByteArray(), readAll(unpacked.path() + "/framearrays/3.fa"));
+        EXPECT_EQ(QByteArray(), readFile(unpacked.path() + "/framearrays/3.fa"));
         EXPECT_TRUE(sameBytes(hexBytes(c.controller == 0 ? "4B657370 0001 00000000 00000007"
                                                          : "4B657370 0001 00000001 00000007"),
-                              readAll(unpacked.path() + "/.migration")));
+                              readFile(unpacked.path() + "/.migration")));
         if (c.controller == 0) {
-            EXPECT_EQ(QByteArray("frames of 4"), readAll(unpacked.path() + "/framearrays/4.fa"));
+            EXPECT_EQ(QByteArray("frames of 4"), readFile(unpacked.path() + "/framearrays/4.fa"));
         }
     }
 }

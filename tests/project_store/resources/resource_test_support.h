@@ -3,6 +3,7 @@
 // A temporary folder and an emptied registry for the tests of the project resource registry.
 
 #include "project_store/resources/project_resource_manager.h"
+#include "support/file_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -50,20 +51,11 @@ protected:
     QString writeFile(const QString &relative, const QByteArray &bytes)
     {
         const QString full = path(relative);
-        QDir().mkpath(QFileInfo(full).absolutePath());
-        QFile file(full);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << full.toStdString();
-        file.write(bytes);
+        EXPECT_TRUE(TestFiles::writeFile(full, bytes)) << full.toStdString();
         return full;
     }
 
-    static QByteArray readFile(const QString &full)
-    {
-        QFile file(full);
-        if (!file.open(QIODevice::ReadOnly))
-            return QByteArray();
-        return file.readAll();
-    }
+    static QByteArray readFile(const QString &full) { return TestFiles::readFile(full); }
 
     // The key of the file, counted once under each of the types.
     QUuid usedKey(const QString &relative, const QByteArray &bytes, std::uint32_t type, int uses = 1)
