@@ -13,11 +13,14 @@
 
 #include <cstdint>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 #include "frelm_core/file_archive.h"
 #include "project_store/archive/archive_error.h"
 #include "project_store/archive/database.h"
 #include "project_store/archive/working_folder.h"
+#include "project_store/package/quorvel_project.h"
 #include "project_store/schema/project_schema.h"
 #include "support/file_bytes.h"
 #include "support/qt_print.h"
@@ -26,6 +29,24 @@ namespace PackageTest {
 
 using TestFiles::readFile;
 using TestFiles::writeFile;
+
+// A design-project package made by hand: the header, then a gzip-compressed tar of the given
+// entries (name, bytes) in order. Empty when it cannot be written.
+inline QByteArray packageBytes(const QUuid &uuid, const std::vector<std::pair<QString, QByteArray>> &entries)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QuorvelBaseProject::_writeHeader(buffer, uuid, QuorvelDesignProject);
+    FileArchive archive;
+    if (!archive.open(FileArchive::Write, buffer, FileArchive::TarGz))
+        return QByteArray();
+    for (const auto &entry : entries) {
+        if (!archive.addEntry(entry.second, entry.first))
+            return QByteArray();
+    }
+    return archive.close() ? bytes : QByteArray();
+}
 
 // A lock file as a process that has ended leaves it: the contents of a real lock of this
 // process with the process id replaced by one that no process can have.

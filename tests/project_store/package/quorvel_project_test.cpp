@@ -501,17 +501,9 @@ TEST_F(Package, UnwritableTargetReportsTheError)
 TEST_F(Package, ExpansionFailures)
 {
     // A package whose body climbs out of the working folder.
-    QByteArray hostile;
-    {
-        QBuffer buffer(&hostile);
-        buffer.open(QIODevice::WriteOnly);
-        QuorvelBaseProject::_writeHeader(buffer, projectUuid, QuorvelDesignProject);
-        FileArchive archive;
-        ASSERT_TRUE(archive.open(FileArchive::Write, buffer, FileArchive::TarGz));
-        ASSERT_TRUE(archive.addEntry(QByteArray("db"), "archive.qorv/misc.qorv"));
-        ASSERT_TRUE(archive.addEntry(QByteArray("evil"), "../evil.txt"));
-        ASSERT_TRUE(archive.close());
-    }
+    const QByteArray hostile = packageBytes(
+        projectUuid, {{"archive.qorv/misc.qorv", QByteArray("db")}, {"../evil.txt", QByteArray("evil")}});
+    ASSERT_FALSE(hostile.isEmpty());
     ASSERT_TRUE(writeFile(path("hostile.qorvp"), hostile));
     ASSERT_TRUE(writeFile(path("zip.qorvp"), hexBytes("504B0304 1400 0000 0800 0000")));
 
@@ -531,16 +523,8 @@ TEST_F(Package, ExpansionFailures)
 
 TEST_F(Package, ExpansionIntoAnOldFolderCleansItFirst)
 {
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QuorvelBaseProject::_writeHeader(buffer, projectUuid, QuorvelDesignProject);
-        FileArchive archive;
-        ASSERT_TRUE(archive.open(FileArchive::Write, buffer, FileArchive::TarGz));
-        ASSERT_TRUE(archive.addEntry(QByteArray("new"), "archive.qorv/misc.qorv"));
-        ASSERT_TRUE(archive.close());
-    }
+    const QByteArray bytes = packageBytes(projectUuid, {{"archive.qorv/misc.qorv", QByteArray("new")}});
+    ASSERT_FALSE(bytes.isEmpty());
     const QString package = path("show.qorvp");
     ASSERT_TRUE(writeFile(package, bytes));
 
