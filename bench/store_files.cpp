@@ -69,8 +69,8 @@ void fill(std::uint32_t dbId)
     Archive::EditContext ctx(dbId);
     for (std::uint32_t i = 0; i < kObjects; ++i) {
         std::uint32_t id = 0xFFFFFFFFu;
-        Archive::addObject(kArray, id,
-                           Archive::ObjectPtr<Archive::ObjectBase>(new Record(int(i))), dbId);
+        Archive::addObject(kArray, id, Archive::ObjectPtr<Archive::ObjectBase>(new Record(int(i))),
+                           dbId);
     }
     ctx.commit();
 }
@@ -92,8 +92,8 @@ void BM_SaveFolder(benchmark::State &state)
     fill(db);
     for (auto _ : state)
         Archive::updateDatabase(db, true);
-    state.counters["objects/s"] = benchmark::Counter(
-        double(kObjects) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["objects/s"] = benchmark::Counter(double(kObjects) * double(state.iterations()),
+                                                     benchmark::Counter::kIsRate);
     Archive::cleanupDatabase(db);
 }
 BENCHMARK(BM_SaveFolder)->Unit(benchmark::kMillisecond);
@@ -120,8 +120,8 @@ void BM_OpenFolder(benchmark::State &state)
         Archive::closeDatabase(db);
         state.ResumeTiming();
     }
-    state.counters["objects/s"] = benchmark::Counter(
-        double(kObjects) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["objects/s"] = benchmark::Counter(double(kObjects) * double(state.iterations()),
+                                                     benchmark::Counter::kIsRate);
     Archive::cleanupDatabase(db);
 }
 BENCHMARK(BM_OpenFolder)->Unit(benchmark::kMillisecond);

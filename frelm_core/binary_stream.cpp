@@ -310,8 +310,7 @@ void BinaryInStream::readVariant(QVariant &value, int depth)
     }
 
     switch (typeId) {
-    case QMetaType::UnknownType:
-        return; // an invalid variant has no value
+    case QMetaType::UnknownType: return; // an invalid variant has no value
     case QMetaType::QVariantList: {
         quint32 count = 0;
         m_stream >> count;
@@ -355,25 +354,17 @@ void BinaryInStream::readVariant(QVariant &value, int depth)
             value = hash;
         return;
     }
-    default:
-        break;
+    default: break;
     }
 
     // Array-based values the toolkit reads by reserving their count first.
     std::uint32_t minElementBytes = 0;
     switch (typeId) {
     case QMetaType::QStringList:
-    case QMetaType::QByteArrayList:
-        minElementBytes = 4;
-        break;
-    case QMetaType::QPolygon:
-        minElementBytes = 8;
-        break;
-    case QMetaType::QPolygonF:
-        minElementBytes = 16;
-        break;
-    default:
-        break;
+    case QMetaType::QByteArrayList: minElementBytes = 4; break;
+    case QMetaType::QPolygon: minElementBytes = 8; break;
+    case QMetaType::QPolygonF: minElementBytes = 16; break;
+    default: break;
     }
     if (minElementBytes != 0) {
         uchar countBytes[4];
@@ -404,11 +395,10 @@ void BinaryInStream::readStartTag(std::uint32_t tag)
     if (m_stream.status() != QDataStream::Ok)
         throwReadError();
     if (std::uint32_t(found) != tag) {
-        throw std::runtime_error(
-            QString("Tag mismatch when trying to read opening tag %1")
-                .arg(TagRegistry::getString(tag))
-                .toLatin1()
-                .toStdString());
+        throw std::runtime_error(QString("Tag mismatch when trying to read opening tag %1")
+                                     .arg(TagRegistry::getString(tag))
+                                     .toLatin1()
+                                     .toStdString());
     }
 }
 

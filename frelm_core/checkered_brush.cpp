@@ -16,11 +16,9 @@ bool CheckeredBrush::Key::operator<(const Key &other) const
 
 CheckeredBrush::CheckeredBrush(std::uint32_t squareSize)
     : CheckeredBrush(QColor(128, 128, 128), QColor(192, 192, 192), squareSize)
-{
-}
+{}
 
-CheckeredBrush::CheckeredBrush(const QColor &first, const QColor &second,
-                               std::uint32_t squareSize)
+CheckeredBrush::CheckeredBrush(const QColor &first, const QColor &second, std::uint32_t squareSize)
 {
     init(first, second, squareSize);
 }
@@ -74,7 +72,8 @@ void CheckeredBrush::init(const QColor &first, const QColor &second, std::uint32
     }
 
     // A square size of 0 would give an empty pixmap, which a brush cannot tile.
-    const int size = static_cast<int>(qMin<std::uint32_t>(qMax<std::uint32_t>(squareSize, 1), 4096));
+    const int size =
+        static_cast<int>(qMin<std::uint32_t>(qMax<std::uint32_t>(squareSize, 1), 4096));
     auto *pixmap = new QPixmap(2 * size, 2 * size);
     pixmap->fill(first);
     {

@@ -14,13 +14,15 @@ class QPixmap;
 class CheckeredBrush
 {
 public:
-    struct Key {
+    struct Key
+    {
         QColor first;
         QColor second;
         std::uint32_t squareSize;
         bool operator<(const Key &other) const;
     };
-    struct Entry {
+    struct Entry
+    {
         QPixmap *pixmap; // owned by the entry
         int useCount;
     };

@@ -10,8 +10,8 @@ namespace {
 // final division by 6. The comparisons are strict, so ties fall to the later branches;
 // the integer converters share this and differ only in scale and rounding of q.
 template <typename Q>
-std::int64_t sextantPosition(std::int64_t rc, std::int64_t gc, std::int64_t bc,
-                             std::int64_t one, Q q)
+std::int64_t sextantPosition(std::int64_t rc, std::int64_t gc, std::int64_t bc, std::int64_t one,
+                             Q q)
 {
     if (rc < gc && rc < bc) {
         if (gc < bc)
@@ -35,8 +35,8 @@ std::uint32_t clampTo(std::uint32_t value, std::uint32_t limit)
 
 } // namespace
 
-void rgbToHsi(std::uint32_t red, std::uint32_t green, std::uint32_t blue,
-              std::uint32_t &hue, std::uint32_t &saturation, std::uint32_t &intensity)
+void rgbToHsi(std::uint32_t red, std::uint32_t green, std::uint32_t blue, std::uint32_t &hue,
+              std::uint32_t &saturation, std::uint32_t &intensity)
 {
     const std::uint32_t r = clampTo(red, 255);
     const std::uint32_t g = clampTo(green, 255);
@@ -81,12 +81,36 @@ void hsiToRgb(std::uint32_t hue, std::uint32_t saturation, std::uint32_t intensi
 
     std::int64_t c[3];
     switch (sextant) {
-    case 0: c[0] = 255; c[1] = x; c[2] = 0; break;
-    case 1: c[0] = 255 - x; c[1] = 255; c[2] = 0; break;
-    case 2: c[0] = 0; c[1] = 255; c[2] = x; break;
-    case 3: c[0] = 0; c[1] = 255 - x; c[2] = 255; break;
-    case 4: c[0] = x; c[1] = 0; c[2] = 255; break;
-    default: c[0] = 255; c[1] = 0; c[2] = 255 - x; break;
+    case 0:
+        c[0] = 255;
+        c[1] = x;
+        c[2] = 0;
+        break;
+    case 1:
+        c[0] = 255 - x;
+        c[1] = 255;
+        c[2] = 0;
+        break;
+    case 2:
+        c[0] = 0;
+        c[1] = 255;
+        c[2] = x;
+        break;
+    case 3:
+        c[0] = 0;
+        c[1] = 255 - x;
+        c[2] = 255;
+        break;
+    case 4:
+        c[0] = x;
+        c[1] = 0;
+        c[2] = 255;
+        break;
+    default:
+        c[0] = 255;
+        c[1] = 0;
+        c[2] = 255 - x;
+        break;
     }
 
     // Worked in 64 bits so that out-of-range saturation or intensity cannot overflow;
@@ -103,8 +127,7 @@ void hsiToRgb(std::uint32_t hue, std::uint32_t saturation, std::uint32_t intensi
     blue = out[2];
 }
 
-void rgbToHsi(float red, float green, float blue,
-              float &hue, float &saturation, float &intensity)
+void rgbToHsi(float red, float green, float blue, float &hue, float &saturation, float &intensity)
 {
     const float r = red > 1.0f ? 1.0f : red;
     const float g = green > 1.0f ? 1.0f : green;
@@ -158,8 +181,7 @@ void rgbToHsi(float red, float green, float blue,
     hue = (t + v) / 6.0f;
 }
 
-void hsiToRgb(float hue, float saturation, float intensity,
-              float &red, float &green, float &blue)
+void hsiToRgb(float hue, float saturation, float intensity, float &red, float &green, float &blue)
 {
     const float a = (hue - std::floor(hue)) * 6.0f;
     // A hue that is not a number gives no sextant: the outputs keep what they held.
@@ -173,12 +195,36 @@ void hsiToRgb(float hue, float saturation, float intensity,
             f = 0.0f;
         }
         switch (sextant) {
-        case 0: red = 1.0f; green = f; blue = 0.0f; break;
-        case 1: red = 1.0f - f; green = 1.0f; blue = 0.0f; break;
-        case 2: red = 0.0f; green = 1.0f; blue = f; break;
-        case 3: red = 0.0f; green = 1.0f - f; blue = 1.0f; break;
-        case 4: red = f; green = 0.0f; blue = 1.0f; break;
-        default: red = 1.0f; green = 0.0f; blue = 1.0f - f; break;
+        case 0:
+            red = 1.0f;
+            green = f;
+            blue = 0.0f;
+            break;
+        case 1:
+            red = 1.0f - f;
+            green = 1.0f;
+            blue = 0.0f;
+            break;
+        case 2:
+            red = 0.0f;
+            green = 1.0f;
+            blue = f;
+            break;
+        case 3:
+            red = 0.0f;
+            green = 1.0f - f;
+            blue = 1.0f;
+            break;
+        case 4:
+            red = f;
+            green = 0.0f;
+            blue = 1.0f;
+            break;
+        default:
+            red = 1.0f;
+            green = 0.0f;
+            blue = 1.0f - f;
+            break;
         }
     }
     red = (1.0f - (1.0f - red) * saturation) * intensity;
@@ -186,8 +232,8 @@ void hsiToRgb(float hue, float saturation, float intensity,
     blue = (1.0f - (1.0f - blue) * saturation) * intensity;
 }
 
-void rgbToHsi_res16(std::uint32_t red, std::uint32_t green, std::uint32_t blue,
-                    std::uint32_t &hue, std::uint32_t &saturation, std::uint32_t &intensity)
+void rgbToHsi_res16(std::uint32_t red, std::uint32_t green, std::uint32_t blue, std::uint32_t &hue,
+                    std::uint32_t &saturation, std::uint32_t &intensity)
 {
     const std::int64_t r = clampTo(red, 65536);
     const std::int64_t g = clampTo(green, 65536);
@@ -224,12 +270,36 @@ void hsiToRgb_res16(std::uint32_t hue, std::uint32_t saturation, std::uint32_t i
 
     std::uint64_t c[3];
     switch (sextant) {
-    case 0: c[0] = 65536; c[1] = f; c[2] = 0; break;
-    case 1: c[0] = 65536 - f; c[1] = 65536; c[2] = 0; break;
-    case 2: c[0] = 0; c[1] = 65536; c[2] = f; break;
-    case 3: c[0] = 0; c[1] = 65536 - f; c[2] = 65536; break;
-    case 4: c[0] = f; c[1] = 0; c[2] = 65536; break;
-    default: c[0] = 65536; c[1] = 0; c[2] = 65536 - f; break;
+    case 0:
+        c[0] = 65536;
+        c[1] = f;
+        c[2] = 0;
+        break;
+    case 1:
+        c[0] = 65536 - f;
+        c[1] = 65536;
+        c[2] = 0;
+        break;
+    case 2:
+        c[0] = 0;
+        c[1] = 65536;
+        c[2] = f;
+        break;
+    case 3:
+        c[0] = 0;
+        c[1] = 65536 - f;
+        c[2] = 65536;
+        break;
+    case 4:
+        c[0] = f;
+        c[1] = 0;
+        c[2] = 65536;
+        break;
+    default:
+        c[0] = 65536;
+        c[1] = 0;
+        c[2] = 65536 - f;
+        break;
     }
 
     std::uint32_t out[3];
@@ -243,8 +313,8 @@ void hsiToRgb_res16(std::uint32_t hue, std::uint32_t saturation, std::uint32_t i
     blue = out[2];
 }
 
-void rgbTohsi20(std::uint32_t red, std::uint32_t green, std::uint32_t blue,
-                std::uint32_t &hue, std::uint32_t &saturation, std::uint32_t &intensity)
+void rgbTohsi20(std::uint32_t red, std::uint32_t green, std::uint32_t blue, std::uint32_t &hue,
+                std::uint32_t &saturation, std::uint32_t &intensity)
 {
     constexpr std::uint64_t one = 1048576;
     const std::uint64_t r = (static_cast<std::uint64_t>(clampTo(red, 255)) * one) / 255;

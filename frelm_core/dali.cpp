@@ -14,8 +14,8 @@ const char *const SourceName = "dali";
 
 [[noreturn]] void trap(const char *expression, int line)
 {
-    _gFatalError(std::string("Trap: '") + expression + "' is TRUE", static_cast<std::uint32_t>(line),
-                 SourceName);
+    _gFatalError(std::string("Trap: '") + expression + "' is TRUE",
+                 static_cast<std::uint32_t>(line), SourceName);
 }
 
 #define DALI_TRAP(text) trap("\"" text "\"", __LINE__)
@@ -41,7 +41,8 @@ const QString &lookUp(const std::array<QString, N> &texts, Command first, Comman
 
 bool isStandardCommand(Command command)
 {
-    return command <= 128 || (command >= 144 && command <= 196) || (command >= 224 && command <= 253);
+    return command <= 128 || (command >= 144 && command <= 196)
+           || (command >= 224 && command <= 253);
 }
 
 bool isSpecialCommand(Command command)
@@ -51,8 +52,8 @@ bool isSpecialCommand(Command command)
 
 bool expectsAnswer(Command command)
 {
-    return (command >= 144 && command <= 196) || (command >= 241 && command <= 253) ||
-           command == Compare || command == VerifyShortAddress || command == QueryShortAddress;
+    return (command >= 144 && command <= 196) || (command >= 241 && command <= 253)
+           || command == Compare || command == VerifyShortAddress || command == QueryShortAddress;
 }
 
 // For scene and group commands the scene or group number rides in the low four bits.
@@ -71,8 +72,8 @@ std::uint8_t shortAddressByte(std::uint32_t address)
 const QString &getDaliTxCommandString(std::uint32_t txCommand)
 {
     static const std::array<QString, 8> texts = {
-        tr("Direct Level"),   tr("Recall Scene"),          tr("Relative Level"),
-        tr("Light Sensor"),   tr("Motion Sensor"),         tr("Start Emergency Test"),
+        tr("Direct Level"),        tr("Recall Scene"),  tr("Relative Level"),
+        tr("Light Sensor"),        tr("Motion Sensor"), tr("Start Emergency Test"),
         tr("Stop Emergency Test"), tr("Set XY Colour")};
     return lookUp(texts, 0, txCommand);
 }
@@ -80,17 +81,18 @@ const QString &getDaliTxCommandString(std::uint32_t txCommand)
 const QString &getDaliCommandString(Command command)
 {
     static const std::array<QString, 9> texts = {
-        tr("Off"),         tr("Fade up"),     tr("Fade down"),
-        tr("Step up"),     tr("Step down"),   tr("Step to max"),
+        tr("Off"),         tr("Fade up"),           tr("Fade down"),
+        tr("Step up"),     tr("Step down"),         tr("Step to max"),
         tr("Step to min"), tr("Step down and off"), tr("Step up and on")};
     return lookUp(texts, 0, command);
 }
 
 const QString &getDaliMotionCommandNames(Command command)
 {
-    static const std::array<QString, 8> texts = {
-        tr("Off"),     tr("On"),            tr("On Delay"), tr("Fading to Minimum"),
-        tr("Minimum"), tr("Minimum Delay"), tr("unused"),   tr("Motion Detected")};
+    static const std::array<QString, 8> texts = {tr("Off"),      tr("On"),
+                                                 tr("On Delay"), tr("Fading to Minimum"),
+                                                 tr("Minimum"),  tr("Minimum Delay"),
+                                                 tr("unused"),   tr("Motion Detected")};
     return lookUp(texts, 101, command);
 }
 
@@ -104,19 +106,14 @@ const QString &getDaliMotionSensorCommandNames(Command command)
 QString getDaliLightSensorCommandNames(Command command)
 {
     switch (command) {
-    case 112:
-        return tr("Set light regulation point");
+    case 112: return tr("Set light regulation point");
     case 113:
     case 114:
     case 115:
-    case 116:
-        return QString("");
-    case 117:
-        return tr("Send luminance values (enable)");
-    case 118:
-        return tr("Send luminance values (disable)");
-    default:
-        return tr("Unknown");
+    case 116: return QString("");
+    case 117: return tr("Send luminance values (enable)");
+    case 118: return tr("Send luminance values (disable)");
+    default: return tr("Unknown");
     }
 }
 
@@ -137,14 +134,10 @@ float getDaliRate(std::uint32_t index)
 std::uint8_t buildAddressByte(std::uint32_t addressType, std::uint32_t address)
 {
     switch (addressType) {
-    case ShortAddress:
-        return static_cast<std::uint8_t>((address * 2) & 0x7E);
-    case GroupAddress:
-        return static_cast<std::uint8_t>(0x80 | ((address * 2) & 0x1E));
-    case Broadcast:
-        return 0xFE;
-    default:
-        DALI_TRAP("Unsupported DALI AddressType.");
+    case ShortAddress: return static_cast<std::uint8_t>((address * 2) & 0x7E);
+    case GroupAddress: return static_cast<std::uint8_t>(0x80 | ((address * 2) & 0x1E));
+    case Broadcast: return 0xFE;
+    default: DALI_TRAP("Unsupported DALI AddressType.");
     }
 }
 
@@ -166,19 +159,11 @@ Message buildCommandMessage(std::uint32_t addressType, std::uint32_t address, Co
     if (command == Initialise) {
         first = 0xA1 + 2 * (Initialise - Terminate);
         switch (addressType) {
-        case Unaddressed:
-            second = 0xFF;
-            break;
-        case ShortAddress:
-            second = shortAddressByte(address);
-            break;
-        case Broadcast:
-            second = 0x00;
-            break;
-        case GroupAddress:
-            DALI_TRAP("Incorrect address type for Initialise command.");
-        default:
-            DALI_TRAP("Unsupported DALI AddressType.");
+        case Unaddressed: second = 0xFF; break;
+        case ShortAddress: second = shortAddressByte(address); break;
+        case Broadcast: second = 0x00; break;
+        case GroupAddress: DALI_TRAP("Incorrect address type for Initialise command.");
+        default: DALI_TRAP("Unsupported DALI AddressType.");
         }
     } else {
         // Every other command is addressed, even where the frame does not carry the address.
@@ -194,16 +179,10 @@ Message buildCommandMessage(std::uint32_t addressType, std::uint32_t address, Co
             case DataTransferRegister:
             case SearchAddressH:
             case SearchAddressM:
-            case SearchAddressL:
-                second = value;
-                break;
+            case SearchAddressL: second = value; break;
             case ProgramShortAddress:
-            case VerifyShortAddress:
-                second = shortAddressByte(value);
-                break;
-            default:
-                second = 0x00;
-                break;
+            case VerifyShortAddress: second = shortAddressByte(value); break;
+            default: second = 0x00; break;
             }
         } else {
             first = 0xC1 + 2 * (command - EnableDeviceType);
@@ -220,7 +199,8 @@ Message buildCommandMessage(std::uint32_t addressType, std::uint32_t address, Co
 Message buildColourMessage(std::uint32_t addressType, std::uint32_t address, Command command)
 {
     Message message;
-    message.frame = (std::uint32_t(buildAddressByte(addressType, address)) | 1u) << 8 | (command & 0xFF);
+    message.frame =
+        (std::uint32_t(buildAddressByte(addressType, address)) | 1u) << 8 | (command & 0xFF);
     return message;
 }
 
@@ -228,9 +208,9 @@ Message buildEDaliMessage(ClassType classType, std::uint32_t addressType, std::u
                           Command command)
 {
     Message message;
-    message.frame = classType << 17 |
-                    (std::uint32_t(buildAddressByte(addressType, address)) | 1u) << 9 | 1u << 8 |
-                    (command & 0xFF);
+    message.frame = classType << 17
+                    | (std::uint32_t(buildAddressByte(addressType, address)) | 1u) << 9 | 1u << 8
+                    | (command & 0xFF);
     return message;
 }
 

@@ -55,7 +55,8 @@ enum TxCommand : std::uint32_t {
 // Class of an extended (24-bit) frame, placed above the address.
 using ClassType = std::uint32_t;
 
-struct Message {
+struct Message
+{
     std::uint32_t frame = 0; // forward frame: address byte in bits 8-15, data in bits 0-7
     bool answerExpected = false;
 };

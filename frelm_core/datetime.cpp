@@ -79,14 +79,14 @@ std::int32_t DateTime::secsTo(const DateTime &other) const
 
 bool DateTime::operator==(const DateTime &other) const
 {
-    return year == other.year && month == other.month && day == other.day
-        && hours == other.hours && minutes == other.minutes && seconds == other.seconds;
+    return year == other.year && month == other.month && day == other.day && hours == other.hours
+           && minutes == other.minutes && seconds == other.seconds;
 }
 
 bool DateTime::operator<(const DateTime &other) const
 {
-    return std::tie(year, month, day, hours, minutes, seconds)
-         < std::tie(other.year, other.month, other.day, other.hours, other.minutes, other.seconds);
+    return std::tie(year, month, day, hours, minutes, seconds) < std::tie(
+               other.year, other.month, other.day, other.hours, other.minutes, other.seconds);
 }
 
 std::string DateTime::timeString(bool withSeconds) const

@@ -10,7 +10,13 @@
 struct DateTime
 {
     enum Day : std::uint32_t {
-        Sunday = 0, Monday, Tuesday, Wednesday, Thursday, Friday, Saturday,
+        Sunday = 0,
+        Monday,
+        Tuesday,
+        Wednesday,
+        Thursday,
+        Friday,
+        Saturday,
         NoDay = 7
     };
 

@@ -15,9 +15,7 @@ enum Parity : std::uint32_t {};
 
 // Source of time a controller, device or timeline follows. Stored as a plain number;
 // values in use include 0, 4, 12, 100..105, 112 and 200..204.
-enum TimeSource : std::uint32_t {
-    TimeSource_None = 0
-};
+enum TimeSource : std::uint32_t { TimeSource_None = 0 };
 
 // Output resolution of a video controller's DVI port.
 enum DviResolution : std::uint8_t {

@@ -52,7 +52,8 @@ QString joinEntryName(const QString &folder, const QString &name)
 int openExtractTarget(const QString &path, archive_entry *entry)
 {
     const mode_t mode = static_cast<mode_t>(archive_entry_perm(entry));
-    return ::open(nativePath(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, mode);
+    return ::open(nativePath(path).constData(),
+                  O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, mode);
 }
 
 // Writes the current entry's data into the file descriptor, syncs and closes it.
@@ -66,10 +67,7 @@ bool extractDataInto(struct archive *a, int fd)
 
 } // namespace
 
-FileArchive::FileArchive()
-    : m_readBuffer()
-{
-}
+FileArchive::FileArchive() : m_readBuffer() {}
 
 FileArchive::~FileArchive()
 {
@@ -102,10 +100,8 @@ bool FileArchive::open(Mode mode, QIODevice &device, Format format)
     if (m_archive)
         return false;
     switch (mode) {
-    case Read:
-        return readOpen(device, format);
-    case Write:
-        return writeOpen(device, format);
+    case Read: return readOpen(device, format);
+    case Write: return writeOpen(device, format);
     }
     return false;
 }
@@ -136,8 +132,8 @@ bool FileArchive::readOpen(QIODevice &device, Format format)
     }
     if (!readOpenInternal(format))
         return false;
-    if (archive_read_open2(m_archive, this, &FileArchive::deviceOpenCheck, &FileArchive::deviceRead, nullptr,
-                           &FileArchive::deviceClose)
+    if (archive_read_open2(m_archive, this, &FileArchive::deviceOpenCheck, &FileArchive::deviceRead,
+                           nullptr, &FileArchive::deviceClose)
         != ARCHIVE_OK) {
         archive_read_free(m_archive);
         m_archive = nullptr;
@@ -153,7 +149,8 @@ bool FileArchive::readOpen(Reader &reader, Format format)
         throw std::bad_function_call();
     if (!readOpenInternal(format))
         return false;
-    if (archive_read_open(m_archive, &reader, nullptr, &FileArchive::functionRead, nullptr) != ARCHIVE_OK) {
+    if (archive_read_open(m_archive, &reader, nullptr, &FileArchive::functionRead, nullptr)
+        != ARCHIVE_OK) {
         archive_read_free(m_archive);
         m_archive = nullptr;
         return false;
@@ -166,8 +163,8 @@ bool FileArchive::writeOpen(QIODevice &device, Format format)
     m_device = &device;
     if (!writeOpenInternal(format))
         return false;
-    if (archive_write_open(m_archive, this, &FileArchive::deviceOpenCheck, &FileArchive::deviceWrite,
-                           &FileArchive::deviceClose)
+    if (archive_write_open(m_archive, this, &FileArchive::deviceOpenCheck,
+                           &FileArchive::deviceWrite, &FileArchive::deviceClose)
         != ARCHIVE_OK) {
         archive_write_free(m_archive);
         m_archive = nullptr;
@@ -182,7 +179,8 @@ bool FileArchive::writeOpen(Writer &writer, Format format)
         throw std::bad_function_call();
     if (!writeOpenInternal(format))
         return false;
-    if (archive_write_open(m_archive, &writer, nullptr, &FileArchive::functionWrite, nullptr) != ARCHIVE_OK) {
+    if (archive_write_open(m_archive, &writer, nullptr, &FileArchive::functionWrite, nullptr)
+        != ARCHIVE_OK) {
         archive_write_free(m_archive);
         m_archive = nullptr;
         return false;
@@ -202,13 +200,10 @@ bool FileArchive::readOpenInternal(Format format)
     switch (format) {
     case TarGz:
         supported = archive_read_support_filter_gzip(a) == ARCHIVE_OK
-                 && archive_read_support_format_tar(a) == ARCHIVE_OK;
+                    && archive_read_support_format_tar(a) == ARCHIVE_OK;
         break;
-    case Zip:
-        supported = archive_read_support_format_zip(a) == ARCHIVE_OK;
-        break;
-    case Tar:
-        break;
+    case Zip: supported = archive_read_support_format_zip(a) == ARCHIVE_OK; break;
+    case Tar: break;
     }
     if (!supported) {
         archive_read_free(a);
@@ -230,15 +225,13 @@ bool FileArchive::writeOpenInternal(Format format)
     switch (format) {
     case TarGz:
         supported = archive_write_add_filter_gzip(a) == ARCHIVE_OK
-                 && archive_write_set_format_gnutar(a) == ARCHIVE_OK;
+                    && archive_write_set_format_gnutar(a) == ARCHIVE_OK;
         break;
     case Tar:
         supported = archive_write_add_filter_none(a) == ARCHIVE_OK
-                 && archive_write_set_format_gnutar(a) == ARCHIVE_OK;
+                    && archive_write_set_format_gnutar(a) == ARCHIVE_OK;
         break;
-    case Zip:
-        supported = archive_write_set_format_zip(a) == ARCHIVE_OK;
-        break;
+    case Zip: supported = archive_write_set_format_zip(a) == ARCHIVE_OK; break;
     }
     if (!supported || archive_write_set_bytes_in_last_block(a, 1) != ARCHIVE_OK) {
         archive_write_free(a);
@@ -290,10 +283,12 @@ long FileArchive::deviceRead(struct archive *a, void *client, const void **buffe
     return static_cast<long>(count);
 }
 
-long FileArchive::deviceWrite(struct archive *a, void *client, const void *buffer, std::size_t length)
+long FileArchive::deviceWrite(struct archive *a, void *client, const void *buffer,
+                              std::size_t length)
 {
     auto *self = static_cast<FileArchive *>(client);
-    const qint64 count = self->m_device->write(static_cast<const char *>(buffer), static_cast<qint64>(length));
+    const qint64 count =
+        self->m_device->write(static_cast<const char *>(buffer), static_cast<qint64>(length));
     if (count < 0) {
         archive_set_error(a, errno, "IO device write error");
         return -1;
@@ -315,7 +310,8 @@ long FileArchive::functionRead(struct archive *, void *client, const void **buff
     return static_cast<long>(result);
 }
 
-long FileArchive::functionWrite(struct archive *, void *client, const void *buffer, std::size_t length)
+long FileArchive::functionWrite(struct archive *, void *client, const void *buffer,
+                                std::size_t length)
 {
     Writer &writer = *static_cast<Writer *>(client);
     const unsigned long result = writer(buffer, length);
@@ -442,7 +438,8 @@ bool FileArchive::listContents(const QString &archivePath, QStringList &names)
     return listed;
 }
 
-bool FileArchive::readSingleEntry(const QString &archivePath, const QString &entryName, const QString &folder)
+bool FileArchive::readSingleEntry(const QString &archivePath, const QString &entryName,
+                                  const QString &folder)
 {
     QFile file(archivePath);
     if (!file.open(QIODevice::ReadOnly))
@@ -528,7 +525,8 @@ bool FileArchive::addEntry(const QByteArray &bytes, const QString &entryName)
     if (!writeHeader(entry.get()))
         return false;
     if (!bytes.isEmpty()) {
-        const la_ssize_t written = archive_write_data(m_archive, bytes.constData(), static_cast<size_t>(bytes.size()));
+        const la_ssize_t written =
+            archive_write_data(m_archive, bytes.constData(), static_cast<size_t>(bytes.size()));
         if (written != bytes.size())
             return false;
     }
@@ -552,7 +550,8 @@ bool FileArchive::addFile(const QString &path, const QString &folder, const QStr
 {
     if (!isOpenFor(Write))
         return false;
-    const QString name = joinEntryName(folder, entryName.isEmpty() ? QFileInfo(path).fileName() : entryName);
+    const QString name =
+        joinEntryName(folder, entryName.isEmpty() ? QFileInfo(path).fileName() : entryName);
     const QByteArray native = nativePath(path);
 
     struct stat status;

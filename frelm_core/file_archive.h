@@ -23,10 +23,7 @@ struct archive_entry;
 class FileArchive
 {
 public:
-    enum Mode {
-        Read = 0,
-        Write = 1
-    };
+    enum Mode { Read = 0, Write = 1 };
 
     enum Format {
         TarGz = 0, // GNU tar, gzip-compressed
@@ -72,7 +69,8 @@ public:
 
     // Whole operations on a gzip-compressed tar file (or over a reader function).
     static bool listContents(const QString &archivePath, QStringList &names);
-    static bool readSingleEntry(const QString &archivePath, const QString &entryName, const QString &folder);
+    static bool readSingleEntry(const QString &archivePath, const QString &entryName,
+                                const QString &folder);
     static bool readContents(const QString &folder, Reader &reader, Format format);
 
     // Writing.
@@ -99,10 +97,12 @@ private:
 
     static int deviceOpenCheck(struct archive *a, void *client);
     static long deviceRead(struct archive *a, void *client, const void **buffer);
-    static long deviceWrite(struct archive *a, void *client, const void *buffer, std::size_t length);
+    static long deviceWrite(struct archive *a, void *client, const void *buffer,
+                            std::size_t length);
     static int deviceClose(struct archive *a, void *client);
     static long functionRead(struct archive *a, void *client, const void **buffer);
-    static long functionWrite(struct archive *a, void *client, const void *buffer, std::size_t length);
+    static long functionWrite(struct archive *a, void *client, const void *buffer,
+                              std::size_t length);
 
     QIODevice *m_device = nullptr;
     char m_readBuffer[1024];

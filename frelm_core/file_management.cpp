@@ -47,25 +47,28 @@ QByteArray sha1Of(const QString &path, bool &ok)
 
 DialogProvider::~DialogProvider() = default;
 
-QString DialogProvider::getOpenFileName(QWidget *parent, const QString &caption, const QString &startPath,
-                                        const QString &filter, QString *selectedFilter)
+QString DialogProvider::getOpenFileName(QWidget *parent, const QString &caption,
+                                        const QString &startPath, const QString &filter,
+                                        QString *selectedFilter)
 {
     return QFileDialog::getOpenFileName(parent, caption, startPath, filter, selectedFilter);
 }
 
-QStringList DialogProvider::getOpenFileNames(QWidget *parent, const QString &caption, const QString &startPath,
-                                             const QString &filter, QString *selectedFilter)
+QStringList DialogProvider::getOpenFileNames(QWidget *parent, const QString &caption,
+                                             const QString &startPath, const QString &filter,
+                                             QString *selectedFilter)
 {
     return QFileDialog::getOpenFileNames(parent, caption, startPath, filter, selectedFilter);
 }
 
-QString DialogProvider::getExistingDirectory(QWidget *parent, const QString &caption, const QString &startPath)
+QString DialogProvider::getExistingDirectory(QWidget *parent, const QString &caption,
+                                             const QString &startPath)
 {
     return QFileDialog::getExistingDirectory(parent, caption, startPath, QFileDialog::ShowDirsOnly);
 }
 
-QString DialogProvider::getSaveFileName(QWidget *parent, const QString &caption, const QString &startPath,
-                                        const QString &filter)
+QString DialogProvider::getSaveFileName(QWidget *parent, const QString &caption,
+                                        const QString &startPath, const QString &filter)
 {
     return QFileDialog::getSaveFileName(parent, caption, startPath, filter, nullptr,
                                         QFileDialog::DontConfirmOverwrite);
@@ -88,7 +91,8 @@ void setDialogProvider(DialogProvider *provider)
     g_provider = provider;
 }
 
-std::unique_ptr<QMessageBox> createOverwriteBox(const QString &path, bool offerSkip, QWidget *parent)
+std::unique_ptr<QMessageBox> createOverwriteBox(const QString &path, bool offerSkip,
+                                                QWidget *parent)
 {
     auto box = std::make_unique<QMessageBox>(parent);
     box->setWindowTitle(QObject::tr("Overwrite"));
@@ -107,19 +111,17 @@ OverwriteChoice overwriteChoiceOf(const QMessageBox &answeredBox)
     if (!clicked)
         return OverwriteChoiceCancel;
     switch (answeredBox.buttonRole(const_cast<QAbstractButton *>(clicked))) {
-    case QMessageBox::YesRole:
-        return OverwriteChoiceOverwrite;
-    case QMessageBox::NoRole:
-        return OverwriteChoiceSkip;
-    default:
-        return OverwriteChoiceCancel;
+    case QMessageBox::YesRole: return OverwriteChoiceOverwrite;
+    case QMessageBox::NoRole: return OverwriteChoiceSkip;
+    default: return OverwriteChoiceCancel;
     }
 }
 
 std::unique_ptr<QMessageBox> createRemoveFailedBox(const QString &path, QWidget *parent)
 {
     return std::make_unique<QMessageBox>(QMessageBox::Critical, QObject::tr("Error"),
-                                         QObject::tr("Failed to remove %1").arg(path), QMessageBox::Ok, parent);
+                                         QObject::tr("Failed to remove %1").arg(path),
+                                         QMessageBox::Ok, parent);
 }
 
 // ---- paths ------------------------------------------------------------------------------
@@ -128,7 +130,8 @@ QString getDefaultFilePath(const DefaultPath &defaultPath, bool folderOnly)
 {
     QString result;
     if (!defaultPath.settingsKey.isEmpty())
-        result = VersionedSettings::get().value(defaultPath.settingsKey, QString(), true).toString();
+        result =
+            VersionedSettings::get().value(defaultPath.settingsKey, QString(), true).toString();
 
     if (result.isEmpty()) {
         result = QStandardPaths::writableLocation(defaultPath.standardLocation);
@@ -147,29 +150,33 @@ QString getDefaultFilePath(const DefaultPath &defaultPath, bool folderOnly)
     return result;
 }
 
-QString browseForExistingPath(QWidget *parent, const DefaultPath &defaultPath, const QString &startPath,
-                              const QString &caption, const QString &filter, QString *selectedFilter)
+QString browseForExistingPath(QWidget *parent, const DefaultPath &defaultPath,
+                              const QString &startPath, const QString &caption,
+                              const QString &filter, QString *selectedFilter)
 {
     const QString start = startPath.isEmpty() ? getDefaultFilePath(defaultPath, false) : startPath;
-    const QString chosen = dialogs().getOpenFileName(parent, caption, start, filter, selectedFilter);
+    const QString chosen =
+        dialogs().getOpenFileName(parent, caption, start, filter, selectedFilter);
     if (chosen.isEmpty())
         return QString();
     remember(defaultPath, chosen);
     return chosen;
 }
 
-QStringList browseForExistingPaths(QWidget *parent, const DefaultPath &defaultPath, const QString &startPath,
-                                   const QString &caption, const QString &filter, QString *selectedFilter)
+QStringList browseForExistingPaths(QWidget *parent, const DefaultPath &defaultPath,
+                                   const QString &startPath, const QString &caption,
+                                   const QString &filter, QString *selectedFilter)
 {
     const QString start = startPath.isEmpty() ? getDefaultFilePath(defaultPath, false) : startPath;
-    const QStringList chosen = dialogs().getOpenFileNames(parent, caption, start, filter, selectedFilter);
+    const QStringList chosen =
+        dialogs().getOpenFileNames(parent, caption, start, filter, selectedFilter);
     if (!chosen.isEmpty())
         remember(defaultPath, chosen.front());
     return chosen;
 }
 
-QString browseForExistingDirectory(QWidget *parent, const DefaultPath &defaultPath, const QString &startPath,
-                                   const QString &caption)
+QString browseForExistingDirectory(QWidget *parent, const DefaultPath &defaultPath,
+                                   const QString &startPath, const QString &caption)
 {
     const QString start = startPath.isEmpty() ? getDefaultFilePath(defaultPath, true) : startPath;
     const QString chosen = dialogs().getExistingDirectory(parent, caption, start);
@@ -180,8 +187,8 @@ QString browseForExistingDirectory(QWidget *parent, const DefaultPath &defaultPa
 }
 
 QString browseForSavePath(QWidget *parent, const QString &caption, const QString &description,
-                          const QString &extension, const QString &defaultFileName, const DefaultPath &defaultPath,
-                          SaveOptions options, Result *result)
+                          const QString &extension, const QString &defaultFileName,
+                          const DefaultPath &defaultPath, SaveOptions options, Result *result)
 {
     const auto report = [result](Result value) {
         if (result)
@@ -198,7 +205,9 @@ QString browseForSavePath(QWidget *parent, const QString &caption, const QString
     // Without an extension the filter shows every file and nothing is appended.
     QString filter;
     if (!description.isEmpty())
-        filter = description + (extension.isEmpty() ? QStringLiteral(" (*)") : QStringLiteral(" (*.") + extension + QLatin1Char(')'));
+        filter = description
+                 + (extension.isEmpty() ? QStringLiteral(" (*)")
+                                        : QStringLiteral(" (*.") + extension + QLatin1Char(')'));
 
     const QString chosen = dialogs().getSaveFileName(parent, caption, start, filter);
     if (chosen.isEmpty()) {
@@ -212,7 +221,8 @@ QString browseForSavePath(QWidget *parent, const QString &caption, const QString
     const QString original = fileName;
     FileSystem::cleanFileName(fileName);
     if (fileName != original)
-        path = QFileInfo(chosenInfo.absolutePath() + QLatin1Char('/') + fileName).absoluteFilePath();
+        path =
+            QFileInfo(chosenInfo.absolutePath() + QLatin1Char('/') + fileName).absoluteFilePath();
 
     if (!extension.isEmpty() && !path.endsWith(QLatin1Char('.') + extension))
         path += QLatin1Char('.') + extension;

@@ -72,8 +72,9 @@ bool copyTree(const QString &source, const QString &target, bool stopAtFirstFail
 bool FileSystem::recursiveDelete(const QString &path, bool contentsOnly)
 {
     if (QFileInfo(path).isRelative()) {
-        _gInternalError(QStringLiteral("Tried to delete non-absolute path %1").arg(path).toStdString(),
-                        __LINE__, kSourceName);
+        _gInternalError(
+            QStringLiteral("Tried to delete non-absolute path %1").arg(path).toStdString(),
+            __LINE__, kSourceName);
     }
 
     const QFileInfo info(path);
@@ -95,7 +96,8 @@ bool FileSystem::recursiveDelete(const QString &path, bool contentsOnly)
     return QDir().rmdir(path);
 }
 
-bool FileSystem::recursiveCopy(const QString &source, const QString &target, bool stopAtFirstFailure)
+bool FileSystem::recursiveCopy(const QString &source, const QString &target,
+                               bool stopAtFirstFailure)
 {
     std::vector<QString> ancestors;
     return copyTree(source, target, stopAtFirstFailure, ancestors);
@@ -103,9 +105,11 @@ bool FileSystem::recursiveCopy(const QString &source, const QString &target, boo
 
 QString FileSystem::getTempDir(const QString &name, const QString &parent)
 {
-    const QDir parentDir(parent.isNull() ? QDir::tempPath() : (parent.isEmpty() ? QDir::currentPath() : parent));
+    const QDir parentDir(parent.isNull() ? QDir::tempPath()
+                                         : (parent.isEmpty() ? QDir::currentPath() : parent));
     QString candidate = name;
-    for (int counter = 0; parentDir.exists(candidate) || QFileInfo(parentDir.filePath(candidate)).isSymLink();
+    for (int counter = 0;
+         parentDir.exists(candidate) || QFileInfo(parentDir.filePath(candidate)).isSymLink();
          ++counter)
         candidate = name + QString::number(counter);
     if (!parentDir.mkdir(candidate))
@@ -157,7 +161,8 @@ void replaceInvalidFileNameChars(QString &name, const QString &replacement)
     name.replace(invalidCharsExpression(), replacement);
 }
 
-QString createUniqueFileName(const QString &baseName, const QString &extension, const QString &folder)
+QString createUniqueFileName(const QString &baseName, const QString &extension,
+                             const QString &folder)
 {
     QString suffix;
     if (!extension.isEmpty())

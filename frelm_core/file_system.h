@@ -8,16 +8,14 @@
 class FileSystem
 {
 public:
-    enum DirectoryId {
-        DocumentsFolder = 0,
-        ApplicationSupportFolder = 1
-    };
+    enum DirectoryId { DocumentsFolder = 0, ApplicationSupportFolder = 1 };
 
     // Deletes a file, or a folder with everything in it (only its contents when
     // contentsOnly is set). Symbolic links are removed as links, never followed.
     static bool recursiveDelete(const QString &path, bool contentsOnly = false);
     // Copies a file, or a folder tree into the target folder (made when missing).
-    static bool recursiveCopy(const QString &source, const QString &target, bool stopAtFirstFailure = true);
+    static bool recursiveCopy(const QString &source, const QString &target,
+                              bool stopAtFirstFailure = true);
     // A new, empty folder named `name` (or name0, name1, ...) in the parent folder: the
     // system's temporary folder for a null parent, the working folder for an empty one.
     // Returns its absolute path, or a null text when none could be made.
@@ -39,7 +37,8 @@ bool hasFileNameInvalidChars(const QString &name);
 void replaceInvalidFileNameChars(QString &name, const QString &replacement);
 // The file name to use in the folder: base + suffix, or base(1) + suffix, base(2) + suffix,
 // ... when that name is taken.
-QString createUniqueFileName(const QString &baseName, const QString &extension, const QString &folder);
+QString createUniqueFileName(const QString &baseName, const QString &extension,
+                             const QString &folder);
 QString getFileErrorString(QFileDevice::FileError error);
 
 } // namespace Frelm

@@ -158,8 +158,7 @@ void setLayoutItemAlignment(QLayout *layout, QWidget *widget, Qt::Alignment alig
         item->setAlignment(alignment);
 }
 
-void setToolTipWithShortcut(QAction *action, const QKeySequence &shortcut,
-                            const QString &toolTip)
+void setToolTipWithShortcut(QAction *action, const QKeySequence &shortcut, const QString &toolTip)
 {
     if (!action)
         return;

@@ -39,8 +39,7 @@ void scaleRect(const QRect &source, int mode, QRect &target);
 QColor interpolateColour(const QColor &from, const QColor &to, double position);
 
 void setLayoutItemAlignment(QLayout *layout, QWidget *widget, Qt::Alignment alignment);
-void setToolTipWithShortcut(QAction *action, const QKeySequence &shortcut,
-                            const QString &toolTip);
+void setToolTipWithShortcut(QAction *action, const QKeySequence &shortcut, const QString &toolTip);
 void loadFont(const QString &filePath);
 
 int qt_defaultDpiX();

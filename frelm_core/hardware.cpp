@@ -70,7 +70,8 @@ const QString &getVariantString(HardwareVariant variant)
 
 HardwareType typeFromString(const QString &text)
 {
-    struct Entry {
+    struct Entry
+    {
         const char *name;
         HardwareType type;
     };

@@ -9,19 +9,19 @@ enum HardwareType : std::uint8_t {
     HardwareType_Unknown = 0,
     HardwareType_GRD = 1,
     HardwareType_GRDX = 2,
-    HardwareType_WNB = 3,   // touch-panel controller
-    HardwareType_YMR = 4,   // video controller
+    HardwareType_WNB = 3, // touch-panel controller
+    HardwareType_YMR = 4, // video controller
     HardwareType_YMRPlus = 5,
-    HardwareType_FYB = 6,   // touch-panel station
+    HardwareType_FYB = 6,     // touch-panel station
     HardwareType_Local = 100, // the controller's own inputs and outputs
     HardwareType_QEN80 = 101,
     HardwareType_QEN44 = 102,
     HardwareType_QEN08 = 103,
-    HardwareType_JKW = 104,  // button-panel station
+    HardwareType_JKW = 104, // button-panel station
     HardwareType_QENA = 105,
     HardwareType_QEND = 106,
-    HardwareType_OXP = 107,  // button-panel interface
-    HardwareType_UVE = 108   // expansion device
+    HardwareType_OXP = 107, // button-panel interface
+    HardwareType_UVE = 108  // expansion device
 };
 
 // The brand a product is sold under. Every operation reads a value above 2 as 0.

@@ -34,8 +34,8 @@ bool makeAddress(const int parts[4], std::uint32_t &address)
         if (parts[i] < 0 || parts[i] > 255)
             return false;
     }
-    address = std::uint32_t(parts[0]) << 24 | std::uint32_t(parts[1]) << 16 |
-              std::uint32_t(parts[2]) << 8 | std::uint32_t(parts[3]);
+    address = std::uint32_t(parts[0]) << 24 | std::uint32_t(parts[1]) << 16
+              | std::uint32_t(parts[2]) << 8 | std::uint32_t(parts[3]);
     return true;
 }
 
@@ -79,9 +79,9 @@ void parseLine(const char *line, Hardware::PersistentNodeSettings &settings)
     std::uint32_t address = 0;
 
     if (startsWith(line, "ip")) {
-        const int count = std::sscanf(line, "ip %3d.%3d.%3d.%3d %3d.%3d.%3d.%3d %3d.%3d.%3d.%3d",
-                                      &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], &n[6], &n[7],
-                                      &n[8], &n[9], &n[10], &n[11]);
+        const int count =
+            std::sscanf(line, "ip %3d.%3d.%3d.%3d %3d.%3d.%3d.%3d %3d.%3d.%3d.%3d", &n[0], &n[1],
+                        &n[2], &n[3], &n[4], &n[5], &n[6], &n[7], &n[8], &n[9], &n[10], &n[11]);
         if (count >= 4) {
             if (!makeAddress(n, address))
                 return;
@@ -96,7 +96,8 @@ void parseLine(const char *line, Hardware::PersistentNodeSettings &settings)
             settings.dhcp = true;
         }
     } else if (startsWith(line, "ntp")) {
-        const int count = std::sscanf(line, "ntp %3d.%3d.%3d.%3d %d", &n[0], &n[1], &n[2], &n[3], &n[4]);
+        const int count =
+            std::sscanf(line, "ntp %3d.%3d.%3d.%3d %d", &n[0], &n[1], &n[2], &n[3], &n[4]);
         if (count >= 4 && makeAddress(n, address)) {
             settings.ntpServer = address;
             settings.ntp = true;
@@ -104,8 +105,8 @@ void parseLine(const char *line, Hardware::PersistentNodeSettings &settings)
                 settings.ntpInterval = n[4];
         }
     } else if (startsWith(line, "syslog")) {
-        if (std::sscanf(line, "syslog %3d.%3d.%3d.%3d", &n[0], &n[1], &n[2], &n[3]) == 4 &&
-            makeAddress(n, address)) {
+        if (std::sscanf(line, "syslog %3d.%3d.%3d.%3d", &n[0], &n[1], &n[2], &n[3]) == 4
+            && makeAddress(n, address)) {
             settings.syslogServer = address;
             settings.remoteLogging = true;
         }
@@ -123,12 +124,12 @@ void parseLine(const char *line, Hardware::PersistentNodeSettings &settings)
         if (std::sscanf(line, "https %d", &n[0]) == 1)
             settings.httpsPort = static_cast<std::uint16_t>(n[0]);
     } else if (startsWith(line, "dns1")) {
-        if (std::sscanf(line, "dns1 %3d.%3d.%3d.%3d", &n[0], &n[1], &n[2], &n[3]) == 4 &&
-            makeAddress(n, address))
+        if (std::sscanf(line, "dns1 %3d.%3d.%3d.%3d", &n[0], &n[1], &n[2], &n[3]) == 4
+            && makeAddress(n, address))
             settings.dnsServer1 = address;
     } else if (startsWith(line, "dns2")) {
-        if (std::sscanf(line, "dns2 %3d.%3d.%3d.%3d", &n[0], &n[1], &n[2], &n[3]) == 4 &&
-            makeAddress(n, address))
+        if (std::sscanf(line, "dns2 %3d.%3d.%3d.%3d", &n[0], &n[1], &n[2], &n[3]) == 4
+            && makeAddress(n, address))
             settings.dnsServer2 = address;
     }
 }
@@ -168,12 +169,12 @@ bool PersistentNodeSettings::hasPassword() const
 
 bool PersistentNodeSettings::operator==(const PersistentNodeSettings &o) const
 {
-    return address == o.address && subnetMask == o.subnetMask && defaultGateway == o.defaultGateway &&
-           dhcp == o.dhcp && watchdog == o.watchdog && logLevel == o.logLevel &&
-           remoteLogging == o.remoteLogging && syslogServer == o.syslogServer && ntp == o.ntp &&
-           ntpServer == o.ntpServer && ntpInterval == o.ntpInterval &&
-           passwordDigest == o.passwordDigest && httpPort == o.httpPort &&
-           httpsPort == o.httpsPort && dnsServer1 == o.dnsServer1 && dnsServer2 == o.dnsServer2;
+    return address == o.address && subnetMask == o.subnetMask && defaultGateway == o.defaultGateway
+           && dhcp == o.dhcp && watchdog == o.watchdog && logLevel == o.logLevel
+           && remoteLogging == o.remoteLogging && syslogServer == o.syslogServer && ntp == o.ntp
+           && ntpServer == o.ntpServer && ntpInterval == o.ntpInterval
+           && passwordDigest == o.passwordDigest && httpPort == o.httpPort
+           && httpsPort == o.httpsPort && dnsServer1 == o.dnsServer1 && dnsServer2 == o.dnsServer2;
 }
 
 QString getDataPath()
@@ -406,14 +407,10 @@ int getResetReason()
 const char *getResetReasonString(int reason)
 {
     switch (reason) {
-    case 0:
-        return "Hardware Reset";
-    case 1:
-        return "Software Reset";
-    case 2:
-        return "Watchdog";
-    default:
-        return "Unknown";
+    case 0: return "Hardware Reset";
+    case 1: return "Software Reset";
+    case 2: return "Watchdog";
+    default: return "Unknown";
     }
 }
 

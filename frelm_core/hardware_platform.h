@@ -18,7 +18,8 @@
 namespace Hardware {
 
 // IPv4 addresses have the first number of the dotted form in the top byte.
-struct PersistentNodeSettings {
+struct PersistentNodeSettings
+{
     std::uint32_t address = 0;
     std::uint32_t subnetMask = 0;
     std::uint32_t defaultGateway = 0;
@@ -29,7 +30,7 @@ struct PersistentNodeSettings {
     std::uint32_t syslogServer = 0;
     bool ntp = false;
     std::uint32_t ntpServer = 0;
-    std::int32_t ntpInterval = 0; // seconds between time queries; 0 none given
+    std::int32_t ntpInterval = 0;                  // seconds between time queries; 0 none given
     std::array<std::uint8_t, 32> passwordDigest{}; // all zero: no password
     std::uint16_t httpPort = 80;
     std::uint16_t httpsPort = 443;
@@ -41,7 +42,8 @@ struct PersistentNodeSettings {
     bool operator!=(const PersistentNodeSettings &other) const { return !(*this == other); }
 };
 
-struct MemoryUsage {
+struct MemoryUsage
+{
     std::uint32_t total = 0;
     std::uint32_t used = 0;
     std::uint32_t free = 0;

@@ -17,14 +17,13 @@ Image::Image(std::int32_t width, std::int32_t height, Format format) : Image()
     initialise(width, height, format);
 }
 
-Image::Image(std::uint8_t *data, std::int32_t width, std::int32_t height, Format format)
-    : Image()
+Image::Image(std::uint8_t *data, std::int32_t width, std::int32_t height, Format format) : Image()
 {
     initialise(data, width, height, 0, format);
 }
 
-Image::Image(std::uint8_t *data, std::int32_t width, std::int32_t height,
-             std::int32_t bytesPerLine, Format format)
+Image::Image(std::uint8_t *data, std::int32_t width, std::int32_t height, std::int32_t bytesPerLine,
+             Format format)
     : Image()
 {
     initialise(data, width, height, bytesPerLine, format);
@@ -58,7 +57,8 @@ void Image::initialise(std::int32_t width, std::int32_t height, Format format)
     m_d->planes.resize(1);
     Plane &plane = m_d->planes[0];
     plane.externalBytes = nullptr;
-    plane.ownBytes.resize(static_cast<std::size_t>(lineLength) * static_cast<std::size_t>(height), 0);
+    plane.ownBytes.resize(static_cast<std::size_t>(lineLength) * static_cast<std::size_t>(height),
+                          0);
     plane.bytesPerLine = lineLength;
     m_d->width = width;
     m_d->height = height;

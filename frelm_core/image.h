@@ -15,9 +15,9 @@ class Image
 public:
     enum Format : std::int32_t {
         Invalid = 0,
-        RGB32 = 4,  // fill keeps the alpha byte at 0xFF
+        RGB32 = 4, // fill keeps the alpha byte at 0xFF
         ARGB32 = 5,
-        Planar = 6  // caller-defined byte layout per plane
+        Planar = 6 // caller-defined byte layout per plane
     };
 
     Image();
@@ -56,12 +56,14 @@ public:
     void fill(std::uint32_t value);
 
 private:
-    struct Plane {
+    struct Plane
+    {
         std::vector<std::uint8_t> ownBytes;
         std::uint8_t *externalBytes = nullptr; // caller memory, not owned
         std::int32_t bytesPerLine = 0;
     };
-    struct Data {
+    struct Data
+    {
         Format format = Invalid;
         std::int32_t width = 0;
         std::int32_t height = 0;

@@ -51,7 +51,9 @@ class DeliveryGuard
 {
 public:
     DeliveryGuard(Registry &r, Logging::LogCallback callback)
-        : m_registry(r), m_callback(callback), m_outer(tInnermostDelivery)
+        : m_registry(r),
+          m_callback(callback),
+          m_outer(tInnermostDelivery)
     {
         tInnermostDelivery = this;
     }
@@ -154,7 +156,8 @@ void _gLogVa(std::uint32_t level, const char *format, va_list args)
     char text[LineBufferSize];
     const std::size_t length = formatInto(text, sizeof text, format, args);
     // An empty text and one that filled the buffer (and so may have been cut) get no line feed.
-    if (!isTraceLevel(level) && length >= 1 && length <= LineBufferSize - 2 && text[length - 1] != '\n') {
+    if (!isTraceLevel(level) && length >= 1 && length <= LineBufferSize - 2
+        && text[length - 1] != '\n') {
         text[length] = '\n';
         text[length + 1] = '\0';
     }

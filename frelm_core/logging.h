@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdarg>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -44,13 +44,11 @@ namespace detail {
 // a literal 0 or nullptr (as in _gLog(130, "%d", 0)) and read it as a null va_list.
 template <typename VaList, typename = void>
 struct IsVaList : std::false_type
-{
-};
+{};
 template <typename VaList>
 struct IsVaList<VaList, decltype(_gLogVa(0u, "", std::declval<VaList>()))>
     : std::integral_constant<bool, !std::is_same<std::decay_t<VaList>, std::nullptr_t>::value>
-{
-};
+{};
 } // namespace detail
 
 // Forwards a va_list to _gLogVa.

@@ -34,8 +34,7 @@ bool isSystemExclusive(const MidiMessage &message)
 // Writes formatted text at `used` within a buffer of `size` bytes and advances `used`
 // by what was written (never past the terminating zero).
 template <typename... Args>
-void appendText(char *buffer, std::size_t size, std::size_t &used, const char *format,
-                Args... args)
+void appendText(char *buffer, std::size_t size, std::size_t &used, const char *format, Args... args)
 {
     const int written = std::snprintf(buffer + used, size - used, format, args...);
     if (written > 0)
@@ -47,9 +46,8 @@ void appendField(std::vector<std::uint8_t> &data, const Midi::MSCVariable &field
     if (field.value == Midi::MSCVariable::Wildcard) {
         // The count goes into bits 3-4 so that parsing gives back what was built.
         const unsigned count = field.wildcardCount == 0 ? 0u : field.wildcardCount - 1u;
-        data.push_back(static_cast<std::uint8_t>(0x80 | (field.wildcardKind & 0x60)
-                                                 | ((count & 3u) << 3)
-                                                 | (field.wildcardIndex & 7)));
+        data.push_back(static_cast<std::uint8_t>(
+            0x80 | (field.wildcardKind & 0x60) | ((count & 3u) << 3) | (field.wildcardIndex & 7)));
         return;
     }
     char text[16];
@@ -166,9 +164,8 @@ unsigned buildRaw(std::uint8_t *destination, unsigned capacity, const MidiMessag
 
     const std::uint8_t type = message.getType();
     unsigned used = 0;
-    destination[used++] = type > 7 ? 0xFF
-                                   : static_cast<std::uint8_t>(0x80 | (type << 4)
-                                                               | message.getChannel());
+    destination[used++] =
+        type > 7 ? 0xFF : static_cast<std::uint8_t>(0x80 | (type << 4) | message.getChannel());
     const std::vector<std::uint8_t> &data = message.getData();
     const std::size_t count = std::min<std::size_t>(data.size(), capacity - 2);
     for (std::size_t i = 0; i < count; ++i)
@@ -182,9 +179,9 @@ void makeMTCFullMessage(MidiMessage &message, std::uint8_t deviceId, std::uint8_
                         std::uint8_t hours, std::uint8_t minutes, std::uint8_t seconds,
                         std::uint8_t frames)
 {
-    const std::uint8_t data[] = {0x7F, deviceId, 0x01, 0x01,
-                                 static_cast<std::uint8_t>(hours | (rateCode << 5)),
-                                 minutes, seconds, frames};
+    const std::uint8_t data[] = {
+        0x7F,    deviceId, 0x01,  0x01, static_cast<std::uint8_t>(hours | (rateCode << 5)),
+        minutes, seconds,  frames};
     message.build(MidiMessage::Extended, 0, sizeof data, data);
 }
 

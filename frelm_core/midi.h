@@ -163,8 +163,8 @@ struct MSCVariable
 {
     static constexpr std::uint32_t Wildcard = 0xFFFFFFFF;
 
-    std::uint32_t value = 0;       // Wildcard when the field is a wildcard
-    std::uint8_t wildcardKind = 0; // 0x00, 0x20, 0x40 or 0x60
+    std::uint32_t value = 0;        // Wildcard when the field is a wildcard
+    std::uint8_t wildcardKind = 0;  // 0x00, 0x20, 0x40 or 0x60
     std::uint8_t wildcardCount = 1; // 1..4
     std::uint8_t wildcardIndex = 0; // 0..7
 };

@@ -77,7 +77,7 @@ std::uint64_t Time::microsecsSinceBoot()
     if (!readBootClock(now))
         return 0;
     return static_cast<std::uint64_t>(now.tv_sec) * 1000000u
-        + static_cast<std::uint64_t>(now.tv_nsec / 1000);
+           + static_cast<std::uint64_t>(now.tv_nsec / 1000);
 }
 
 QString Time::millisecsToText(std::int32_t millisecs, std::uint32_t precision, bool frames,
@@ -89,7 +89,7 @@ QString Time::millisecsToText(std::int32_t millisecs, std::uint32_t precision, b
         if (size > INT32_MAX)
             return QStringLiteral("-") + millisecsToText(INT32_MAX, precision, frames, compact);
         return QStringLiteral("-")
-            + millisecsToText(static_cast<std::int32_t>(size), precision, frames, compact);
+               + millisecsToText(static_cast<std::int32_t>(size), precision, frames, compact);
     }
 
     const std::uint32_t ms = static_cast<std::uint32_t>(millisecs);
@@ -126,11 +126,11 @@ QString Time::millisecsToText(std::int32_t millisecs, std::uint32_t precision, b
         case 3: fraction = rest; break;
         default: return text;
         }
-        text += QStringLiteral(".%1").arg(fraction, static_cast<int>(precision), 10,
-                                          QLatin1Char('0'));
+        text +=
+            QStringLiteral(".%1").arg(fraction, static_cast<int>(precision), 10, QLatin1Char('0'));
     } else {
-        const std::uint32_t frame = static_cast<std::uint32_t>(
-            (static_cast<std::uint64_t>(rest) * precision + 500) / 1000);
+        const std::uint32_t frame =
+            static_cast<std::uint32_t>((static_cast<std::uint64_t>(rest) * precision + 500) / 1000);
         text += QStringLiteral(".%1").arg(frame, 2, 10, QLatin1Char('0'));
     }
     return text;
@@ -141,8 +141,8 @@ QString Time::millisecsToExactText(std::int32_t millisecs, std::uint32_t precisi
     if (millisecs < 0) {
         const std::int64_t size = -static_cast<std::int64_t>(millisecs);
         return QStringLiteral("-")
-            + millisecsToExactText(static_cast<std::int32_t>(qMin<std::int64_t>(size, INT32_MAX)),
-                                   precision);
+               + millisecsToExactText(
+                   static_cast<std::int32_t>(qMin<std::int64_t>(size, INT32_MAX)), precision);
     }
 
     std::int64_t ms = millisecs;
@@ -187,8 +187,8 @@ QString Time::millisecsToExactText(std::int32_t millisecs, std::uint32_t precisi
     return text.trimmed();
 }
 
-std::int32_t _hMSDToCentisecs(std::uint32_t hours, std::uint32_t minutes,
-                              std::uint32_t seconds, std::uint32_t tenths)
+std::int32_t _hMSDToCentisecs(std::uint32_t hours, std::uint32_t minutes, std::uint32_t seconds,
+                              std::uint32_t tenths)
 {
     return static_cast<std::int32_t>(hours * 360000u + minutes * 6000u + seconds * 100u
                                      + tenths * 10u);
@@ -215,7 +215,7 @@ QString _centisecsToString(std::int32_t centisecs)
     if (centisecs < 0) {
         const std::int64_t size = -static_cast<std::int64_t>(centisecs);
         return QStringLiteral("-")
-            + _centisecsToString(static_cast<std::int32_t>(qMin<std::int64_t>(size, INT32_MAX)));
+               + _centisecsToString(static_cast<std::int32_t>(qMin<std::int64_t>(size, INT32_MAX)));
     }
 
     std::uint32_t hours, minutes, seconds, tenths;
@@ -245,12 +245,11 @@ std::int32_t _stringToCentisecs(QString text)
     text += QLatin1Char('s');
     static const QRegularExpression pattern(
         QStringLiteral("((\\d+)[Hh])?\\s*((\\d+)[Mm])?\\s*(([\\d|\\.]+)[Ss])?"));
-    const QRegularExpressionMatch match =
-        pattern.match(text, 0, QRegularExpression::NormalMatch,
-                      QRegularExpression::AnchoredMatchOption);
+    const QRegularExpressionMatch match = pattern.match(text, 0, QRegularExpression::NormalMatch,
+                                                        QRegularExpression::AnchoredMatchOption);
 
     const std::int64_t total = figureToCentisecs(match.captured(2), 360000, false)
-        + figureToCentisecs(match.captured(4), 6000, false)
-        + figureToCentisecs(match.captured(6), 100, true);
+                               + figureToCentisecs(match.captured(4), 6000, false)
+                               + figureToCentisecs(match.captured(6), 100, true);
     return static_cast<std::int32_t>(qMin(total, maxCentisecs));
 }

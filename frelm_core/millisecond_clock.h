@@ -22,16 +22,16 @@ public:
     // `precision` digits (1 to 3; other precisions write none) or, with frames set,
     // "." and a two-digit frame number at the frame rate given as precision. The
     // compact form leaves out leading zero fields and padding.
-    static QString millisecsToText(std::int32_t millisecs, std::uint32_t precision,
-                                   bool frames, bool compact);
+    static QString millisecsToText(std::int32_t millisecs, std::uint32_t precision, bool frames,
+                                   bool compact);
 
     // Exact form such as "1d 2h 3m 4.5s" with up to `precision` (0 to 3) decimals of
     // the seconds, rounded; 0 gives an empty text.
     static QString millisecsToExactText(std::int32_t millisecs, std::uint32_t precision);
 };
 
-std::int32_t _hMSDToCentisecs(std::uint32_t hours, std::uint32_t minutes,
-                              std::uint32_t seconds, std::uint32_t tenths);
+std::int32_t _hMSDToCentisecs(std::uint32_t hours, std::uint32_t minutes, std::uint32_t seconds,
+                              std::uint32_t tenths);
 void _centisecsToHMSD(std::int32_t centisecs, std::uint32_t &hours, std::uint32_t &minutes,
                       std::uint32_t &seconds, std::uint32_t &tenths);
 

@@ -48,9 +48,8 @@ int compareTokens(const QString &left, const QString &right, CaseSensitivity mod
         return left.size() - right.size();
     }
 
-    return QString::compare(left, right,
-                            mode == CaseInsensitiveCompare ? Qt::CaseInsensitive
-                                                           : Qt::CaseSensitive);
+    return QString::compare(
+        left, right, mode == CaseInsensitiveCompare ? Qt::CaseInsensitive : Qt::CaseSensitive);
 }
 
 } // namespace

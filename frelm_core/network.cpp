@@ -45,10 +45,11 @@ public:
                 continue;
             SystemInterfaceAddress address;
             address.name = entry->ifa_name;
-            address.address = ntohl(reinterpret_cast<const sockaddr_in *>(entry->ifa_addr)->sin_addr.s_addr);
+            address.address =
+                ntohl(reinterpret_cast<const sockaddr_in *>(entry->ifa_addr)->sin_addr.s_addr);
             if (entry->ifa_netmask)
-                address.subnetMask =
-                    ntohl(reinterpret_cast<const sockaddr_in *>(entry->ifa_netmask)->sin_addr.s_addr);
+                address.subnetMask = ntohl(
+                    reinterpret_cast<const sockaddr_in *>(entry->ifa_netmask)->sin_addr.s_addr);
             address.up = (entry->ifa_flags & IFF_UP) != 0;
             address.running = (entry->ifa_flags & IFF_RUNNING) != 0;
             address.loopback = (entry->ifa_flags & IFF_LOOPBACK) != 0;
@@ -65,8 +66,8 @@ public:
             return false;
         bool found = false;
         for (ifaddrs *entry = list; entry; entry = entry->ifa_next) {
-            if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_PACKET || !entry->ifa_name ||
-                name != entry->ifa_name)
+            if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_PACKET || !entry->ifa_name
+                || name != entry->ifa_name)
                 continue;
             const auto *link = reinterpret_cast<const sockaddr_ll *>(entry->ifa_addr);
             if (link->sll_halen != address.size())
@@ -84,7 +85,8 @@ private:
     int m_socket = -1;
 };
 
-struct InterfaceEntry {
+struct InterfaceEntry
+{
     std::string name;
     std::uint32_t address = 0;
     std::uint32_t subnetMask = 0;
@@ -92,7 +94,8 @@ struct InterfaceEntry {
     bool connected = false;
 };
 
-struct NetworkState {
+struct NetworkState
+{
     std::shared_ptr<NetworkInterfaceSource> source;
     std::vector<InterfaceEntry> interfaces;
     bool initialised = false;
@@ -373,14 +376,10 @@ int Network::getAddressClass(std::uint32_t address)
 std::uint32_t Network::getClassSubnetMask(int addressClass)
 {
     switch (addressClass) {
-    case 0:
-        return 0xFF000000u;
-    case 1:
-        return 0xFFFF0000u;
-    case 2:
-        return 0xFFFFFF00u;
-    default:
-        return 0;
+    case 0: return 0xFF000000u;
+    case 1: return 0xFFFF0000u;
+    case 2: return 0xFFFFFF00u;
+    default: return 0;
     }
 }
 
@@ -389,7 +388,9 @@ std::uint8_t Network::getCidrRoutingPrefix(std::uint32_t mask)
     if (mask == 0)
         return 0;
     const int ones = leadingOnes(mask);
-    return mask == buildSubnetMask(static_cast<std::uint8_t>(ones)) ? static_cast<std::uint8_t>(ones) : 255;
+    return mask == buildSubnetMask(static_cast<std::uint8_t>(ones))
+               ? static_cast<std::uint8_t>(ones)
+               : 255;
 }
 
 std::uint32_t Network::buildSubnetMask(std::uint8_t prefixLength)

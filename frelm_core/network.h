@@ -47,7 +47,8 @@ private:
 };
 
 // One IPv4 address of a system interface as the system lists it.
-struct SystemInterfaceAddress {
+struct SystemInterfaceAddress
+{
     std::string name;
     std::uint32_t address = 0;
     std::uint32_t subnetMask = 0;

@@ -20,8 +20,7 @@ ProgressHandler::ProgressHandler(ProgressCallback progressCallback, InfoCallback
       m_infoCallback(infoCallback),
       m_userData(userData),
       m_cancel(std::make_shared<std::atomic<bool>>(false))
-{
-}
+{}
 
 ProgressHandler::~ProgressHandler()
 {

@@ -26,11 +26,11 @@ public:
 
     struct Level
     {
-        std::uint32_t current = 0;           // the step reached
-        std::uint32_t maximum = 0;           // the number of steps
-        std::vector<std::uint32_t> weights;  // weight of each step; empty for equal steps
-        std::vector<std::uint32_t> offsets;  // sum of the weights before each step
-        std::uint32_t total = 0;             // sum of the weights, or maximum
+        std::uint32_t current = 0;          // the step reached
+        std::uint32_t maximum = 0;          // the number of steps
+        std::vector<std::uint32_t> weights; // weight of each step; empty for equal steps
+        std::vector<std::uint32_t> offsets; // sum of the weights before each step
+        std::uint32_t total = 0;            // sum of the weights, or maximum
     };
 
     // Either callback may be null. Without a progress callback no level is ever opened.

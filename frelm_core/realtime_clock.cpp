@@ -15,7 +15,8 @@ int weekdayOf(int year, int month, int day)
     static const int offsets[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
     if (month < 3)
         year -= 1;
-    const int weekday = (year + year / 4 - year / 100 + year / 400 + offsets[(month - 1) % 12] + day) % 7;
+    const int weekday =
+        (year + year / 4 - year / 100 + year / 400 + offsets[(month - 1) % 12] + day) % 7;
     return weekday < 0 ? weekday + 7 : weekday;
 }
 
@@ -94,8 +95,8 @@ std::string RealtimeClock::buildTimeZoneText(int offsetMinutes, const DaylightSa
     const unsigned magnitude = static_cast<unsigned>(std::abs(offsetMinutes));
     char zone[128];
     // POSIX time zones count west of UTC as positive, so a zone ahead of UTC gets a minus.
-    std::snprintf(zone, sizeof zone, "UTC%s%u:%02u", offsetMinutes >= 1 ? "-" : "",
-                  magnitude / 60, magnitude % 60);
+    std::snprintf(zone, sizeof zone, "UTC%s%u:%02u", offsetMinutes >= 1 ? "-" : "", magnitude / 60,
+                  magnitude % 60);
     std::string text = zone;
 
     if (start.month != 0 && end.month != 0) {

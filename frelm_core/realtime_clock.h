@@ -7,12 +7,13 @@
 #include <string>
 
 // When daylight-saving time starts or ends.
-struct DaylightSavingRule {
-    std::uint8_t month = 0;       // 1-12; 0 means no rule
-    std::uint8_t weekday = 0;     // 0 Sunday to 6 Saturday
-    std::uint8_t dayOfMonth = 0;  // first such weekday on or after this day; 0 the last one
+struct DaylightSavingRule
+{
+    std::uint8_t month = 0;         // 1-12; 0 means no rule
+    std::uint8_t weekday = 0;       // 0 Sunday to 6 Saturday
+    std::uint8_t dayOfMonth = 0;    // first such weekday on or after this day; 0 the last one
     std::uint8_t timeReference = 0; // 0 local standard time, 1 local daylight time, 2 UTC
-    std::uint16_t time = 0;       // minutes after midnight
+    std::uint16_t time = 0;         // minutes after midnight
 };
 
 // The wall clock as the device layer sees it on a desktop: it reads the clock, and builds

@@ -10,7 +10,7 @@
 namespace sortvector_detail {
 // Reports a broken internal assumption of a container (fatal, source "frelm_core/sortvector").
 [[noreturn]] void fatal(const char *message, unsigned line);
-}
+} // namespace sortvector_detail
 
 template <class T>
 struct list_node
@@ -154,7 +154,8 @@ public:
     static constexpr uint32_t noId = 0xFFFFFFFFu;
 
     sortvector(uint32_t initialSize, uint32_t maximumSize)
-        : m_maxSize(maximumSize), m_growBy(initialSize > maximumSize ? maximumSize : initialSize)
+        : m_maxSize(maximumSize),
+          m_growBy(initialSize > maximumSize ? maximumSize : initialSize)
     {
         m_vector.resize(m_growBy, nullptr);
     }
@@ -201,7 +202,8 @@ public:
             }
         } else if (id >= m_vector.size()) {
             uint64_t count = m_vector.size();
-            uint64_t grown = m_growBy == 0 ? count : count + uint64_t(m_growBy) * ((id - count) / m_growBy + 1);
+            uint64_t grown =
+                m_growBy == 0 ? count : count + uint64_t(m_growBy) * ((id - count) / m_growBy + 1);
             if (grown > m_maxSize)
                 grown = m_maxSize;
             if (grown > count)

@@ -8,9 +8,10 @@
 #include <vector>
 
 version_exception::version_exception(std::uint16_t supportedVersion, std::uint16_t foundVersion)
-    : std::runtime_error("File version too new"), supported(supportedVersion), found(foundVersion)
-{
-}
+    : std::runtime_error("File version too new"),
+      supported(supportedVersion),
+      found(foundVersion)
+{}
 
 InStream::InStream() = default;
 
@@ -76,7 +77,7 @@ InStream &InStream::operator>>(DateTime &value)
     readStartTag(TAG_DateTime);
     unsigned char weekday = 0;
     *this >> value.seconds >> value.minutes >> value.hours >> weekday >> value.day >> value.month
-          >> value.year;
+        >> value.year;
     value.weekday = static_cast<DateTime::Day>(weekday);
     readEndTag(TAG_DateTime);
     return *this;

@@ -42,35 +42,29 @@ namespace StreamLayout {
 
 template <class T, class = void>
 struct HasClassTag : std::false_type
-{
-};
+{};
 template <class T>
-struct HasClassTag<T, std::void_t<decltype(T::_getClassTag()), decltype(std::declval<T &>().load(std::declval<InStream &>()))>>
+struct HasClassTag<T, std::void_t<decltype(T::_getClassTag()),
+                                  decltype(std::declval<T &>().load(std::declval<InStream &>()))>>
     : std::true_type
-{
-};
+{};
 
 template <class T>
 struct IsPair : std::false_type
-{
-};
+{};
 template <class A, class B>
 struct IsPair<std::pair<A, B>> : std::true_type
-{
-};
+{};
 
 template <class T>
 struct IsOwningPointer : std::false_type
-{
-};
+{};
 template <class T, class D>
 struct IsOwningPointer<std::unique_ptr<T, D>> : std::true_type
-{
-};
+{};
 template <class T>
 struct IsOwningPointer<smart_ptr<T>> : std::true_type
-{
-};
+{};
 
 // The fewest bytes one element of type T takes in the smallest format (binary). Counts
 // are checked against the bytes left with it, so it must never be more than the truth.

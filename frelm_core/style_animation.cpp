@@ -5,9 +5,9 @@
 #include <QWidget>
 
 StyleAnimation::StyleAnimation(QObject *target)
-    : QAbstractAnimation(target), m_startTime(QTime::currentTime())
-{
-}
+    : QAbstractAnimation(target),
+      m_startTime(QTime::currentTime())
+{}
 
 StyleAnimation::~StyleAnimation() = default;
 
@@ -75,9 +75,9 @@ void StyleAnimation::updateCurrentTime(int)
 }
 
 ProgressStyleAnimation::ProgressStyleAnimation(int speed, QObject *target)
-    : StyleAnimation(target), m_speed(speed)
-{
-}
+    : StyleAnimation(target),
+      m_speed(speed)
+{}
 
 int ProgressStyleAnimation::animationStep() const
 {

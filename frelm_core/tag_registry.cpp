@@ -89,7 +89,8 @@ RegObject::RegObject(std::uint32_t tag, const QString &name, StreamFactory facto
 
 // The built-in value and container tags. They live in this file so that every program
 // that uses the registry also links them.
-#define REGISTER_BUILTIN(name) static RegObject _##name##RegObject(TAG_##name, QStringLiteral(#name), nullptr);
+#define REGISTER_BUILTIN(name)                                                                     \
+    static RegObject _##name##RegObject(TAG_##name, QStringLiteral(#name), nullptr);
 
 REGISTER_BUILTIN(int32)
 REGISTER_BUILTIN(int16)

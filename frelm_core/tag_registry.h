@@ -71,7 +71,7 @@ public:
     // registered. A name that is already taken keeps its first registration.
     static void registerClass(const RegData &data);
 
-    static QString getString(std::uint32_t tag);  // "Bad registry lookup, number %1"
+    static QString getString(std::uint32_t tag);      // "Bad registry lookup, number %1"
     static std::uint32_t getNum(const QString &name); // "Bad registry lookup, string %1"
 
     // A new object made by the tag's factory, owned by the caller. Throws
@@ -126,24 +126,39 @@ public:
  * Registrations in a static library are only linked when something references their
  * object file; keep them in a file the library's users need anyway, or link it whole.
  */
-#define STREAM_CLASS_TAG(tagValue)                                                         \
-public:                                                                                    \
-    static std::uint32_t _getClassTag() { return (tagValue); }                             \
-    std::uint32_t getInstanceTag() const override { return (tagValue); }
+#define STREAM_CLASS_TAG(tagValue)                                                                 \
+public:                                                                                            \
+    static std::uint32_t _getClassTag()                                                            \
+    {                                                                                              \
+        return (tagValue);                                                                         \
+    }                                                                                              \
+    std::uint32_t getInstanceTag() const override                                                  \
+    {                                                                                              \
+        return (tagValue);                                                                         \
+    }
 
-#define STREAM_VALUE_TAG(tagValue)                                                         \
-public:                                                                                    \
-    static std::uint32_t _getClassTag() { return (tagValue); }                             \
-    std::uint32_t getInstanceTag() const { return (tagValue); }
+#define STREAM_VALUE_TAG(tagValue)                                                                 \
+public:                                                                                            \
+    static std::uint32_t _getClassTag()                                                            \
+    {                                                                                              \
+        return (tagValue);                                                                         \
+    }                                                                                              \
+    std::uint32_t getInstanceTag() const                                                           \
+    {                                                                                              \
+        return (tagValue);                                                                         \
+    }
 
-#define REGISTER_STREAM_CLASS(Ident, Class, nameLiteral)                                   \
-    Archive::ObjectBase *_stream_create##Ident() { return new Class; }                     \
-    static RegObject _##Ident##RegObject(Class::_getClassTag(), QStringLiteral(nameLiteral), \
+#define REGISTER_STREAM_CLASS(Ident, Class, nameLiteral)                                           \
+    Archive::ObjectBase *_stream_create##Ident()                                                   \
+    {                                                                                              \
+        return new Class;                                                                          \
+    }                                                                                              \
+    static RegObject _##Ident##RegObject(Class::_getClassTag(), QStringLiteral(nameLiteral),       \
                                          &_stream_create##Ident);
 
-#define REGISTER_STREAM_VALUE(Ident, Class, nameLiteral)                                   \
-    static RegObject _##Ident##RegObject(Class::_getClassTag(), QStringLiteral(nameLiteral), \
+#define REGISTER_STREAM_VALUE(Ident, Class, nameLiteral)                                           \
+    static RegObject _##Ident##RegObject(Class::_getClassTag(), QStringLiteral(nameLiteral),       \
                                          nullptr);
 
-#define REGISTER_STREAM_TAG(Ident, tagValue, nameLiteral)                                  \
+#define REGISTER_STREAM_TAG(Ident, tagValue, nameLiteral)                                          \
     static RegObject _##Ident##RegObject((tagValue), QStringLiteral(nameLiteral), nullptr);

@@ -59,11 +59,12 @@ bool parseNumber(const QString &text, int &position, Number &value)
     int end = position;
     while (end < text.size()) {
         const QChar c = text.at(end);
-        const bool belongs = std::is_floating_point<Number>::value
-            ? (c.isLetterOrNumber() && c.unicode() < 128) || c == QLatin1Char('.')
-                || c == QLatin1Char('+') || c == QLatin1Char('-')
-            : (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-                || ((c == QLatin1Char('+') || c == QLatin1Char('-')) && end == position);
+        const bool belongs =
+            std::is_floating_point<Number>::value
+                ? (c.isLetterOrNumber() && c.unicode() < 128) || c == QLatin1Char('.')
+                      || c == QLatin1Char('+') || c == QLatin1Char('-')
+                : (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                      || ((c == QLatin1Char('+') || c == QLatin1Char('-')) && end == position);
         if (!belongs)
             break;
         digits.append(static_cast<char>(c.unicode()));
@@ -150,14 +151,11 @@ QString dateTimeText(const QDateTime &value)
     if (!value.isValid())
         return QString();
     const QDate date = value.date();
-    QString text = QLocale::c().toString(date, QStringLiteral("ddd MMM d ")) + timeText(value.time())
-        + QLatin1Char(' ') + QString::number(date.year());
+    QString text = QLocale::c().toString(date, QStringLiteral("ddd MMM d "))
+                   + timeText(value.time()) + QLatin1Char(' ') + QString::number(date.year());
     switch (value.timeSpec()) {
-    case Qt::LocalTime:
-        break;
-    case Qt::UTC:
-        text += QStringLiteral(" GMT");
-        break;
+    case Qt::LocalTime: break;
+    case Qt::UTC: text += QStringLiteral(" GMT"); break;
     case Qt::OffsetFromUTC:
     case Qt::TimeZone:
         // A zone's abbreviation cannot be read back; its offset at this moment keeps the
@@ -283,7 +281,8 @@ void TextInStream::readFileHeader(QByteArray *headerData)
 
     const QString archiveLine = readLine();
     const int firstQuote = archiveLine.indexOf(QLatin1Char('"'));
-    const int secondQuote = firstQuote < 0 ? -1 : archiveLine.indexOf(QLatin1Char('"'), firstQuote + 1);
+    const int secondQuote =
+        firstQuote < 0 ? -1 : archiveLine.indexOf(QLatin1Char('"'), firstQuote + 1);
     if (firstQuote < 0 || secondQuote < 0)
         throwError("Error file version information not present");
     version = archiveLine.mid(firstQuote + 1, secondQuote - firstQuote - 1).toUShort();
@@ -920,7 +919,8 @@ OutStream &TextOutStream::operator<<(const QString &value)
 
 OutStream &TextOutStream::operator<<(const QPoint &value)
 {
-    writeValue(TAG_QPoint, QString::number(value.x()) + QLatin1Char(',') + QString::number(value.y()));
+    writeValue(TAG_QPoint,
+               QString::number(value.x()) + QLatin1Char(',') + QString::number(value.y()));
     return *this;
 }
 
@@ -980,14 +980,15 @@ OutStream &TextOutStream::operator<<(const QRect &value)
 
 OutStream &TextOutStream::operator<<(const QSize &value)
 {
-    writeValue(TAG_QSize, QString::number(value.width()) + QLatin1Char(',')
-                              + QString::number(value.height()));
+    writeValue(TAG_QSize,
+               QString::number(value.width()) + QLatin1Char(',') + QString::number(value.height()));
     return *this;
 }
 
 OutStream &TextOutStream::operator<<(const QSizeF &value)
 {
-    writeValue(TAG_QSizeF, realToText(value.width()) + QLatin1Char(',') + realToText(value.height()));
+    writeValue(TAG_QSizeF,
+               realToText(value.width()) + QLatin1Char(',') + realToText(value.height()));
     return *this;
 }
 

@@ -94,9 +94,9 @@ private:
     [[noreturn]] void throwTagMismatch(std::uint32_t tag) const;
 
     QFile m_file;
-    QString m_text;   // the whole file, decoded
+    QString m_text; // the whole file, decoded
     int m_position = 0;
-    bool m_failed = false; // a value could not be read; the next tag operation reports it
+    bool m_failed = false;     // a value could not be read; the next tag operation reports it
     bool m_hasPending = false; // a tag read by peekTag waits for readStartTag
     QString m_pendingTag;
     QString m_lastStartAttributes; // what followed the name in the last start tag

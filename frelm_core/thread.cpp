@@ -20,9 +20,12 @@ std::atomic<std::uint32_t> s_nextThreadId{1};
 } // namespace
 
 Thread::Thread()
-    : m_entry(nullptr), m_userData(nullptr), m_handle(), m_started(false), m_finished(false)
-{
-}
+    : m_entry(nullptr),
+      m_userData(nullptr),
+      m_handle(),
+      m_started(false),
+      m_finished(false)
+{}
 
 Thread::~Thread()
 {

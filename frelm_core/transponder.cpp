@@ -5,9 +5,7 @@ Transponder::~Transponder()
     disconnect();
 }
 
-void Transponder::test(const Signal &)
-{
-}
+void Transponder::test(const Signal &) {}
 
 void Transponder::connect(TransponderList &newList)
 {

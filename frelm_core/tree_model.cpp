@@ -48,8 +48,9 @@ void TreeModelItem::insertChild(TreeModelItem *child, int position)
 
 std::unique_ptr<TreeModelItem> TreeModelItem::removeChild(TreeModelItem *child)
 {
-    auto it = std::find_if(m_children.begin(), m_children.end(),
-                           [child](const std::unique_ptr<TreeModelItem> &p) { return p.get() == child; });
+    auto it =
+        std::find_if(m_children.begin(), m_children.end(),
+                     [child](const std::unique_ptr<TreeModelItem> &p) { return p.get() == child; });
     if (it == m_children.end())
         return nullptr;
     std::unique_ptr<TreeModelItem> removed = std::move(*it);

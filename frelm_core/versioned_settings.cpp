@@ -23,19 +23,22 @@ int kindRank(std::uint8_t release)
 
 bool operator<(const SoftwareVersion &a, const SoftwareVersion &b)
 {
-    return std::make_tuple(a.majorVersion, a.minorVersion, a.patch, kindRank(a.release), a.release & 0x3F)
-         < std::make_tuple(b.majorVersion, b.minorVersion, b.patch, kindRank(b.release), b.release & 0x3F);
+    return std::make_tuple(a.majorVersion, a.minorVersion, a.patch, kindRank(a.release),
+                           a.release & 0x3F)
+           < std::make_tuple(b.majorVersion, b.minorVersion, b.patch, kindRank(b.release),
+                             b.release & 0x3F);
 }
 
 bool operator==(const SoftwareVersion &a, const SoftwareVersion &b)
 {
-    return a.majorVersion == b.majorVersion && a.minorVersion == b.minorVersion && a.patch == b.patch
-        && a.release == b.release;
+    return a.majorVersion == b.majorVersion && a.minorVersion == b.minorVersion
+           && a.patch == b.patch && a.release == b.release;
 }
 
 QByteArray versionText(const SoftwareVersion &version, bool dotted)
 {
-    QByteArray text = QByteArray::number(version.majorVersion) + '.' + QByteArray::number(version.minorVersion);
+    QByteArray text =
+        QByteArray::number(version.majorVersion) + '.' + QByteArray::number(version.minorVersion);
     if (dotted || version.patch != 0)
         text += '.' + QByteArray::number(version.patch);
     if (version.release >= SoftwareVersion::ReleaseCandidate) {
@@ -80,18 +83,18 @@ SoftwareVersion parseSoftwareVersion(const QString &text)
 }
 
 VersionedSettings::VersionedSettings(const SoftwareVersion &version, QObject *parent)
-    : QObject(parent)
-    , m_store(std::make_unique<QSettings>())
-    , m_version(version)
+    : QObject(parent),
+      m_store(std::make_unique<QSettings>()),
+      m_version(version)
 {
     initialise();
 }
 
 VersionedSettings::VersionedSettings(const QString &organisation, const QString &application,
                                      const SoftwareVersion &version, QObject *parent)
-    : QObject(parent)
-    , m_store(std::make_unique<QSettings>(organisation, application))
-    , m_version(version)
+    : QObject(parent),
+      m_store(std::make_unique<QSettings>(organisation, application)),
+      m_version(version)
 {
     initialise();
 }
@@ -149,7 +152,8 @@ void VersionedSettings::setValue(const QString &key, const QVariant &value)
     m_store->setValue(mappedKey(key), value);
 }
 
-QVariant VersionedSettings::value(const QString &key, const QVariant &defaultValue, bool inherit) const
+QVariant VersionedSettings::value(const QString &key, const QVariant &defaultValue,
+                                  bool inherit) const
 {
     const QVariant own = m_store->value(mappedKey(key));
     if (!own.isNull())

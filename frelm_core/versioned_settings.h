@@ -26,9 +26,11 @@ struct SoftwareVersion
 
     constexpr SoftwareVersion(std::uint8_t majorNo = 0, std::uint8_t minorNo = 0,
                               std::uint8_t patchNo = 0, std::uint8_t releaseByte = 0)
-        : majorVersion(majorNo), minorVersion(minorNo), patch(patchNo), release(releaseByte)
-    {
-    }
+        : majorVersion(majorNo),
+          minorVersion(minorNo),
+          patch(patchNo),
+          release(releaseByte)
+    {}
 
     std::uint8_t majorVersion = 0;
     std::uint8_t minorVersion = 0;
@@ -46,7 +48,10 @@ struct SoftwareVersion
 // for equal kinds by release number.
 bool operator<(const SoftwareVersion &a, const SoftwareVersion &b);
 bool operator==(const SoftwareVersion &a, const SoftwareVersion &b);
-inline bool operator!=(const SoftwareVersion &a, const SoftwareVersion &b) { return !(a == b); }
+inline bool operator!=(const SoftwareVersion &a, const SoftwareVersion &b)
+{
+    return !(a == b);
+}
 
 // "2.5" / "2.5.0" (dotted), "2.5.1 RC2" / "2.5.1.RC2" (dotted).
 QByteArray versionText(const SoftwareVersion &version, bool dotted);

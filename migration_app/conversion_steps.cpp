@@ -8,69 +8,43 @@
 // the README lists what is not converted.
 
 // Not converted yet: the show base and the project-wide records.
-void ShowConverterApp::convertShowBase()
-{
-}
+void ShowConverterApp::convertShowBase() {}
 
 // Not converted yet: controllers.
-void ShowConverterApp::convertOutputNodeShowComponent()
-{
-}
+void ShowConverterApp::convertOutputNodeShowComponent() {}
 
 // Not converted yet: remote devices.
-void ShowConverterApp::convertQENShowComponent()
-{
-}
+void ShowConverterApp::convertQENShowComponent() {}
 
 // Not converted yet: the DMX universes of remote devices.
-void ShowConverterApp::createQenUniverses()
-{
-}
+void ShowConverterApp::createQenUniverses() {}
 
 // Not converted yet: functions.
-void ShowConverterApp::convertFunctionShowComponent()
-{
-}
+void ShowConverterApp::convertFunctionShowComponent() {}
 
 // Not converted yet: fixtures, their elements and patches.
-void ShowConverterApp::convertFixtureAndElementShowComponents()
-{
-}
+void ShowConverterApp::convertFixtureAndElementShowComponents() {}
 
 // Not converted yet: KiNET power supplies that share an address.
-void ShowConverterApp::mergeDuplicateKinetPowerSupplies()
-{
-}
+void ShowConverterApp::mergeDuplicateKinetPowerSupplies() {}
 
 // Not converted yet: groups.
-void ShowConverterApp::convertReferenceGroupShowComponent()
-{
-}
+void ShowConverterApp::convertReferenceGroupShowComponent() {}
 
 // Not converted yet: pixel matrices.
-void ShowConverterApp::convertPixelMatrixShowComponent()
-{
-}
+void ShowConverterApp::convertPixelMatrixShowComponent() {}
 
 // Not converted yet: custom presets.
-void ShowConverterApp::convertCustomPresetShowComponent()
-{
-}
+void ShowConverterApp::convertCustomPresetShowComponent() {}
 
 // Not converted yet: media clips and slots.
-void ShowConverterApp::convertMediaClipsAndSlots()
-{
-}
+void ShowConverterApp::convertMediaClipsAndSlots() {}
 
 // Not converted yet: dynamic text and fonts.
-void ShowConverterApp::convertDynamicTextShowComponent()
-{
-}
+void ShowConverterApp::convertDynamicTextShowComponent() {}
 
 // Not converted yet: timelines.
-void ShowConverterApp::convertTimelineShowComponent()
-{
-}
+void ShowConverterApp::convertTimelineShowComponent() {}
 
 // Custom web interfaces have no version-2 form; the user imports them again by hand.
 void ShowConverterApp::warnAboutCustomWebInterfaces()
@@ -81,41 +55,25 @@ void ShowConverterApp::warnAboutCustomWebInterfaces()
 }
 
 // Not converted yet: DALI interfaces.
-void ShowConverterApp::convertDaliInterfaces()
-{
-}
+void ShowConverterApp::convertDaliInterfaces() {}
 
 // Not converted yet: DALI scenes.
-void ShowConverterApp::convertDaliScenes()
-{
-}
+void ShowConverterApp::convertDaliScenes() {}
 
 // Not converted yet: timecode buses.
-void ShowConverterApp::convertTimecodeBuses()
-{
-}
+void ShowConverterApp::convertTimecodeBuses() {}
 
 // Not converted yet: audio buses.
-void ShowConverterApp::convertAudioBuses()
-{
-}
+void ShowConverterApp::convertAudioBuses() {}
 
 // Not converted yet: Ethernet sources.
-void ShowConverterApp::convertEthernetSources()
-{
-}
+void ShowConverterApp::convertEthernetSources() {}
 
 // Not converted yet: palettes.
-void ShowConverterApp::convertPaletteShowComponent()
-{
-}
+void ShowConverterApp::convertPaletteShowComponent() {}
 
 // Not converted yet: touch-panel interfaces.
-void ShowConverterApp::convertWNBShowComponent()
-{
-}
+void ShowConverterApp::convertWNBShowComponent() {}
 
 // Not converted yet: triggers.
-void ShowConverterApp::convertTriggerShowComponent()
-{
-}
+void ShowConverterApp::convertTriggerShowComponent() {}

@@ -95,15 +95,18 @@ std::int32_t ShowConverterApp::getQuorvelControllerIdFromOutputNodeId(std::uint3
 {
     const std::int32_t result = lookUp(controllerIdLookup, id);
     if (result == -1)
-        Logging::_gLog(LogLevel::Error, "Couldn't find a v2 controller id for v1 output node id %d", int(id));
+        Logging::_gLog(LogLevel::Error, "Couldn't find a v2 controller id for v1 output node id %d",
+                       int(id));
     return result;
 }
 
-std::int32_t ShowConverterApp::getQuorvelControllerIdFromOutputNodeUserNum(std::uint32_t number) const
+std::int32_t ShowConverterApp::getQuorvelControllerIdFromOutputNodeUserNum(
+    std::uint32_t number) const
 {
     const std::int32_t result = lookUp(controllerUserNumberLookup, number);
     if (result == -1)
-        Logging::_gLog(LogLevel::Error, "Couldn't find a v2 controller id for v1 user number %d", int(number));
+        Logging::_gLog(LogLevel::Error, "Couldn't find a v2 controller id for v1 user number %d",
+                       int(number));
     return result;
 }
 
@@ -116,12 +119,14 @@ std::int32_t ShowConverterApp::getQuorvelUniverseId(const QuorvelUniverseData &d
     return result;
 }
 
-std::int32_t ShowConverterApp::getQuorvelKinetPowerSupplyId(std::uint32_t nodeId, std::uint32_t supplyId) const
+std::int32_t ShowConverterApp::getQuorvelKinetPowerSupplyId(std::uint32_t nodeId,
+                                                            std::uint32_t supplyId) const
 {
     const std::int32_t result = lookUp(kinetPowerSupplyIdLookup, std::make_pair(nodeId, supplyId));
     if (result == -1)
         Logging::_gLog(LogLevel::Error,
-                       "Couldn't find a v2 KiNET power supply id for v1 output node id %d, v1 KiNET power supply id %d",
+                       "Couldn't find a v2 KiNET power supply id for v1 output node id %d, v1 "
+                       "KiNET power supply id %d",
                        int(nodeId), int(supplyId));
     return result;
 }
@@ -138,7 +143,8 @@ std::int32_t ShowConverterApp::getQuorvelMediaClipId(std::uint32_t id) const
 {
     const std::int32_t result = lookUp(mediaClipIdLookup, id);
     if (result == -1)
-        Logging::_gLog(LogLevel::Error, "Couldn't find a v2 media clip id for v1 media clip id %d", int(id));
+        Logging::_gLog(LogLevel::Error, "Couldn't find a v2 media clip id for v1 media clip id %d",
+                       int(id));
     return result;
 }
 
@@ -146,7 +152,8 @@ std::int32_t ShowConverterApp::getQuorvelMediaSlotId(std::uint32_t id) const
 {
     const std::int32_t result = lookUp(mediaSlotIdLookup, id);
     if (result == -1)
-        Logging::_gLog(LogLevel::Error, "Couldn't find a v2 media clip id for v1 media slot id %d", int(id));
+        Logging::_gLog(LogLevel::Error, "Couldn't find a v2 media clip id for v1 media slot id %d",
+                       int(id));
     return result;
 }
 

@@ -29,8 +29,9 @@ QByteArray logText(const QString &text)
 bool ShowConverterApp::isBundlePath(const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix();
-    return suffix == QLatin1String(KAVREL_BUNDLE_EXTENSION) || suffix == QLatin1String(JORUND_BUNDLE_EXTENSION)
-        || suffix == QLatin1String(XELIA_BUNDLE_EXTENSION);
+    return suffix == QLatin1String(KAVREL_BUNDLE_EXTENSION)
+           || suffix == QLatin1String(JORUND_BUNDLE_EXTENSION)
+           || suffix == QLatin1String(XELIA_BUNDLE_EXTENSION);
 }
 
 QString ShowConverterApp::projectExtensionForBundlePath(const QString &path)
@@ -66,7 +67,8 @@ bool ShowConverterApp::loadZithShow(const QString &path, ProgressHandler &progre
     } else {
         QTemporaryDir folder;
         if (!folder.isValid()) {
-            Logging::_gLog(LogLevel::Error, "Failed to create a temporary folder to open the bundle");
+            Logging::_gLog(LogLevel::Error,
+                           "Failed to create a temporary folder to open the bundle");
             return false;
         }
         projectPath = folder.path() + QLatin1Char('/');
@@ -82,25 +84,28 @@ bool ShowConverterApp::loadZithShow(const QString &path, ProgressHandler &progre
                 return false;
             }
             // The bundle holds a project file named like the bundle.
-            projectPath = folder.path() + QLatin1Char('/') + QFileInfo(path).completeBaseName() + QLatin1Char('.')
-                        + projectExtension;
+            projectPath = folder.path() + QLatin1Char('/') + QFileInfo(path).completeBaseName()
+                          + QLatin1Char('.') + projectExtension;
         } else {
             QStringList names;
             if (!FileArchive::listContents(path, names)) {
-                Logging::_gLog(LogLevel::Error, "Failed to list the contents inside the archive bundle (%s)",
+                Logging::_gLog(LogLevel::Error,
+                               "Failed to list the contents inside the archive bundle (%s)",
                                bundleText.constData());
                 return false;
             }
             QString entry;
             for (const QString &name : qAsConst(names)) {
                 // Only an entry that extracts inside the folder can be the project.
-                if (QFileInfo(name).suffix() == projectExtension && FileArchive::isConfinedEntryName(name)) {
+                if (QFileInfo(name).suffix() == projectExtension
+                    && FileArchive::isConfinedEntryName(name)) {
                     entry = name;
                     break;
                 }
             }
             if (entry.isEmpty()) {
-                Logging::_gLog(LogLevel::Error, "Failed to find the archive file inside the bundle (%s)",
+                Logging::_gLog(LogLevel::Error,
+                               "Failed to find the archive file inside the bundle (%s)",
                                bundleText.constData());
                 return false;
             }
@@ -108,17 +113,20 @@ bool ShowConverterApp::loadZithShow(const QString &path, ProgressHandler &progre
 
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly)) {
-                Logging::_gLog(LogLevel::Error, "Failed to open the bundle (%s)", bundleText.constData());
+                Logging::_gLog(LogLevel::Error, "Failed to open the bundle (%s)",
+                               bundleText.constData());
                 return false;
             }
             FileArchive archive;
             if (!archive.open(FileArchive::Read, file, FileArchive::TarGz)) {
-                Logging::_gLog(LogLevel::Error, "Failed to open the archive bundle (%s)", bundleText.constData());
+                Logging::_gLog(LogLevel::Error, "Failed to open the archive bundle (%s)",
+                               bundleText.constData());
                 file.close();
                 return false;
             }
             if (!archive.readContents(folder.path())) {
-                Logging::_gLog(LogLevel::Error, "Failed to read the contents of the archive bundle (%s)",
+                Logging::_gLog(LogLevel::Error,
+                               "Failed to read the contents of the archive bundle (%s)",
                                bundleText.constData());
                 archive.close();
                 file.close();
@@ -140,9 +148,11 @@ bool ShowConverterApp::loadZithShow(const QString &path, ProgressHandler &progre
         Zith::LxCore::loadShow(projectPath.toUtf8().toStdString(), magic, progress, false);
     if (result.code != Zith::LoadResult::Loaded) {
         if (!result.message.empty())
-            Logging::_gLog(LogLevel::Error, "Failed to load the input project, error = %s", result.message.c_str());
+            Logging::_gLog(LogLevel::Error, "Failed to load the input project, error = %s",
+                           result.message.c_str());
         else
-            Logging::_gLog(LogLevel::Error, "Failed to load the input project, result = %u", unsigned(result.code));
+            Logging::_gLog(LogLevel::Error, "Failed to load the input project, result = %u",
+                           unsigned(result.code));
         return false;
     }
     return true;

@@ -120,7 +120,8 @@ MainWindow::MainWindow()
     connect(browseButton, &QPushButton::clicked, this, &MainWindow::browseForInputFile);
     connect(saveButton, &QPushButton::clicked, this, &MainWindow::browseForOutputFile);
 
-    restoreWidgetGeometry(&VersionedSettings::get(), this, QStringLiteral("MainWindow"), QRect(), nullptr);
+    restoreWidgetGeometry(&VersionedSettings::get(), this, QStringLiteral("MainWindow"), QRect(),
+                          nullptr);
 }
 
 MainWindow::~MainWindow()
@@ -144,16 +145,16 @@ void MainWindow::browseForInputFile()
                  QStringLiteral(KAVREL_BUNDLE_EXTENSION))
         + QStringLiteral(";;")
         + tr("Other projects (*.%1 *.%2 *.%3 *.%4)")
-              .arg(QStringLiteral(JORUND_PROJECT_EXTENSION), QStringLiteral(JORUND_BUNDLE_EXTENSION),
-                   QStringLiteral(XELIA_PROJECT_EXTENSION), QStringLiteral(XELIA_BUNDLE_EXTENSION));
+              .arg(QStringLiteral(JORUND_PROJECT_EXTENSION),
+                   QStringLiteral(JORUND_BUNDLE_EXTENSION), QStringLiteral(XELIA_PROJECT_EXTENSION),
+                   QStringLiteral(XELIA_BUNDLE_EXTENSION));
     QString selectedFilter = filter.section(QStringLiteral(";;"), 0, 0);
 
     FileManagement::DefaultPath defaultPath;
     defaultPath.settingsKey = QStringLiteral("LastInputFilePath");
     defaultPath.standardLocation = QStandardPaths::DocumentsLocation;
-    const QString path = FileManagement::browseForExistingPath(this, defaultPath, inputPath,
-                                                               QWidget::tr("Select input file"), filter,
-                                                               &selectedFilter);
+    const QString path = FileManagement::browseForExistingPath(
+        this, defaultPath, inputPath, QWidget::tr("Select input file"), filter, &selectedFilter);
     if (path.isEmpty())
         return;
 
@@ -180,11 +181,13 @@ void MainWindow::doConversion(const QString &path)
     ProgressHandler progress(showConversionProgress, nullptr, progressBar);
     const bool converted = ShowConverterApp::get()->convertFile(path, progress);
     if (converted) {
-        resultDisplay->setText(QStringLiteral("<font color=\"Green\">%1</font>").arg(tr("Conversion complete")));
+        resultDisplay->setText(
+            QStringLiteral("<font color=\"Green\">%1</font>").arg(tr("Conversion complete")));
         saveButton->setEnabled(true);
         saved = false;
     } else {
-        resultDisplay->setText(QStringLiteral("<font color=\"Red\">%1</font>").arg(tr("Conversion failed")));
+        resultDisplay->setText(
+            QStringLiteral("<font color=\"Red\">%1</font>").arg(tr("Conversion failed")));
     }
 
     progressBar->hide();
@@ -195,15 +198,16 @@ void MainWindow::doConversion(const QString &path)
 
 void MainWindow::browseForOutputFile()
 {
-    const QString suggestedName = QFileInfo(inputPath).completeBaseName() + QLatin1Char('.') + Vendor::binaryExtension;
+    const QString suggestedName =
+        QFileInfo(inputPath).completeBaseName() + QLatin1Char('.') + Vendor::binaryExtension;
     FileManagement::DefaultPath defaultPath;
     defaultPath.settingsKey = QStringLiteral("LastOutputFilePath");
     defaultPath.standardLocation = QStandardPaths::DocumentsLocation;
     // An existing file needs the user's consent, but stays in place until the new package
     // has been written over it: a failed save must not lose the previous file.
-    const QString path = FileManagement::browseForSavePath(this, tr("Select output file"), tr("Project File"),
-                                                           Vendor::binaryExtension, suggestedName, defaultPath,
-                                                           FileManagement::ConfirmOverwrite, nullptr);
+    const QString path = FileManagement::browseForSavePath(
+        this, tr("Select output file"), tr("Project File"), Vendor::binaryExtension, suggestedName,
+        defaultPath, FileManagement::ConfirmOverwrite, nullptr);
     if (!path.isEmpty() && ShowConverterApp::get()->saveProject(path))
         saved = true;
 }
@@ -217,11 +221,9 @@ bool MainWindow::checkOutputIsSaved()
         browseForOutputFile();
         // A cancelled or failed save keeps the result.
         return saved;
-    case UnsavedResultQuestion::Discard:
-        return true;
+    case UnsavedResultQuestion::Discard: return true;
     case UnsavedResultQuestion::Cancel:
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -243,8 +245,8 @@ void MainWindow::displayLogMessage(bool isError, long, const QString &text)
 
 // ---------------------------------------------------------------------------------------------
 
-void restoreWidgetGeometry(VersionedSettings *settings, QWidget *widget, const QString &key, QRect defaultRect,
-                           QWidget *parent)
+void restoreWidgetGeometry(VersionedSettings *settings, QWidget *widget, const QString &key,
+                           QRect defaultRect, QWidget *parent)
 {
     const QString prefix = geometryPrefix(key);
     if (!defaultRect.isValid()) {
@@ -257,8 +259,10 @@ void restoreWidgetGeometry(VersionedSettings *settings, QWidget *widget, const Q
 
     const QPoint position =
         settings->value(prefix + QStringLiteral("Position"), defaultRect.topLeft(), true).toPoint();
-    const QSize size = settings->value(prefix + QStringLiteral("Size"), defaultRect.size(), true).toSize();
-    const bool maximised = settings->value(prefix + QStringLiteral("Maximised"), false, true).toBool();
+    const QSize size =
+        settings->value(prefix + QStringLiteral("Size"), defaultRect.size(), true).toSize();
+    const bool maximised =
+        settings->value(prefix + QStringLiteral("Maximised"), false, true).toBool();
 
     QRect rect(position, size);
     Frelm::ensureRectVisible(rect);

@@ -18,11 +18,7 @@ class VersionedSettings;
 class UnsavedResultQuestion
 {
 public:
-    enum Answer {
-        Save = 0,
-        Discard = 1,
-        Cancel = 2
-    };
+    enum Answer { Save = 0, Discard = 1, Cancel = 2 };
 
     virtual ~UnsavedResultQuestion();
     virtual Answer ask(QWidget *parent);
@@ -82,6 +78,6 @@ private:
 };
 
 // The window geometry store, under "Geometry/" + key + "/" in the versioned settings.
-void restoreWidgetGeometry(VersionedSettings *settings, QWidget *widget, const QString &key, QRect defaultRect,
-                           QWidget *parent);
+void restoreWidgetGeometry(VersionedSettings *settings, QWidget *widget, const QString &key,
+                           QRect defaultRect, QWidget *parent);
 void saveWidgetGeometry(VersionedSettings *settings, QWidget *widget, const QString &key);

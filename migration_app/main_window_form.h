@@ -116,7 +116,8 @@ public:
         horizontalLayout_2->addWidget(progressBar);
         resultDisplay = new QLabel(MainWindow);
         resultDisplay->setObjectName(QStringLiteral("resultDisplay"));
-        resultDisplay->setSizePolicy(QSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Preferred));
+        resultDisplay->setSizePolicy(
+            QSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Preferred));
         horizontalLayout_2->addWidget(resultDisplay);
         saveButton = new QPushButton(MainWindow);
         saveButton->setObjectName(QStringLiteral("saveButton"));
@@ -129,7 +130,8 @@ public:
 
     void retranslateUi(QWidget *)
     {
-        browseLabel->setText(QCoreApplication::translate("MainWindow", "Select a version 1 file to convert"));
+        browseLabel->setText(
+            QCoreApplication::translate("MainWindow", "Select a version 1 file to convert"));
         browseButton->setText(QCoreApplication::translate("MainWindow", "Browse..."));
         reportLabel->setText(QCoreApplication::translate("MainWindow", "Report"));
         errorLabel->setText(QCoreApplication::translate("MainWindow", "Errors"));
@@ -140,6 +142,5 @@ public:
 
 namespace Ui {
 class MainWindow : public Ui_MainWindow
-{
-};
+{};
 } // namespace Ui

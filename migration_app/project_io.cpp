@@ -36,7 +36,7 @@ Archive::ObjectPtr<ProjectProperties> modifiableProjectProperties()
 std::uint32_t softwareVersionWord(const SoftwareVersion &version)
 {
     return std::uint32_t(version.majorVersion) << 24 | std::uint32_t(version.minorVersion) << 16
-         | std::uint32_t(version.patch) << 8 | version.release;
+           | std::uint32_t(version.patch) << 8 | version.release;
 }
 
 } // namespace
@@ -77,7 +77,8 @@ bool ShowConverterApp::createQuorvelShow()
         // The store makes a new database current only when none is; the driver left none.
         Archive::setCurrentDatabase(outputProject->databaseId);
     } catch (const Archive::archive_exception &error) {
-        Logging::_gLog(LogLevel::Error, "Failed to initialise the output project (%s)", error.what());
+        Logging::_gLog(LogLevel::Error, "Failed to initialise the output project (%s)",
+                       error.what());
         return false;
     }
 

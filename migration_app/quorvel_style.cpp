@@ -61,14 +61,14 @@ const char *const kTabFrameImage = ":/style/quorvel_frame_tab_north.png";
 
 bool isVerticalTab(QTabBar::Shape shape)
 {
-    return shape == QTabBar::RoundedEast || shape == QTabBar::RoundedWest || shape == QTabBar::TriangularEast
-        || shape == QTabBar::TriangularWest;
+    return shape == QTabBar::RoundedEast || shape == QTabBar::RoundedWest
+           || shape == QTabBar::TriangularEast || shape == QTabBar::TriangularWest;
 }
 
 bool isRoundedTab(QTabBar::Shape shape)
 {
-    return shape == QTabBar::RoundedNorth || shape == QTabBar::RoundedSouth || shape == QTabBar::RoundedEast
-        || shape == QTabBar::RoundedWest;
+    return shape == QTabBar::RoundedNorth || shape == QTabBar::RoundedSouth
+           || shape == QTabBar::RoundedEast || shape == QTabBar::RoundedWest;
 }
 
 QPen outlinePen(const QColor &colour, qreal width = 1.0)
@@ -104,8 +104,8 @@ QImage colouriseImage(const QImage &source, const QColor &colour)
 
 QPixmap tintedArrow(const QString &path, const QColor &colour, int angle)
 {
-    const QString key = QStringLiteral("$quorvel-colourised-") + path + QString::number(colour.rgba(), 16)
-                      + QString::number(angle);
+    const QString key = QStringLiteral("$quorvel-colourised-") + path
+                        + QString::number(colour.rgba(), 16) + QString::number(angle);
     QPixmap pixmap;
     if (!QPixmapCache::find(key, &pixmap)) {
         QImage image = colouriseImage(QImage(path), colour);
@@ -225,35 +225,24 @@ QPalette QuorvelStyle::standardPalette() const
     return m_standardPalette;
 }
 
-int QuorvelStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
+int QuorvelStyle::pixelMetric(PixelMetric metric, const QStyleOption *option,
+                              const QWidget *widget) const
 {
     switch (metric) {
-    case PM_DefaultFrameWidth:
-        return 1;
-    case PM_ScrollBarExtent:
-        return static_cast<int>(Frelm::dpiScaled(14));
-    case PM_ScrollBarSliderMin:
-        return static_cast<int>(Frelm::dpiScaled(10));
-    case PM_SplitterWidth:
-        return static_cast<int>(Frelm::dpiScaled(4));
-    case PM_TabBarTabOverlap:
-        return -2;
-    case PM_TabBarTabHSpace:
-        return 12;
-    case PM_TabBarTabVSpace:
-        return 17;
-    case PM_TabBarBaseHeight:
-        return 0;
-    case PM_TabBarBaseOverlap:
-        return 4;
+    case PM_DefaultFrameWidth: return 1;
+    case PM_ScrollBarExtent: return static_cast<int>(Frelm::dpiScaled(14));
+    case PM_ScrollBarSliderMin: return static_cast<int>(Frelm::dpiScaled(10));
+    case PM_SplitterWidth: return static_cast<int>(Frelm::dpiScaled(4));
+    case PM_TabBarTabOverlap: return -2;
+    case PM_TabBarTabHSpace: return 12;
+    case PM_TabBarTabVSpace: return 17;
+    case PM_TabBarBaseHeight: return 0;
+    case PM_TabBarBaseOverlap: return 4;
     case PM_TabBarTabShiftHorizontal:
-    case PM_TabBarTabShiftVertical:
-        return 0;
+    case PM_TabBarTabShiftVertical: return 0;
     case PM_TabCloseIndicatorWidth:
-    case PM_TabCloseIndicatorHeight:
-        return 12;
-    default:
-        break;
+    case PM_TabCloseIndicatorHeight: return 12;
+    default: break;
     }
     if (metric == PM_TabNotchWidth)
         return 14;
@@ -266,19 +255,15 @@ int QuorvelStyle::styleHint(StyleHint hint, const QStyleOption *option, const QW
                             QStyleHintReturn *returnData) const
 {
     switch (hint) {
-    case SH_TabBar_Alignment:
-        return Qt::AlignCenter;
-    case SH_TabBar_PreferNoArrows:
-        return 1;
-    case SH_Slider_AbsoluteSetButtons:
-        return Qt::LeftButton;
-    default:
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    case SH_TabBar_Alignment: return Qt::AlignCenter;
+    case SH_TabBar_PreferNoArrows: return 1;
+    case SH_Slider_AbsoluteSetButtons: return Qt::LeftButton;
+    default: return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 }
 
-QSize QuorvelStyle::sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
-                                     const QWidget *widget) const
+QSize QuorvelStyle::sizeFromContents(ContentsType type, const QStyleOption *option,
+                                     const QSize &size, const QWidget *widget) const
 {
     QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
     if (type == CT_SpinBox)
@@ -292,23 +277,26 @@ QIcon QuorvelStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption
     switch (standardIcon) {
     case SP_MessageBoxInformation:
         return QIcon(QStringLiteral(":/style/quorvel_mb_information.svg"));
-    case SP_MessageBoxCritical:
-        return QIcon(QStringLiteral(":/style/quorvel_mb_critical.svg"));
-    default:
-        return QProxyStyle::standardIcon(standardIcon, option, widget);
+    case SP_MessageBoxCritical: return QIcon(QStringLiteral(":/style/quorvel_mb_critical.svg"));
+    default: return QProxyStyle::standardIcon(standardIcon, option, widget);
     }
 }
 
 QString QuorvelStyle::uniqueName(const QString &key, const QStyleOption *option, const QSize &size)
 {
-    const QStyleOptionComplex *complexOption = qstyleoption_cast<const QStyleOptionComplex *>(option);
-    QString name = key + QString::number(uint(option->state), 16) + QString::number(uint(option->direction), 16);
-    name += complexOption ? QString::number(uint(complexOption->activeSubControls)) : QStringLiteral("0u");
-    name += QString::number(option->palette.cacheKey(), 16) + QString::number(uint(size.width()), 16)
-          + QString::number(uint(size.height()), 16);
-    if (const QStyleOptionSpinBox *spinBox = qstyleoption_cast<const QStyleOptionSpinBox *>(option)) {
-        name += QString::number(uint(spinBox->buttonSymbols), 16) + QString::number(uint(spinBox->stepEnabled), 16)
-              + QLatin1Char(spinBox->frame ? '1' : '0');
+    const QStyleOptionComplex *complexOption =
+        qstyleoption_cast<const QStyleOptionComplex *>(option);
+    QString name = key + QString::number(uint(option->state), 16)
+                   + QString::number(uint(option->direction), 16);
+    name += complexOption ? QString::number(uint(complexOption->activeSubControls))
+                          : QStringLiteral("0u");
+    name += QString::number(option->palette.cacheKey(), 16)
+            + QString::number(uint(size.width()), 16) + QString::number(uint(size.height()), 16);
+    if (const QStyleOptionSpinBox *spinBox =
+            qstyleoption_cast<const QStyleOptionSpinBox *>(option)) {
+        name += QString::number(uint(spinBox->buttonSymbols), 16)
+                + QString::number(uint(spinBox->stepEnabled), 16)
+                + QLatin1Char(spinBox->frame ? '1' : '0');
     }
     return name;
 }
@@ -341,11 +329,13 @@ void QuorvelStyle::tabLayout(const QStyleOptionTab *option, const QWidget *widge
         rect.setTop(rect.top() + notchDepth);
 
     if (!option->leftButtonSize.isEmpty())
-        rect.setLeft(rect.left() + 4
-                     + (vertical ? option->leftButtonSize.height() : option->leftButtonSize.width()));
+        rect.setLeft(
+            rect.left() + 4
+            + (vertical ? option->leftButtonSize.height() : option->leftButtonSize.width()));
     if (!option->rightButtonSize.isEmpty())
-        rect.setRight(rect.right() - 4
-                      - (vertical ? option->rightButtonSize.height() : option->rightButtonSize.width()));
+        rect.setRight(
+            rect.right() - 4
+            - (vertical ? option->rightButtonSize.height() : option->rightButtonSize.width()));
 
     if (!option->icon.isNull()) {
         QSize iconSize = option->iconSize;
@@ -353,12 +343,12 @@ void QuorvelStyle::tabLayout(const QStyleOptionTab *option, const QWidget *widge
             const int extent = pixelMetric(PM_SmallIconSize, option, widget);
             iconSize = QSize(extent, extent);
         }
-        QSize tabIconSize = option->icon.actualSize(iconSize,
-                                                    (option->state & State_Enabled) ? QIcon::Normal : QIcon::Disabled,
-                                                    (option->state & State_Selected) ? QIcon::On : QIcon::Off);
+        QSize tabIconSize = option->icon.actualSize(
+            iconSize, (option->state & State_Enabled) ? QIcon::Normal : QIcon::Disabled,
+            (option->state & State_Selected) ? QIcon::On : QIcon::Off);
         tabIconSize = tabIconSize.boundedTo(iconSize);
-        *iconRect = QRect(rect.left(), rect.center().y() - tabIconSize.height() / 2, tabIconSize.width(),
-                          tabIconSize.height());
+        *iconRect = QRect(rect.left(), rect.center().y() - tabIconSize.height() / 2,
+                          tabIconSize.width(), tabIconSize.height());
         if (!vertical)
             *iconRect = visualRect(option->direction, option->rect, *iconRect);
         rect.setLeft(rect.left() + tabIconSize.width() + 4);
@@ -422,7 +412,8 @@ QPixmap QuorvelStyle::createTwoTone(int bitmap, const QColor &background, const 
     return createTwoTone(QPixmap::fromImage(image), background, foreground);
 }
 
-QPixmap QuorvelStyle::createTwoTone(const QPixmap &source, const QColor &background, const QColor &foreground)
+QPixmap QuorvelStyle::createTwoTone(const QPixmap &source, const QColor &background,
+                                    const QColor &foreground)
 {
     if (source.isNull())
         return QPixmap();
@@ -444,25 +435,19 @@ QPixmap QuorvelStyle::createTwoTone(const QPixmap &source, const QColor &backgro
 // ---------------------------------------------------------------------------------------------
 // Primitives
 
-void QuorvelStyle::drawArrow(PrimitiveElement element, const QStyleOption *option, QPainter *painter) const
+void QuorvelStyle::drawArrow(PrimitiveElement element, const QStyleOption *option,
+                             QPainter *painter) const
 {
     const QRect rect = option->rect;
     if (rect.width() < 2 || rect.height() < 2)
         return;
     int angle = 0;
     switch (element) {
-    case PE_IndicatorArrowLeft:
-        angle = 90;
-        break;
-    case PE_IndicatorArrowRight:
-        angle = -90;
-        break;
+    case PE_IndicatorArrowLeft: angle = 90; break;
+    case PE_IndicatorArrowRight: angle = -90; break;
     case PE_IndicatorArrowUp:
-    case PE_IndicatorSpinUp:
-        angle = 180;
-        break;
-    default:
-        break;
+    case PE_IndicatorSpinUp: angle = 180; break;
+    default: break;
     }
     const QPixmap arrow = tintedArrow(QString::fromLatin1(kArrowDisabledImage),
                                       option->palette.color(QPalette::WindowText), angle);
@@ -478,14 +463,15 @@ void QuorvelStyle::drawArrow(PrimitiveElement element, const QStyleOption *optio
     painter->restore();
 }
 
-void QuorvelStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
-                                 const QWidget *widget) const
+void QuorvelStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option,
+                                 QPainter *painter, const QWidget *widget) const
 {
     const QPalette &palette = option->palette;
     switch (element) {
     case PE_Frame:
         if (widget
-            && (widget->inherits("QComboBoxPrivateContainer") || widget->inherits("ShowMoreComboBoxPopup"))) {
+            && (widget->inherits("QComboBoxPrivateContainer")
+                || widget->inherits("ShowMoreComboBoxPopup"))) {
             QStyleOption raised(*option);
             raised.state |= State_Raised;
             drawPrimitive(PE_PanelMenu, &raised, painter, widget);
@@ -494,7 +480,8 @@ void QuorvelStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *o
         }
         return;
     case PE_FrameFocusRect:
-        if (qstyleoption_cast<const QStyleOptionFocusRect *>(option) && (option->state & State_KeyboardFocusChange)) {
+        if (qstyleoption_cast<const QStyleOptionFocusRect *>(option)
+            && (option->state & State_KeyboardFocusChange)) {
             QColor outline = palette.color(QPalette::LinkVisited);
             outline.setAlpha(80);
             QColor fill = palette.color(QPalette::Highlight);
@@ -507,18 +494,19 @@ void QuorvelStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *o
         }
         return;
     case PE_FrameDefaultButton:
-    case PE_FrameTabBarBase:
-        return;
+    case PE_FrameTabBarBase: return;
     case PE_FrameGroupBox: {
         QRect rect = option->rect;
-        const int titleHeight =
-            qMax(pixelMetric(PM_ExclusiveIndicatorHeight, option, widget), option->fontMetrics.height());
+        const int titleHeight = qMax(pixelMetric(PM_ExclusiveIndicatorHeight, option, widget),
+                                     option->fontMetrics.height());
         rect.setTop(rect.top() + titleHeight);
-        qDrawBorderPixmap(painter, rect, QMargins(66, 18, 66, 6), QPixmap(QString::fromLatin1(kGroupFrameImage)));
+        qDrawBorderPixmap(painter, rect, QMargins(66, 18, 66, 6),
+                          QPixmap(QString::fromLatin1(kGroupFrameImage)));
         return;
     }
     case PE_FrameTabWidget:
-        qDrawBorderPixmap(painter, option->rect, QMargins(66, 2, 66, 6), QPixmap(QString::fromLatin1(kTabFrameImage)));
+        qDrawBorderPixmap(painter, option->rect, QMargins(66, 2, 66, 6),
+                          QPixmap(QString::fromLatin1(kTabFrameImage)));
         return;
     case PE_FrameMenu:
         painter->save();
@@ -539,17 +527,16 @@ void QuorvelStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *o
     case PE_IndicatorArrowRight:
     case PE_IndicatorArrowUp:
     case PE_IndicatorSpinDown:
-    case PE_IndicatorSpinUp:
-        drawArrow(element, option, painter);
-        return;
+    case PE_IndicatorSpinUp: drawArrow(element, option, painter); return;
     case PE_IndicatorCheckBox: {
         const QRect rect = option->rect.adjusted(0, 0, -1, -1);
         painter->save();
-        painter->setBrush(palette.brush((option->state & State_Sunken) ? QPalette::Button : QPalette::Base));
-        painter->setPen(outlinePen(palette.color((option->state & State_HasFocus)
-                                                         && (option->state & State_KeyboardFocusChange)
-                                                     ? QPalette::Shadow
-                                                     : QPalette::Dark)));
+        painter->setBrush(
+            palette.brush((option->state & State_Sunken) ? QPalette::Button : QPalette::Base));
+        painter->setPen(outlinePen(palette.color(
+            (option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange)
+                ? QPalette::Shadow
+                : QPalette::Dark)));
         painter->drawRect(rect);
         if (option->state & State_NoChange) {
             painter->setPen(outlinePen(palette.color(QPalette::Highlight)));
@@ -559,7 +546,8 @@ void QuorvelStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *o
             const qreal w = rect.width();
             const qreal h = rect.height();
             painter->setRenderHint(QPainter::Antialiasing);
-            painter->setPen(QPen(palette.color(QPalette::ButtonText), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+            painter->setPen(QPen(palette.color(QPalette::ButtonText), 2, Qt::SolidLine,
+                                 Qt::SquareCap, Qt::BevelJoin));
             painter->setBrush(Qt::NoBrush);
             painter->translate(rect.topLeft() + QPointF(-0.8, 0.5));
             const QPointF tick[] = {QPointF(5, h / 2), QPointF(w / 2, h - 2), QPointF(w - 2.5, 3)};
@@ -572,11 +560,12 @@ void QuorvelStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *o
         const QPointF centre = QRectF(option->rect).center() + QPointF(1, 1);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        painter->setBrush(palette.brush((option->state & State_Sunken) ? QPalette::Button : QPalette::Base));
-        painter->setPen(outlinePen(palette.color((option->state & State_HasFocus)
-                                                         && (option->state & State_KeyboardFocusChange)
-                                                     ? QPalette::Shadow
-                                                     : QPalette::Dark)));
+        painter->setBrush(
+            palette.brush((option->state & State_Sunken) ? QPalette::Button : QPalette::Base));
+        painter->setPen(outlinePen(palette.color(
+            (option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange)
+                ? QPalette::Shadow
+                : QPalette::Dark)));
         painter->drawEllipse(centre, 6.5, 6.5);
         if (option->state & State_On) {
             painter->setPen(outlinePen(palette.color(QPalette::Highlight)));
@@ -589,9 +578,12 @@ void QuorvelStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *o
     case PE_IndicatorTabClose: {
         static const QIcon closeIcon = [] {
             QIcon icon;
-            icon.addFile(QStringLiteral(":/style/close_tab_normal.svg"), QSize(), QIcon::Normal, QIcon::Off);
-            icon.addFile(QStringLiteral(":/style/close_tab_down.svg"), QSize(), QIcon::Normal, QIcon::On);
-            icon.addFile(QStringLiteral(":/style/close_tab_hover.svg"), QSize(), QIcon::Active, QIcon::Off);
+            icon.addFile(QStringLiteral(":/style/close_tab_normal.svg"), QSize(), QIcon::Normal,
+                         QIcon::Off);
+            icon.addFile(QStringLiteral(":/style/close_tab_down.svg"), QSize(), QIcon::Normal,
+                         QIcon::On);
+            icon.addFile(QStringLiteral(":/style/close_tab_hover.svg"), QSize(), QIcon::Active,
+                         QIcon::Off);
             return icon;
         }();
         const int side = qMin(qMin(option->rect.width(), option->rect.height()),
@@ -608,8 +600,7 @@ void QuorvelStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *o
         painter->drawPixmap(target, pixmap);
         return;
     }
-    default:
-        break;
+    default: break;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
@@ -617,7 +608,8 @@ void QuorvelStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *o
 // ---------------------------------------------------------------------------------------------
 // Controls
 
-void QuorvelStyle::drawTabShape(const QStyleOption *option, QPainter *painter, const QWidget *widget) const
+void QuorvelStyle::drawTabShape(const QStyleOption *option, QPainter *painter,
+                                const QWidget *widget) const
 {
     const QStyleOptionTab *tab = qstyleoption_cast<const QStyleOptionTab *>(option);
     painter->save();
@@ -641,23 +633,27 @@ void QuorvelStyle::drawTabShape(const QStyleOption *option, QPainter *painter, c
         const QRectF r(rect);
         if (tab->shape == QTabBar::RoundedSouth) {
             polygon << r.bottomLeft() << r.bottomRight() << r.topRight()
-                    << QPointF(middle + notchWidth / 2.0, r.top()) << QPointF(middle, r.top() + notchDepth)
+                    << QPointF(middle + notchWidth / 2.0, r.top())
+                    << QPointF(middle, r.top() + notchDepth)
                     << QPointF(middle - notchWidth / 2.0, r.top()) << r.topLeft();
         } else {
             polygon << r.topLeft() << r.topRight() << r.bottomRight()
-                    << QPointF(middle + notchWidth / 2.0, r.bottom()) << QPointF(middle, r.bottom() - notchDepth)
+                    << QPointF(middle + notchWidth / 2.0, r.bottom())
+                    << QPointF(middle, r.bottom() - notchDepth)
                     << QPointF(middle - notchWidth / 2.0, r.bottom()) << r.bottomLeft();
         }
         painter->setBrush(tab->palette.brush(QPalette::Dark));
         painter->drawPolygon(polygon);
     } else {
         const bool hovered = (tab->state & State_MouseOver) && (tab->state & State_Enabled);
-        painter->fillRect(rect, tab->palette.brush(hovered ? QPalette::Midlight : QPalette::Button));
+        painter->fillRect(rect,
+                          tab->palette.brush(hovered ? QPalette::Midlight : QPalette::Button));
     }
     painter->restore();
 }
 
-void QuorvelStyle::drawTabLabel(const QStyleOption *option, QPainter *painter, const QWidget *widget) const
+void QuorvelStyle::drawTabLabel(const QStyleOption *option, QPainter *painter,
+                                const QWidget *widget) const
 {
     const QStyleOptionTab *tab = qstyleoption_cast<const QStyleOptionTab *>(option);
     QRect textRect;
@@ -666,7 +662,8 @@ void QuorvelStyle::drawTabLabel(const QStyleOption *option, QPainter *painter, c
     painter->save();
     if (isVerticalTab(tab->shape)) {
         const QRect rect = tab->rect;
-        const bool east = tab->shape == QTabBar::RoundedEast || tab->shape == QTabBar::TriangularEast;
+        const bool east =
+            tab->shape == QTabBar::RoundedEast || tab->shape == QTabBar::TriangularEast;
         const int x = east ? rect.x() + rect.width() : rect.x();
         const int y = east ? rect.y() : rect.y() + rect.height();
         painter->translate(x, y);
@@ -675,8 +672,9 @@ void QuorvelStyle::drawTabLabel(const QStyleOption *option, QPainter *painter, c
     const bool enabled = tab->state & State_Enabled;
     const bool selected = tab->state & State_Selected;
     if (!tab->icon.isNull()) {
-        const QPixmap pixmap = tab->icon.pixmap(iconRect.size(), enabled ? QIcon::Normal : QIcon::Disabled,
-                                                selected ? QIcon::On : QIcon::Off);
+        const QPixmap pixmap =
+            tab->icon.pixmap(iconRect.size(), enabled ? QIcon::Normal : QIcon::Disabled,
+                             selected ? QIcon::On : QIcon::Off);
         painter->drawPixmap(iconRect, pixmap);
     }
     int alignment = Qt::AlignCenter | Qt::TextShowMnemonic;
@@ -687,7 +685,8 @@ void QuorvelStyle::drawTabLabel(const QStyleOption *option, QPainter *painter, c
     painter->restore();
 }
 
-void QuorvelStyle::drawProgressContents(const QStyleOption *option, QPainter *painter, const QWidget *widget) const
+void QuorvelStyle::drawProgressContents(const QStyleOption *option, QPainter *painter,
+                                        const QWidget *widget) const
 {
     const QStyleOptionProgressBar *bar = qstyleoption_cast<const QStyleOptionProgressBar *>(option);
     if (!bar)
@@ -735,7 +734,8 @@ void QuorvelStyle::drawProgressContents(const QStyleOption *option, QPainter *pa
         if (busy) {
             int step = 0;
             if (target) {
-                ProgressStyleAnimation *running = qobject_cast<ProgressStyleAnimation *>(animation(target));
+                ProgressStyleAnimation *running =
+                    qobject_cast<ProgressStyleAnimation *>(animation(target));
                 if (!running) {
                     running = new ProgressStyleAnimation(60, target);
                     startAnimation(running);
@@ -794,8 +794,8 @@ void QuorvelStyle::drawProgressLabel(const QStyleOption *option, QPainter *paint
     painter->restore();
 }
 
-void QuorvelStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
-                               const QWidget *widget) const
+void QuorvelStyle::drawControl(ControlElement element, const QStyleOption *option,
+                               QPainter *painter, const QWidget *widget) const
 {
     switch (element) {
     case CE_TabBarTabShape:
@@ -812,16 +812,12 @@ void QuorvelStyle::drawControl(ControlElement element, const QStyleOption *optio
             return;
         }
         break;
-    case CE_ProgressBarGroove:
-        return;
-    case CE_ProgressBarContents:
-        drawProgressContents(option, painter, widget);
-        return;
-    case CE_ProgressBarLabel:
-        drawProgressLabel(option, painter);
-        return;
+    case CE_ProgressBarGroove: return;
+    case CE_ProgressBarContents: drawProgressContents(option, painter, widget); return;
+    case CE_ProgressBarLabel: drawProgressLabel(option, painter); return;
     case CE_ToolButtonLabel:
-        if (const QStyleOptionToolButton *button = qstyleoption_cast<const QStyleOptionToolButton *>(option)) {
+        if (const QStyleOptionToolButton *button =
+                qstyleoption_cast<const QStyleOptionToolButton *>(option)) {
             if (button->state & (State_Sunken | State_On)) {
                 QStyleOptionToolButton copy(*button);
                 copy.palette.setColor(QPalette::ButtonText, darkblue);
@@ -832,12 +828,15 @@ void QuorvelStyle::drawControl(ControlElement element, const QStyleOption *optio
         break;
     case CE_Splitter:
         if (option->state & State_Enabled)
-            painter->fillRect(option->rect, (option->state & State_MouseOver) ? whitegrey : lightgrey);
+            painter->fillRect(option->rect,
+                              (option->state & State_MouseOver) ? whitegrey : lightgrey);
         return;
     case CE_ToolBar:
         QProxyStyle::drawControl(element, option, painter, widget);
-        if (const QStyleOptionToolBar *toolBar = qstyleoption_cast<const QStyleOptionToolBar *>(option)) {
-            if (toolBar->toolBarArea == Qt::NoToolBarArea || toolBar->toolBarArea == Qt::TopToolBarArea) {
+        if (const QStyleOptionToolBar *toolBar =
+                qstyleoption_cast<const QStyleOptionToolBar *>(option)) {
+            if (toolBar->toolBarArea == Qt::NoToolBarArea
+                || toolBar->toolBarArea == Qt::TopToolBarArea) {
                 painter->save();
                 painter->setPen(outlinePen(lightgrey));
                 painter->drawLine(toolBar->rect.bottomLeft(), toolBar->rect.bottomRight());
@@ -845,22 +844,22 @@ void QuorvelStyle::drawControl(ControlElement element, const QStyleOption *optio
             }
         }
         return;
-    default:
-        break;
+    default: break;
     }
     QProxyStyle::drawControl(element, option, painter, widget);
 }
 
-QRect QuorvelStyle::subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const
+QRect QuorvelStyle::subElementRect(SubElement element, const QStyleOption *option,
+                                   const QWidget *widget) const
 {
     switch (element) {
     case SE_ProgressBarGroove:
     case SE_ProgressBarContents:
-    case SE_ProgressBarLabel:
-        return option->rect;
+    case SE_ProgressBarLabel: return option->rect;
     case SE_TabWidgetTabPane:
     case SE_TabWidgetTabContents:
-        if (const QStyleOptionTabWidgetFrame *frame = qstyleoption_cast<const QStyleOptionTabWidgetFrame *>(option)) {
+        if (const QStyleOptionTabWidgetFrame *frame =
+                qstyleoption_cast<const QStyleOptionTabWidgetFrame *>(option)) {
             QRect rect = frame->rect;
             const int overlap = pixelMetric(PM_TabBarBaseOverlap, option, widget);
             switch (frame->shape) {
@@ -903,39 +902,35 @@ QRect QuorvelStyle::subElementRect(SubElement element, const QStyleOption *optio
                 verticalShift = 0;
             switch (tab->shape) {
             case QTabBar::RoundedNorth:
-            case QTabBar::TriangularNorth:
-                tabRect.setBottom(tabRect.bottom() - notchDepth);
-                break;
+            case QTabBar::TriangularNorth: tabRect.setBottom(tabRect.bottom() - notchDepth); break;
             case QTabBar::RoundedSouth:
             case QTabBar::TriangularSouth:
                 tabRect.setTop(tabRect.top() + notchDepth);
                 verticalShift = -verticalShift;
                 break;
             case QTabBar::RoundedWest:
-            case QTabBar::TriangularWest:
-                tabRect.setRight(tabRect.right() - notchDepth);
-                break;
+            case QTabBar::TriangularWest: tabRect.setRight(tabRect.right() - notchDepth); break;
             case QTabBar::RoundedEast:
-            case QTabBar::TriangularEast:
-                tabRect.setLeft(tabRect.left() + notchDepth);
-                break;
+            case QTabBar::TriangularEast: tabRect.setLeft(tabRect.left() + notchDepth); break;
             }
             QRect rect;
             if (vertical) {
-                const int y = left ? tabRect.bottom() - hPadding - size.height() : tabRect.top() + hPadding;
-                rect = QRect(tabRect.center().x() - size.width() / 2 + verticalShift, y - horizontalShift,
-                             size.width(), size.height());
+                const int y =
+                    left ? tabRect.bottom() - hPadding - size.height() : tabRect.top() + hPadding;
+                rect = QRect(tabRect.center().x() - size.width() / 2 + verticalShift,
+                             y - horizontalShift, size.width(), size.height());
             } else {
-                const int x = left ? tabRect.left() + hPadding : tabRect.right() - hPadding - size.width() + 1;
-                rect = QRect(x + horizontalShift, tabRect.center().y() - size.height() / 2 + verticalShift,
-                             size.width(), size.height());
+                const int x = left ? tabRect.left() + hPadding
+                                   : tabRect.right() - hPadding - size.width() + 1;
+                rect = QRect(x + horizontalShift,
+                             tabRect.center().y() - size.height() / 2 + verticalShift, size.width(),
+                             size.height());
                 rect = visualRect(tab->direction, tab->rect, rect);
             }
             return rect;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return QProxyStyle::subElementRect(element, option, widget);
 }
@@ -943,7 +938,8 @@ QRect QuorvelStyle::subElementRect(SubElement element, const QStyleOption *optio
 // ---------------------------------------------------------------------------------------------
 // Complex controls
 
-void QuorvelStyle::drawComboBox(const QStyleOptionComplex *option, QPainter *painter, const QWidget *widget) const
+void QuorvelStyle::drawComboBox(const QStyleOptionComplex *option, QPainter *painter,
+                                const QWidget *widget) const
 {
     const QStyleOptionComboBox *combo = qstyleoption_cast<const QStyleOptionComboBox *>(option);
     const bool sunken = combo->state & State_On;
@@ -984,13 +980,16 @@ void QuorvelStyle::drawComboBox(const QStyleOptionComplex *option, QPainter *pai
                 separator = combo->palette.color(QPalette::Highlight);
             } else {
                 const QBrush window = combo->palette.brush(QPalette::Window);
-                separator = window.texture().isNull() ? window.color().darker(140) : QColor(0, 0, 0, 160);
+                separator =
+                    window.texture().isNull() ? window.color().darker(140) : QColor(0, 0, 0, 160);
                 separator = separator.lighter(110);
             }
             const int inset = sunken ? 2 : 1;
-            const int x = combo->direction == Qt::RightToLeft ? arrowArea.right() : arrowArea.left();
+            const int x =
+                combo->direction == Qt::RightToLeft ? arrowArea.right() : arrowArea.left();
             cachePainter.setPen(outlinePen(separator));
-            cachePainter.drawLine(QPoint(x, arrowArea.top() + inset), QPoint(x, arrowArea.bottom() - inset));
+            cachePainter.drawLine(QPoint(x, arrowArea.top() + inset),
+                                  QPoint(x, arrowArea.bottom() - inset));
         } else {
             QStyleOptionButton button;
             button.QStyleOption::operator=(local);
@@ -1014,7 +1013,8 @@ void QuorvelStyle::drawComboBox(const QStyleOptionComplex *option, QPainter *pai
     painter->drawPixmap(combo->rect.topLeft(), cached);
 }
 
-void QuorvelStyle::drawScrollBar(const QStyleOptionComplex *option, QPainter *painter, const QWidget *widget) const
+void QuorvelStyle::drawScrollBar(const QStyleOptionComplex *option, QPainter *painter,
+                                 const QWidget *widget) const
 {
     painter->save();
     const QRect groove = subControlRect(CC_ScrollBar, option, SC_ScrollBarGroove, widget);
@@ -1034,7 +1034,8 @@ void QuorvelStyle::drawScrollBar(const QStyleOptionComplex *option, QPainter *pa
     painter->restore();
 }
 
-void QuorvelStyle::drawGroupBox(const QStyleOptionComplex *option, QPainter *painter, const QWidget *widget) const
+void QuorvelStyle::drawGroupBox(const QStyleOptionComplex *option, QPainter *painter,
+                                const QWidget *widget) const
 {
     const QStyleOptionGroupBox *group = qstyleoption_cast<const QStyleOptionGroupBox *>(option);
     if (group->subControls & SC_GroupBoxFrame) {
@@ -1070,8 +1071,8 @@ void QuorvelStyle::drawGroupBox(const QStyleOptionComplex *option, QPainter *pai
     }
 }
 
-void QuorvelStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
-                                      const QWidget *widget) const
+void QuorvelStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                                      QPainter *painter, const QWidget *widget) const
 {
     switch (control) {
     case CC_ComboBox:
@@ -1080,23 +1081,20 @@ void QuorvelStyle::drawComplexControl(ComplexControl control, const QStyleOption
             return;
         }
         break;
-    case CC_ScrollBar:
-        drawScrollBar(option, painter, widget);
-        return;
+    case CC_ScrollBar: drawScrollBar(option, painter, widget); return;
     case CC_GroupBox:
         if (qstyleoption_cast<const QStyleOptionGroupBox *>(option)) {
             drawGroupBox(option, painter, widget);
             return;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     QProxyStyle::drawComplexControl(control, option, painter, widget);
 }
 
-QRect QuorvelStyle::subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl subControl,
-                                   const QWidget *widget) const
+QRect QuorvelStyle::subControlRect(ComplexControl control, const QStyleOptionComplex *option,
+                                   SubControl subControl, const QWidget *widget) const
 {
     if (control == CC_ScrollBar) {
         const QStyleOptionSlider *slider = qstyleoption_cast<const QStyleOptionSlider *>(option);
@@ -1114,19 +1112,20 @@ QRect QuorvelStyle::subControlRect(ComplexControl control, const QStyleOptionCom
         } else if (range > 0x3FFFFFFF) {
             sliderLength = minimumLength;
         } else {
-            const qint64 proportional = qint64(track) * slider->pageStep / (range + slider->pageStep);
+            const qint64 proportional =
+                qint64(track) * slider->pageStep / (range + slider->pageStep);
             sliderLength = int(qMax<qint64>(minimumLength, proportional));
         }
         sliderLength = qMin(sliderLength, track);
-        const int position = sliderPositionFromValue(slider->minimum, slider->maximum, slider->sliderPosition,
-                                                     track - sliderLength, slider->upsideDown);
+        const int position =
+            sliderPositionFromValue(slider->minimum, slider->maximum, slider->sliderPosition,
+                                    track - sliderLength, slider->upsideDown);
         // Along the bar: start and end (inclusive) of the part.
         int start = 0;
         int end = -1;
         switch (subControl) {
         case SC_ScrollBarAddLine:
-        case SC_ScrollBarSubLine:
-            return QRect();
+        case SC_ScrollBarSubLine: return QRect();
         case SC_ScrollBarSlider:
             start = position + 2;
             end = start + sliderLength - 1;
@@ -1139,10 +1138,8 @@ QRect QuorvelStyle::subControlRect(ComplexControl control, const QStyleOptionCom
             start = position + 2 + sliderLength;
             end = length - 5;
             break;
-        case SC_ScrollBarGroove:
-            return rect;
-        default:
-            return QProxyStyle::subControlRect(control, option, subControl, widget);
+        case SC_ScrollBarGroove: return rect;
+        default: return QProxyStyle::subControlRect(control, option, subControl, widget);
         }
         const int extent = qMax(0, end - start + 1);
         QRect part = horizontal ? QRect(rect.x() + start, rect.y(), extent, rect.height())
@@ -1154,14 +1151,12 @@ QRect QuorvelStyle::subControlRect(ComplexControl control, const QStyleOptionCom
         if (!group)
             return QProxyStyle::subControlRect(control, option, subControl, widget);
         const QRect rect = group->rect;
-        const int titleHeight =
-            qMax(pixelMetric(PM_ExclusiveIndicatorHeight, option, widget), group->fontMetrics.height());
+        const int titleHeight = qMax(pixelMetric(PM_ExclusiveIndicatorHeight, option, widget),
+                                     group->fontMetrics.height());
         const bool checkable = group->subControls & SC_GroupBoxCheckBox;
         switch (subControl) {
-        case SC_GroupBoxFrame:
-            return rect;
-        case SC_GroupBoxContents:
-            return rect.adjusted(6, 6 + titleHeight, -6, -6);
+        case SC_GroupBoxFrame: return rect;
+        case SC_GroupBoxContents: return rect.adjusted(6, 6 + titleHeight, -6, -6);
         case SC_GroupBoxLabel: {
             const int x = checkable ? pixelMetric(PM_IndicatorWidth, option, widget) + 12 : 7;
             const QSize text = group->fontMetrics.size(Qt::TextShowMnemonic, group->text);
@@ -1175,8 +1170,7 @@ QRect QuorvelStyle::subControlRect(ComplexControl control, const QStyleOptionCom
             const QRect box(rect.x() + 7, rect.y() + 1 + (titleLine - height) / 2, width, height);
             return visualRect(group->direction, rect, box);
         }
-        default:
-            break;
+        default: break;
         }
     }
     return QProxyStyle::subControlRect(control, option, subControl, widget);

@@ -22,8 +22,8 @@ class QuorvelStyle : public QProxyStyle
 public:
     // The built-in 16x16 bitmaps of createTwoTone.
     enum Bitmap {
-        BitmapBars = 0,    // three horizontal bars
-        BitmapSquares = 1  // four square outlines
+        BitmapBars = 0,   // three horizontal bars
+        BitmapSquares = 1 // four square outlines
     };
 
     // Metrics of the notch that marks the selected tab.
@@ -62,22 +62,24 @@ public:
                      const QWidget *widget = nullptr) const override;
     QRect subElementRect(SubElement element, const QStyleOption *option,
                          const QWidget *widget = nullptr) const override;
-    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
-                            const QWidget *widget = nullptr) const override;
-    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl subControl,
-                         const QWidget *widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                            QPainter *painter, const QWidget *widget = nullptr) const override;
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option,
+                         SubControl subControl, const QWidget *widget = nullptr) const override;
     int pixelMetric(PixelMetric metric, const QStyleOption *option = nullptr,
                     const QWidget *widget = nullptr) const override;
     QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
                            const QWidget *widget = nullptr) const override;
-    int styleHint(StyleHint hint, const QStyleOption *option = nullptr, const QWidget *widget = nullptr,
+    int styleHint(StyleHint hint, const QStyleOption *option = nullptr,
+                  const QWidget *widget = nullptr,
                   QStyleHintReturn *returnData = nullptr) const override;
     QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption *option = nullptr,
                        const QWidget *widget = nullptr) const override;
 
     // A pixmap-cache key for drawing `key` with this option at this size.
     static QString uniqueName(const QString &key, const QStyleOption *option, const QSize &size);
-    void tabLayout(const QStyleOptionTab *option, const QWidget *widget, QRect *textRect, QRect *iconRect) const;
+    void tabLayout(const QStyleOptionTab *option, const QWidget *widget, QRect *textRect,
+                   QRect *iconRect) const;
 
     // The running animation of a target, or null.
     StyleAnimation *animation(const QObject *target) const;
@@ -87,16 +89,21 @@ public:
 
     // The source's set pixels in the foreground colour on the background colour.
     static QPixmap createTwoTone(int bitmap, const QColor &background, const QColor &foreground);
-    static QPixmap createTwoTone(const QPixmap &source, const QColor &background, const QColor &foreground);
+    static QPixmap createTwoTone(const QPixmap &source, const QColor &background,
+                                 const QColor &foreground);
 
 private:
     void drawArrow(PrimitiveElement element, const QStyleOption *option, QPainter *painter) const;
-    void drawComboBox(const QStyleOptionComplex *option, QPainter *painter, const QWidget *widget) const;
-    void drawScrollBar(const QStyleOptionComplex *option, QPainter *painter, const QWidget *widget) const;
-    void drawGroupBox(const QStyleOptionComplex *option, QPainter *painter, const QWidget *widget) const;
+    void drawComboBox(const QStyleOptionComplex *option, QPainter *painter,
+                      const QWidget *widget) const;
+    void drawScrollBar(const QStyleOptionComplex *option, QPainter *painter,
+                       const QWidget *widget) const;
+    void drawGroupBox(const QStyleOptionComplex *option, QPainter *painter,
+                      const QWidget *widget) const;
     void drawTabShape(const QStyleOption *option, QPainter *painter, const QWidget *widget) const;
     void drawTabLabel(const QStyleOption *option, QPainter *painter, const QWidget *widget) const;
-    void drawProgressContents(const QStyleOption *option, QPainter *painter, const QWidget *widget) const;
+    void drawProgressContents(const QStyleOption *option, QPainter *painter,
+                              const QWidget *widget) const;
     void drawProgressLabel(const QStyleOption *option, QPainter *painter) const;
 
     QPalette m_standardPalette;

@@ -84,11 +84,11 @@ void ShowConverterApp::initialise(const QString &fileToConvert)
     Logging::installLogCallback(forwardLogMessage, nullptr);
 
     const QString systemLibraryPath = getSystemLibraryPath();
-    const QString userLibraryPath = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                                  + QLatin1Char('/') + Vendor::organisationName + QLatin1Char('/')
-                                  + Vendor::transvikApplicationName;
-    const QString downloadsPath =
-        QStandardPaths::writableLocation(QStandardPaths::DataLocation) + QStringLiteral("/downloads");
+    const QString userLibraryPath =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/')
+        + Vendor::organisationName + QLatin1Char('/') + Vendor::transvikApplicationName;
+    const QString downloadsPath = QStandardPaths::writableLocation(QStandardPaths::DataLocation)
+                                  + QStringLiteral("/downloads");
 
     loadFixtureLibrary(systemLibraryPath, userLibraryPath, downloadsPath);
     createOnlineFixtureLibrary(systemLibraryPath, userLibraryPath, downloadsPath);
@@ -104,24 +104,17 @@ void ShowConverterApp::initialise(const QString &fileToConvert)
 
 // The fixture library is not part of the program yet; its problems will be logged here as
 // "Fixture library error - %s", one line per message.
-void ShowConverterApp::loadFixtureLibrary(const QString &, const QString &, const QString &)
-{
-}
+void ShowConverterApp::loadFixtureLibrary(const QString &, const QString &, const QString &) {}
 
 // The online fixture library client is not part of the program yet.
 void ShowConverterApp::createOnlineFixtureLibrary(const QString &, const QString &, const QString &)
-{
-}
+{}
 
 // The KiNET power-supply table is not part of the program yet.
-void ShowConverterApp::loadKinetPowerSupplyTable()
-{
-}
+void ShowConverterApp::loadKinetPowerSupplyTable() {}
 
 // The touch-panel model is not part of the program yet.
-void ShowConverterApp::registerPanelStreamTypes()
-{
-}
+void ShowConverterApp::registerPanelStreamTypes() {}
 
 void ShowConverterApp::cleanup()
 {

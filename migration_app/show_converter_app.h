@@ -194,8 +194,8 @@ private:
     // Start-up steps whose libraries live in other parts of the program.
     void loadFixtureLibrary(const QString &systemLibraryPath, const QString &userLibraryPath,
                             const QString &downloadsPath);
-    void createOnlineFixtureLibrary(const QString &systemLibraryPath, const QString &userLibraryPath,
-                                    const QString &downloadsPath);
+    void createOnlineFixtureLibrary(const QString &systemLibraryPath,
+                                    const QString &userLibraryPath, const QString &downloadsPath);
     void loadKinetPowerSupplyTable();
     void registerPanelStreamTypes();
 

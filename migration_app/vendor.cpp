@@ -26,12 +26,14 @@ const QString transvikApplicationName = QStringLiteral("Transvik");
 const QString transvikApplicationFullName = QStringLiteral("Kavrel Transvik");
 const QString pellomarApplicationName = QStringLiteral("Pellomar");
 const QString pellomarApplicationFullName = QStringLiteral("Kavrel Pellomar");
-const QString pellomarApplicationDescription = QStringLiteral("Kavrel GRD USB to Ethernet interface management");
+const QString pellomarApplicationDescription =
+    QStringLiteral("Kavrel GRD USB to Ethernet interface management");
 const QString userAgent = QStringLiteral("KavrelOrinth");
 // Placeholder addresses under the reserved example domain: the tool ships without a
 // configured library server.
 const QString onlineLibraryUrl = QStringLiteral("https://library.kavrel.example");
-const QUrl versionCheckerUrl = QUrl(QStringLiteral("https://library.kavrel.example/orinth_app_version.xml"));
+const QUrl versionCheckerUrl =
+    QUrl(QStringLiteral("https://library.kavrel.example/orinth_app_version.xml"));
 const QString feedbackEmailAddress = QStringLiteral("feedback@kavrel.example");
 const QString crashReportEmailAddress = QStringLiteral("crashreports@kavrel.example");
 const QString crashReportCcEmailAddress;

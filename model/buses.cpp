@@ -30,9 +30,7 @@ void TimecodeBuses::Settings::save(OutStream &out) const
     out << isUsed << regenFrames << ignoreJumpFrames;
 }
 
-TimecodeBuses::TimecodeBuses() : settings(BusCount)
-{
-}
+TimecodeBuses::TimecodeBuses() : settings(BusCount) {}
 
 void TimecodeBuses::load(InStream &in)
 {
@@ -108,9 +106,7 @@ void TimecodeBuses::clean()
 // ---------------------------------------------------------------------------------------
 // AudioBuses
 
-AudioBuses::AudioBuses() : settings(BusCount)
-{
-}
+AudioBuses::AudioBuses() : settings(BusCount) {}
 
 void AudioBuses::load(InStream &in)
 {
@@ -177,9 +173,7 @@ void AudioBuses::clean()
 // ---------------------------------------------------------------------------------------
 // EthernetSources
 
-EthernetSources::EthernetSources() : sources(SourceCount)
-{
-}
+EthernetSources::EthernetSources() : sources(SourceCount) {}
 
 void EthernetSources::load(InStream &in)
 {

@@ -68,10 +68,9 @@ void CustomProperties::save(OutStream &out) const
     for (std::size_t k = 0; k < kindCount; ++k, ++kind) {
         std::size_t propertyCount = kind->second.size();
         if (propertyCount > MaxProperties) {
-            Logging::_gLog(LogLevel::Error,
-                           "Custom properties: only %d of %d properties of kind %u saved",
-                           static_cast<int>(MaxProperties), static_cast<int>(propertyCount),
-                           kind->first);
+            Logging::_gLog(
+                LogLevel::Error, "Custom properties: only %d of %d properties of kind %u saved",
+                static_cast<int>(MaxProperties), static_cast<int>(propertyCount), kind->first);
             propertyCount = MaxProperties;
         }
         out << kind->first << static_cast<std::uint8_t>(propertyCount);
@@ -275,8 +274,7 @@ void CustomProperties::addObject(std::uint32_t kind, std::uint32_t objectId,
             if (!property->second.count(objectId))
                 storeValue(property->second, objectId, entry.second, entry.first);
         } else if (properties->size() >= MaxProperties) {
-            reportFull("not added, too many properties of this kind", entry.first,
-                       MaxProperties);
+            reportFull("not added, too many properties of this kind", entry.first, MaxProperties);
         } else {
             (*properties)[entry.first].emplace(objectId, entry.second);
         }

@@ -18,9 +18,9 @@ class CustomProperties : public Archive::ObjectBase
     STREAM_CLASS_TAG(203)
 
 public:
-    using ValueMap = std::map<std::uint32_t, QString>;    // object id -> value
-    using PropertyMap = std::map<QString, ValueMap>;      // property name -> values
-    using StringMap = std::map<QString, QString>;         // property name -> value
+    using ValueMap = std::map<std::uint32_t, QString>; // object id -> value
+    using PropertyMap = std::map<QString, ValueMap>;   // property name -> values
+    using StringMap = std::map<QString, QString>;      // property name -> value
 
     // Limits of the stream's counts.
     static constexpr std::size_t MaxKinds = 255;

@@ -12,8 +12,7 @@ LayoutProperties::LayoutProperties()
       auxColour(0xFFA0A0A4u),
       step(24),
       stepCount(4)
-{
-}
+{}
 
 bool LayoutProperties::operator==(const LayoutProperties &o) const
 {

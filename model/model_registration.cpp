@@ -18,17 +18,17 @@ REGISTER_STREAM_CLASS(TimecodeBuses, TimecodeBuses, "TimecodeBuses")            
 REGISTER_STREAM_CLASS(AudioBuses, AudioBuses, "AudioBuses")                      // 105
 REGISTER_STREAM_CLASS(EthernetSources, EthernetSources, "EthernetSources")       // 106
 REGISTER_STREAM_CLASS(TimecodeBuses_Settings, Quorvel::ValueBox<TimecodeBuses::Settings>,
-                      "TimecodeBuses") // 117
-REGISTER_STREAM_CLASS(GeoCoord, Quorvel::ValueBox<GeoCoord>, "GeoCoord")         // 118
+                      "TimecodeBuses")                                   // 117
+REGISTER_STREAM_CLASS(GeoCoord, Quorvel::ValueBox<GeoCoord>, "GeoCoord") // 118
 REGISTER_STREAM_CLASS(DaylightSavingRule, Quorvel::ValueBox<DaylightSavingRule>,
-                      "DaylightSavingRule") // 119
-REGISTER_STREAM_CLASS(Layout, Layout, "Layout")                                  // 131
+                      "DaylightSavingRule")     // 119
+REGISTER_STREAM_CLASS(Layout, Layout, "Layout") // 131
 REGISTER_STREAM_CLASS(LayoutProperties, Quorvel::ValueBox<LayoutProperties>,
-                      "LayoutProperties") // 169
-REGISTER_STREAM_CLASS(ObjectFolder, ObjectFolder, "ObjectFolder")                // 179
-REGISTER_STREAM_CLASS(MediaClip, MediaClip, "MediaClip")                         // 180
-REGISTER_STREAM_CLASS(CustomProperties, CustomProperties, "CustomProperties")    // 203
-REGISTER_STREAM_CLASS(ResourceKeys, ResourceKeys, "ResourceKeys")                // 211
+                      "LayoutProperties")                                     // 169
+REGISTER_STREAM_CLASS(ObjectFolder, ObjectFolder, "ObjectFolder")             // 179
+REGISTER_STREAM_CLASS(MediaClip, MediaClip, "MediaClip")                      // 180
+REGISTER_STREAM_CLASS(CustomProperties, CustomProperties, "CustomProperties") // 203
+REGISTER_STREAM_CLASS(ResourceKeys, ResourceKeys, "ResourceKeys")             // 211
 REGISTER_STREAM_CLASS(NonLocalControllerAddresses, NonLocalControllerAddresses,
                       "NonLocalControllerAddresses") // 212
 

@@ -12,22 +12,18 @@ namespace detail {
 
 template <class T, class = void>
 struct HasMemberTag : std::false_type
-{
-};
+{};
 template <class T>
 struct HasMemberTag<T, std::void_t<decltype(T::_getClassTag())>> : std::true_type
-{
-};
+{};
 
 template <class T, class = void>
 struct HasMemberLoad : std::false_type
-{
-};
+{};
 template <class T>
 struct HasMemberLoad<T, std::void_t<decltype(std::declval<T &>().load(std::declval<InStream &>()))>>
     : std::true_type
-{
-};
+{};
 
 } // namespace detail
 

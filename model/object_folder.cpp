@@ -15,8 +15,8 @@ int insertOnce(QList<T> &list, const T &value, std::uint32_t index)
     const int found = list.indexOf(value);
     if (found >= 0)
         return found;
-    const int at = index >= static_cast<std::uint32_t>(list.size()) ? list.size()
-                                                                     : static_cast<int>(index);
+    const int at =
+        index >= static_cast<std::uint32_t>(list.size()) ? list.size() : static_cast<int>(index);
     list.insert(at, value);
     return at;
 }

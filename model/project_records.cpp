@@ -22,7 +22,7 @@ OutStream &operator<<(OutStream &out, const GeoCoord &coord)
 InStream &operator>>(InStream &in, DaylightSavingRule &rule)
 {
     return in >> rule.month >> rule.weekday >> rule.dayOfMonth >> rule.timeReference
-              >> rule.minutes;
+           >> rule.minutes;
 }
 
 OutStream &operator<<(OutStream &out, const DaylightSavingRule &rule)
@@ -90,11 +90,18 @@ GuiFeatures::GuiFeatures()
 bool GuiFeatures::isTwoState(GuiFeature feature)
 {
     switch (feature) {
-    case 14: case 15: case 18: case 19: case 20: case 23: case 24: case 27: case 28: case 30:
-    case 31:
-        return true;
-    default:
-        return false;
+    case 14:
+    case 15:
+    case 18:
+    case 19:
+    case 20:
+    case 23:
+    case 24:
+    case 27:
+    case 28:
+    case 30:
+    case 31: return true;
+    default: return false;
     }
 }
 

@@ -14,8 +14,8 @@ namespace {
 // Where one embedded resource ends up in the target folder: a copy under a name unique there
 // (the stored file's name when the record has a path, the embedded name otherwise), or a file
 // of the embedded name already there. Empty when there is nothing to copy or the copy failed.
-QString extractOne(const ProjectResourceManager &registry, const QUuid &key, const QString &storedPath,
-                   const QString &targetFolder)
+QString extractOne(const ProjectResourceManager &registry, const QUuid &key,
+                   const QString &storedPath, const QString &targetFolder)
 {
     const ResourceEntry *entry = key.isNull() ? nullptr : registry.findEntry(key);
     if (!entry || !(entry->typeMask & EmbeddedResource))
@@ -24,14 +24,16 @@ QString extractOne(const ProjectResourceManager &registry, const QUuid &key, con
     QString fileName;
     if (!storedPath.isEmpty()) {
         const QFileInfo stored(storedPath);
-        fileName = Frelm::createUniqueFileName(stored.baseName(), stored.completeSuffix(), targetFolder);
+        fileName =
+            Frelm::createUniqueFileName(stored.baseName(), stored.completeSuffix(), targetFolder);
     } else {
         fileName = ProjectResourceManager::embeddedFileName(*entry);
         const QFileInfo existing(QDir(targetFolder).filePath(fileName));
         if (existing.exists())
             return existing.absoluteFilePath();
     }
-    const QString source = entry->relativePath.isEmpty() ? entry->absolutePath : entry->relativePath;
+    const QString source =
+        entry->relativePath.isEmpty() ? entry->absolutePath : entry->relativePath;
     const QString target = QDir(targetFolder).absoluteFilePath(fileName);
     return QFile::copy(source, target) ? target : QString();
 }
@@ -49,7 +51,8 @@ void indexUsedResources(ProjectResourceManager &registry, std::uint32_t database
 {
     registry.changedResources.clear();
     registry.reloadKeys.clear();
-    for (const Quorvel::ResourceReference &ref : Quorvel::indexUsedResources(registry, databaseId)) {
+    for (const Quorvel::ResourceReference &ref :
+         Quorvel::indexUsedResources(registry, databaseId)) {
         registry.changedResources.push_back({ref.name, ref.key, ref.path, std::uint8_t(ref.type)});
         registry.reloadKeys.insert(ref.key);
     }

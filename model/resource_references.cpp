@@ -30,8 +30,7 @@ QString tr(const char *text)
 
 QString layoutName(const Layout &layout)
 {
-    return layout.name.isEmpty() ? tr("Layout %1").arg(layout.number)
-                                 : tr("%1").arg(layout.name);
+    return layout.name.isEmpty() ? tr("Layout %1").arg(layout.number) : tr("%1").arg(layout.name);
 }
 
 } // namespace
@@ -138,8 +137,7 @@ bool reloadChangedResources(ResourceRegistryAccess &registry, const std::set<QUu
     return replaced;
 }
 
-void validateLegacyProject(const QString &folder, std::uint32_t dbId,
-                           std::uint16_t archiveVersion)
+void validateLegacyProject(const QString &folder, std::uint32_t dbId, std::uint16_t archiveVersion)
 {
     if (archiveVersion > 61)
         return;
@@ -156,8 +154,8 @@ void validateLegacyProject(const QString &folder, std::uint32_t dbId,
             const QDir dir(folder + QLatin1Char('/') + subName);
             if (!dir.exists())
                 continue;
-            for (const QFileInfo &file : dir.entryInfoList(QDir::Files | QDir::Hidden,
-                                                           QDir::NoSort)) {
+            for (const QFileInfo &file :
+                 dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::NoSort)) {
                 const QString relative = subName + QLatin1Char('/') + file.fileName();
                 const std::set<std::uint32_t> numbers = resourceKeys->getResourceKeys(relative);
                 if (numbers.empty())
@@ -181,8 +179,8 @@ void validateLegacyProject(const QString &folder, std::uint32_t dbId,
         ResourceReference ref{arrayId, objectId, type, QUuid(), QString(), QString()};
         auto found = moved.find(number);
         if (found != moved.end()) {
-            writeResourceReference(ref, found->second.first, QFileInfo(found->second.second).fileName(),
-                                   dbId);
+            writeResourceReference(ref, found->second.first,
+                                   QFileInfo(found->second.second).fileName(), dbId);
             return;
         }
         const QString path = resourceKeys->getResourcePath(number);

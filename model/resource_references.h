@@ -62,8 +62,7 @@ void writeResourceReference(const ResourceReference &ref, const QUuid &key, cons
 // project's ResourceKeys record, writes the references into the records (inside the
 // caller's edit transaction), removes the ResourceKeys record and empties the legacy
 // tables. Newer projects are left alone.
-void validateLegacyProject(const QString &folder, std::uint32_t dbId,
-                           std::uint16_t archiveVersion);
+void validateLegacyProject(const QString &folder, std::uint32_t dbId, std::uint16_t archiveVersion);
 
 // Name of the project's resource folder inside its working folder.
 QString resourceFolderName();

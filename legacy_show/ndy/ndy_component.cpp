@@ -23,7 +23,8 @@ private:
 };
 
 template <class Resource>
-int32_t addResource(ShowVector<Resource> &resources, std::map<Utf8String, int32_t> &idByPath, const Utf8String &path)
+int32_t addResource(ShowVector<Resource> &resources, std::map<Utf8String, int32_t> &idByPath,
+                    const Utf8String &path)
 {
     auto *resource = new Resource();
     resource->setPath(path, nullptr);

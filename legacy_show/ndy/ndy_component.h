@@ -18,10 +18,11 @@ public:
     static constexpr uint32_t clipSlots = 256;
 
     NDYShowComponent()
-        : ndys(ndySlots, ndySlots), videoResources(resourceSlots, resourceSlots),
-          audioResources(resourceSlots, resourceSlots), ndyClips(clipSlots, clipSlots)
-    {
-    }
+        : ndys(ndySlots, ndySlots),
+          videoResources(resourceSlots, resourceSlots),
+          audioResources(resourceSlots, resourceSlots),
+          ndyClips(clipSlots, clipSlots)
+    {}
     virtual ~NDYShowComponent() = default;
 
     // fonts: the dynamic-text font vector, given for files before version 219, whose fonts

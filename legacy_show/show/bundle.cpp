@@ -15,10 +15,10 @@
 
 namespace Zith {
 
-const unsigned char FileBundler::fileMagicBytesStart[16] = {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80,
-                                                            0x90, 0xA0, 0xB0, 0xC0, 0xD0, 0xE0, 0xF0, 0x00};
-const unsigned char FileBundler::fileMagicBytesEnd[16] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88,
-                                                          0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF, 0x00};
+const unsigned char FileBundler::fileMagicBytesStart[16] = {
+    0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80, 0x90, 0xA0, 0xB0, 0xC0, 0xD0, 0xE0, 0xF0, 0x00};
+const unsigned char FileBundler::fileMagicBytesEnd[16] = {
+    0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF, 0x00};
 
 namespace {
 
@@ -54,14 +54,15 @@ bool readUInt32(std::FILE *input, std::uint32_t &value)
     if (std::fread(bytes, 1, 4, input) != 4)
         return false;
     value = std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16
-          | std::uint32_t(bytes[3]) << 24;
+            | std::uint32_t(bytes[3]) << 24;
     return true;
 }
 
 bool writeUInt32(std::FILE *output, std::uint32_t value)
 {
-    const unsigned char bytes[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
-                                    static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
+    const unsigned char bytes[4] = {
+        static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+        static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
     return std::fwrite(bytes, 1, 4, output) == 4;
 }
 
@@ -82,8 +83,9 @@ std::uint32_t readCount(std::FILE *input)
     }
     if (c != EOF)
         std::ungetc(c, input);
-    return count > std::numeric_limits<std::uint32_t>::max() ? std::numeric_limits<std::uint32_t>::max()
-                                                              : static_cast<std::uint32_t>(count);
+    return count > std::numeric_limits<std::uint32_t>::max()
+               ? std::numeric_limits<std::uint32_t>::max()
+               : static_cast<std::uint32_t>(count);
 }
 
 bool readMarker(std::FILE *input, const unsigned char (&marker)[16])
@@ -131,8 +133,8 @@ bool FileBundler::isConfinedName(const std::string &name)
 
 // ---- reading ----------------------------------------------------------------------------
 
-void FileBundler::unbundle(const QString &bundlePath, const QString &destination, ProgressHandler &progress,
-                           OverwriteCallback overwriteCallback)
+void FileBundler::unbundle(const QString &bundlePath, const QString &destination,
+                           ProgressHandler &progress, OverwriteCallback overwriteCallback)
 {
     destinationFolder = destination;
     FilePtr input = openFile(bundlePath, "rb");
@@ -193,14 +195,17 @@ void FileBundler::extractFile(std::FILE *input, OverwriteCallback overwriteCallb
             if (!isSeparator(name[i]))
                 continue;
             if (i > pieceStart) {
-                folder += QLatin1Char('/') + QString::fromUtf8(name.data() + pieceStart, int(i - pieceStart));
-                QDir().mkpath(folder); // a folder that cannot be made shows up when the file is opened
+                folder += QLatin1Char('/')
+                          + QString::fromUtf8(name.data() + pieceStart, int(i - pieceStart));
+                QDir().mkpath(
+                    folder); // a folder that cannot be made shows up when the file is opened
             }
             pieceStart = i + 1;
         }
     }
 
-    const QString outputPath = destinationFolder + QLatin1Char('/') + QString::fromUtf8(name.data(), int(name.size()));
+    const QString outputPath =
+        destinationFolder + QLatin1Char('/') + QString::fromUtf8(name.data(), int(name.size()));
 
     bool skip = false;
     if (overwriteCallback) {
@@ -270,8 +275,10 @@ void FileBundler::writeGlobalHeader(std::FILE *output)
 void FileBundler::writestring(std::FILE *output, const std::string &text)
 {
     const std::size_t length = text.size() & 0xFFFF;
-    const unsigned char lengthBytes[2] = {static_cast<unsigned char>(length), static_cast<unsigned char>(length >> 8)};
-    if (std::fwrite(lengthBytes, 1, 2, output) != 2 || std::fwrite(text.data(), 1, length, output) != length)
+    const unsigned char lengthBytes[2] = {static_cast<unsigned char>(length),
+                                          static_cast<unsigned char>(length >> 8)};
+    if (std::fwrite(lengthBytes, 1, 2, output) != 2
+        || std::fwrite(text.data(), 1, length, output) != length)
         fail("Error writing output file");
 }
 
@@ -286,7 +293,8 @@ void FileBundler::insertFile(std::FILE *output, const FileBundleData &entry)
     if (::stat(sourcePath.constData(), &status) != 0)
         fail("Error determining input file size");
     // The size field has 32 bits; a larger file would give an entry no reader can take.
-    if (status.st_size < 0 || std::uint64_t(status.st_size) > std::numeric_limits<std::uint32_t>::max())
+    if (status.st_size < 0
+        || std::uint64_t(status.st_size) > std::numeric_limits<std::uint32_t>::max())
         fail("Input file too large for bundle");
     const std::uint32_t size = static_cast<std::uint32_t>(status.st_size);
     if (!writeUInt32(output, size))

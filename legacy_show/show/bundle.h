@@ -12,11 +12,7 @@ class ProgressHandler;
 namespace Zith {
 
 // The answer of an overwrite callback; any other non-zero answer skips the entry.
-enum OverwriteAction : std::int32_t {
-    OverwriteExisting = 0,
-    SkipEntry = 1,
-    CancelUnbundle = 2
-};
+enum OverwriteAction : std::int32_t { OverwriteExisting = 0, SkipEntry = 1, CancelUnbundle = 2 };
 
 // Asked, with the full output path, before an entry replaces something that exists.
 typedef OverwriteAction (*OverwriteCallback)(const QString &outputPath);
@@ -49,15 +45,16 @@ public:
 
     // Expands every entry below the destination folder. Without a callback an existing file
     // is replaced.
-    void unbundle(const QString &bundlePath, const QString &destinationFolder, ProgressHandler &progress,
-                  OverwriteCallback overwriteCallback);
+    void unbundle(const QString &bundlePath, const QString &destinationFolder,
+                  ProgressHandler &progress, OverwriteCallback overwriteCallback);
     void readGlobalHeader(std::FILE *input);
     void extractFile(std::FILE *input, OverwriteCallback overwriteCallback);
     // Appends a 16-bit length and that many bytes to the text (not cleared first).
     static void readstring(std::FILE *input, std::string &text);
 
     // Writes a new bundle with the entries in list order.
-    void bundle(const QString &bundlePath, const std::vector<FileBundleData> &entries, ProgressHandler &progress);
+    void bundle(const QString &bundlePath, const std::vector<FileBundleData> &entries,
+                ProgressHandler &progress);
     void writeGlobalHeader(std::FILE *output);
     void insertFile(std::FILE *output, const FileBundleData &entry);
     // A 16-bit length and as many leading bytes of the text (length modulo 65536).

@@ -361,13 +361,15 @@ void ColourCalibration::loadKeyed(ShowStreamer &s)
         }
         const MatcherData *entry = local.find(fileIndex);
         if (!entry) {
-            Logging::_gLog(LogLevel::Error, "Colour calibration %u of fixture type %u/%u is missing", fileIndex,
+            Logging::_gLog(LogLevel::Error,
+                           "Colour calibration %u of fixture type %u/%u is missing", fileIndex,
                            key.manufacturerId, key.modelKey);
             continue;
         }
         uint32_t index = storeCopy(*entry);
         if (index == sortvector<MatcherData>::noId) {
-            Logging::_gLog(LogLevel::Error, "Too many colour calibrations, fixture type %u/%u gets none",
+            Logging::_gLog(LogLevel::Error,
+                           "Too many colour calibrations, fixture type %u/%u gets none",
                            key.manufacturerId, key.modelKey);
             continue;
         }
@@ -394,7 +396,8 @@ std::shared_ptr<AdditiveColourMatcher> ColourCalibration::getColourMatcher(const
     if (it == r.lookup.end())
         return nullptr;
     if (!r.matcherData.exists(it->second))
-        _gFatalError("Assert: 'matcherData.exists(iLookup->second)' is FALSE", __LINE__, sourceName);
+        _gFatalError("Assert: 'matcherData.exists(iLookup->second)' is FALSE", __LINE__,
+                     sourceName);
     return r.matcherData.get(it->second)->getColourMatcher();
 }
 
@@ -423,7 +426,8 @@ void ColourCalibration::commitLegacyData(uint32_t elementId, const Key &key)
                     r.legacyMatcherData.erase(legacy);
                     r.legacyIdToNewId[legacyNumber] = index;
                 } else {
-                    Logging::_gLog(LogLevel::Error, "Too many colour calibrations, fixture type %u/%u gets none",
+                    Logging::_gLog(LogLevel::Error,
+                                   "Too many colour calibrations, fixture type %u/%u gets none",
                                    key.manufacturerId, key.modelKey);
                 }
             }

@@ -96,9 +96,13 @@ public:
 
         bool operator<(const Key &o) const
         {
-            return manufacturerId != o.manufacturerId ? manufacturerId < o.manufacturerId : modelKey < o.modelKey;
+            return manufacturerId != o.manufacturerId ? manufacturerId < o.manufacturerId
+                                                      : modelKey < o.modelKey;
         }
-        bool operator==(const Key &o) const { return manufacturerId == o.manufacturerId && modelKey == o.modelKey; }
+        bool operator==(const Key &o) const
+        {
+            return manufacturerId == o.manufacturerId && modelKey == o.modelKey;
+        }
         bool operator!=(const Key &o) const { return !(*this == o); }
     };
 
@@ -107,7 +111,11 @@ public:
     public:
         MatcherData() = default;
         // Copies the id and blob and shares the matcher; the copy is in no list.
-        MatcherData(const MatcherData &o) : sortvector_el(o.getId()), blob(o.blob), matcher(o.matcher) {}
+        MatcherData(const MatcherData &o)
+            : sortvector_el(o.getId()),
+              blob(o.blob),
+              matcher(o.matcher)
+        {}
         MatcherData &operator=(const MatcherData &o)
         {
             setId(o.getId());

@@ -18,9 +18,18 @@ uint32_t clampValue(uint32_t v, uint32_t low, uint32_t high)
 }
 
 // Serial-port values of a file are forced into what the ports support.
-uint32_t clampBaudRate(uint32_t v) { return clampValue(v, 2400, 115200); }
-uint32_t clampDataBits(uint32_t v) { return clampValue(v, 5, 8); }
-uint32_t clampStopBits(uint32_t v) { return clampValue(v, 1, 2); }
+uint32_t clampBaudRate(uint32_t v)
+{
+    return clampValue(v, 2400, 115200);
+}
+uint32_t clampDataBits(uint32_t v)
+{
+    return clampValue(v, 5, 8);
+}
+uint32_t clampStopBits(uint32_t v)
+{
+    return clampValue(v, 1, 2);
+}
 
 constexpr uint16_t driverNet2 = 8;
 constexpr uint16_t driverSACN = 32;

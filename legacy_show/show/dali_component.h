@@ -19,7 +19,10 @@ public:
 
     // The fixture of a DALI fixture and back; 0xFFFFFFFF when there is none.
     unsigned mapDALIIdToFixId(unsigned daliId) const { return daliIdMap.mapDALIIdToFixId(daliId); }
-    unsigned mapFixIdToDALIId(unsigned fixtureId) const { return daliIdMap.mapFixIdToDALIId(fixtureId); }
+    unsigned mapFixIdToDALIId(unsigned fixtureId) const
+    {
+        return daliIdMap.mapFixIdToDALIId(fixtureId);
+    }
     void insertDALIToFixtureMapping(unsigned fixtureId, unsigned daliId)
     {
         daliIdMap.insertDALIToFixtureMapping(fixtureId, daliId);

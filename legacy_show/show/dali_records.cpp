@@ -17,9 +17,7 @@ ShowStreamer &operator>>(ShowStreamer &s, DALIEmergencyTestSchedule &t)
 {
     t.pattern = s.readU8();
     switch (t.pattern) {
-    case DALIEmergencyTestSchedule::Daily:
-        t.dailyPattern = s.readU16();
-        break;
+    case DALIEmergencyTestSchedule::Daily: t.dailyPattern = s.readU16(); break;
     case DALIEmergencyTestSchedule::Weekly:
         t.interval = s.readU8();
         t.weekdays = s.readU8();
@@ -45,8 +43,7 @@ ShowStreamer &operator>>(ShowStreamer &s, DALIEmergencyTestSchedule &t)
             t.dayOfMonth = s.readU8();
         }
         break;
-    default:
-        break;
+    default: break;
     }
     t.hour = s.readU8();
     t.minute = s.readU8();
@@ -57,9 +54,7 @@ ShowStreamer &operator<<(ShowStreamer &s, const DALIEmergencyTestSchedule &t)
 {
     s.writeU8(t.pattern);
     switch (t.pattern) {
-    case DALIEmergencyTestSchedule::Daily:
-        s.writeU16(t.dailyPattern);
-        break;
+    case DALIEmergencyTestSchedule::Daily: s.writeU16(t.dailyPattern); break;
     case DALIEmergencyTestSchedule::Weekly:
         s.writeU8(t.interval);
         s.writeU8(t.weekdays);
@@ -85,8 +80,7 @@ ShowStreamer &operator<<(ShowStreamer &s, const DALIEmergencyTestSchedule &t)
             s.writeU8(t.dayOfMonth);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     s.writeU8(t.hour);
     s.writeU8(t.minute);
@@ -110,7 +104,10 @@ void DALIGroup::load(ShowStreamer &s, ProgressHandler *)
     s.checkReadMagic(DALIGROUP_END);
 }
 
-DALIInterface::DALIInterface() : addressTable(shortAddressCount, 0xFFFF), groups(groupSlots, groupSlots) {}
+DALIInterface::DALIInterface()
+    : addressTable(shortAddressCount, 0xFFFF),
+      groups(groupSlots, groupSlots)
+{}
 
 void DALIInterface::load(ShowStreamer &s, ProgressHandler *)
 {

@@ -16,7 +16,13 @@ namespace Zith {
 
 class ShowStreamer;
 
-enum MonthWeek : uint8_t { FirstWeek = 1, SecondWeek = 2, ThirdWeek = 3, FourthWeek = 4, LastWeek = 5 };
+enum MonthWeek : uint8_t {
+    FirstWeek = 1,
+    SecondWeek = 2,
+    ThirdWeek = 3,
+    FourthWeek = 4,
+    LastWeek = 5
+};
 
 // When an emergency test runs. Only the fields of the current pattern and mode are meaningful.
 struct DALIEmergencyTestSchedule

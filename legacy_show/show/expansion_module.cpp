@@ -27,17 +27,10 @@ void ExpansionModuleConfig::setType(Hardware::ModuleType t)
         byte2 = 5;
         flag1 = true;
         break;
-    case 4:
-        byte1 = 255;
-        break;
-    case 5:
-        value32 = 0xFFFFFFFFu;
-        break;
-    case 6:
-        byte1 = 0;
-        break;
-    default:
-        break;
+    case 4: byte1 = 255; break;
+    case 5: value32 = 0xFFFFFFFFu; break;
+    case 6: byte1 = 0; break;
+    default: break;
     }
 }
 
@@ -75,14 +68,9 @@ void ExpansionModuleConfig::load(ShowStreamer &s)
             flag1 = true;
         break;
     case 4:
-    case 6:
-        byte1 = s.readU8();
-        break;
-    case 5:
-        value32 = s.readU32();
-        break;
-    default:
-        break;
+    case 6: byte1 = s.readU8(); break;
+    case 5: value32 = s.readU32(); break;
+    default: break;
     }
 }
 

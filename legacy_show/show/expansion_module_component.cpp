@@ -16,28 +16,31 @@ void require(bool condition, const char *message, unsigned line)
 
 bool TimecodeBuses::isUsed(unsigned index) const
 {
-    require(index < TimeSource_NUM_TCODE, "Assert: 'index < TimeSource_NUM_TCODE' is FALSE", __LINE__);
+    require(index < TimeSource_NUM_TCODE, "Assert: 'index < TimeSource_NUM_TCODE' is FALSE",
+            __LINE__);
     return settings[index].isUsed;
 }
 
 void TimecodeBuses::takeBus(unsigned index)
 {
-    require(index < TimeSource_NUM_TCODE, "Assert: 'index < TimeSource_NUM_TCODE' is FALSE", __LINE__);
+    require(index < TimeSource_NUM_TCODE, "Assert: 'index < TimeSource_NUM_TCODE' is FALSE",
+            __LINE__);
     require(!settings[index].isUsed, "Assert: '!settings[index].isUsed' is FALSE", __LINE__);
     settings[index].isUsed = true;
 }
 
 void TimecodeBuses::releaseBus(unsigned index)
 {
-    require(index < TimeSource_NUM_TCODE, "Assert: 'index < TimeSource_NUM_TCODE' is FALSE", __LINE__);
+    require(index < TimeSource_NUM_TCODE, "Assert: 'index < TimeSource_NUM_TCODE' is FALSE",
+            __LINE__);
     require(settings[index].isUsed, "Assert: 'settings[index].isUsed' is FALSE", __LINE__);
     settings[index].isUsed = false;
 }
 
 void TimecodeBuses::load(ShowStreamer &s)
 {
-    require(settings.size() == TimeSource_NUM_TCODE, "Assert: 'buses.settings.size() == TimeSource_NUM_TCODE' is FALSE",
-            __LINE__);
+    require(settings.size() == TimeSource_NUM_TCODE,
+            "Assert: 'buses.settings.size() == TimeSource_NUM_TCODE' is FALSE", __LINE__);
     for (Setting &bus : settings) {
         bus.isUsed = s.readBool();
         bus.regenFrames = s.readU16();
@@ -47,27 +50,31 @@ void TimecodeBuses::load(ShowStreamer &s)
 
 bool AudioBuses::isUsed(unsigned index) const
 {
-    require(index < TimeSource_NUM_AUDIO, "Assert: 'index < TimeSource_NUM_AUDIO' is FALSE", __LINE__);
+    require(index < TimeSource_NUM_AUDIO, "Assert: 'index < TimeSource_NUM_AUDIO' is FALSE",
+            __LINE__);
     return settings[index].isUsed;
 }
 
 void AudioBuses::takeBus(unsigned index)
 {
-    require(index < TimeSource_NUM_AUDIO, "Assert: 'index < TimeSource_NUM_AUDIO' is FALSE", __LINE__);
+    require(index < TimeSource_NUM_AUDIO, "Assert: 'index < TimeSource_NUM_AUDIO' is FALSE",
+            __LINE__);
     require(!settings[index].isUsed, "Assert: '!settings[index].isUsed' is FALSE", __LINE__);
     settings[index].isUsed = true;
 }
 
 void AudioBuses::releaseBus(unsigned index)
 {
-    require(index < TimeSource_NUM_AUDIO, "Assert: 'index < TimeSource_NUM_AUDIO' is FALSE", __LINE__);
+    require(index < TimeSource_NUM_AUDIO, "Assert: 'index < TimeSource_NUM_AUDIO' is FALSE",
+            __LINE__);
     require(settings[index].isUsed, "Assert: 'settings[index].isUsed' is FALSE", __LINE__);
     settings[index].isUsed = false;
 }
 
 void AudioBuses::setNumBands(unsigned index, uint32_t bands)
 {
-    require(index < TimeSource_NUM_AUDIO, "Assert: 'index < TimeSource_NUM_AUDIO' is FALSE", __LINE__);
+    require(index < TimeSource_NUM_AUDIO, "Assert: 'index < TimeSource_NUM_AUDIO' is FALSE",
+            __LINE__);
     settings[index].numBands = bands;
 }
 

@@ -3,8 +3,8 @@
 // The show-wide inputs of a version-1 installation: expansion-module lists per controller, the
 // timecode and audio buses, the Ethernet sources and the outputs of the DALI interfaces.
 
-#include "legacy_show/show/pending_records.h"
 #include "legacy_show/show/expansion_module.h"
+#include "legacy_show/show/pending_records.h"
 #include "legacy_show/show/remote_device.h"
 #include "legacy_show/show/show_vector.h"
 
@@ -76,7 +76,11 @@ struct DALIOutKey
     // Kind 1: a remote device.
     explicit DALIOutKey(const RDKey &key) : kind(1), value1(key.type), value2(key.index) {}
     // Kind 2: a pair of numbers.
-    DALIOutKey(unsigned a, unsigned b) : kind(2), value1(static_cast<uint8_t>(a)), value2(static_cast<uint8_t>(b)) {}
+    DALIOutKey(unsigned a, unsigned b)
+        : kind(2),
+          value1(static_cast<uint8_t>(a)),
+          value2(static_cast<uint8_t>(b))
+    {}
     // Kind 3: one number.
     explicit DALIOutKey(unsigned a) : kind(3), value1(static_cast<uint8_t>(a)) {}
 

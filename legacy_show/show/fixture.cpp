@@ -17,7 +17,8 @@ uint16_t marker(unsigned v, uint16_t before17, uint16_t from17)
 
 void logMissingElement(unsigned fixtureId, unsigned elementId)
 {
-    Logging::_gLog(LogLevel::Error, "Fixture %u names a missing fixture element %u", fixtureId, elementId);
+    Logging::_gLog(LogLevel::Error, "Fixture %u names a missing fixture element %u", fixtureId,
+                   elementId);
 }
 
 } // namespace
@@ -120,7 +121,8 @@ void Fixture::load(ShowStreamer &s, ProgressHandler *)
 }
 
 FixtureElement::FixtureElement(const FixtureModelElement &model, uint16_t fixtureId)
-    : FixtureModelElement(model), fixtureId(fixtureId)
+    : FixtureModelElement(model),
+      fixtureId(fixtureId)
 {
     initialise();
 }
@@ -133,7 +135,7 @@ void FixtureElement::load(ShowStreamer &s, ProgressHandler *progress)
     fixtureId = s.readU16();
     loadPatchRecords(s, patchRecords);
     fixedScale = v >= 63 ? s.readU32() : 0x10000; // fixed scale added at 63
-    if (v >= 353 && (flags & COLOUR_CALIBRATED)) // the element names its calibration
+    if (v >= 353 && (flags & COLOUR_CALIBRATED))  // the element names its calibration
         s >> calibrationKey;
     s.checkReadMagic(marker(v, FIXTUREELEMENT_END_OLD, FIXTUREELEMENT_END));
     initialise();
@@ -149,7 +151,8 @@ void FixtureElement::initialise()
         case 5: cyanIndex = i; break;
         case 6: magentaIndex = i; break;
         case 7: yellowIndex = i; break;
-        case 21: case 22: amberIndex = i; break;
+        case 21:
+        case 22: amberIndex = i; break;
         case 30: whiteIndex = i; break;
         default: break;
         }

@@ -49,7 +49,10 @@ public:
     ~Fixture() override;
 
     void load(ShowStreamer &s, ProgressHandler *progress) override;
-    bool isMover() const { return spec.modelClass == 2 || spec.modelClass == 3 || spec.modelClass == 4; }
+    bool isMover() const
+    {
+        return spec.modelClass == 2 || spec.modelClass == 3 || spec.modelClass == 4;
+    }
     bool isDALI() const { return spec.modelClass == 9; }
 
     FixtureModelSpec spec;

@@ -2,8 +2,8 @@
 
 #include "frelm_core/logging.h"
 #include "legacy_show/show/colour_calibration.h"
-#include "legacy_show/show/show_streamer.h"
 #include "legacy_show/show/function.h"
+#include "legacy_show/show/show_streamer.h"
 #include "legacy_show/timeline/zith_show.h"
 
 #include <algorithm>
@@ -140,7 +140,8 @@ void FixtureModelSpec::load(ShowStreamer &s)
     fixedScale = v >= 63 ? s.readU32() : 0x10000; // fixed scale added at 63
 
     // One model of manufacturer 8 was stored under a wrong model key by these versions.
-    if (((v >= 11 && v <= 161) || (v >= 200 && v <= 208)) && manufacturerId == 8 && modelKey == 0x41)
+    if (((v >= 11 && v <= 161) || (v >= 200 && v <= 208)) && manufacturerId == 8
+        && modelKey == 0x41)
         modelKey = 0;
 }
 
@@ -262,7 +263,8 @@ KindMask Parameter::getKindMask() const
         _gFatalError("Assert: '_gpShow' is FALSE", 500, sourceName);
     const Function *f = _gpShow->functions.find(functionId);
     if (!f)
-        throw std::runtime_error("Parameter names a missing function " + std::to_string(functionId));
+        throw std::runtime_error("Parameter names a missing function "
+                                 + std::to_string(functionId));
     return f->kindMask;
 }
 
@@ -291,12 +293,22 @@ ShowStreamer &operator<<(ShowStreamer &s, const PatchMapEntry &e)
 }
 
 FixtureModelElement::FixtureModelElement(const FixtureModelElement &o)
-    : ShowThing(o.getId()), name(o.name), index(o.index), count(o.count), parameters(o.parameters),
-      constantChannels(o.constantChannels), patchPoints(o.patchPoints), panRange(o.panRange), panOffset(o.panOffset),
-      tiltRange(o.tiltRange), tiltOffset(o.tiltOffset), invertTilt(o.invertTilt), flags(o.flags),
-      xElDimension(o.xElDimension), yElDimension(o.yElDimension)
-{
-}
+    : ShowThing(o.getId()),
+      name(o.name),
+      index(o.index),
+      count(o.count),
+      parameters(o.parameters),
+      constantChannels(o.constantChannels),
+      patchPoints(o.patchPoints),
+      panRange(o.panRange),
+      panOffset(o.panOffset),
+      tiltRange(o.tiltRange),
+      tiltOffset(o.tiltOffset),
+      invertTilt(o.invertTilt),
+      flags(o.flags),
+      xElDimension(o.xElDimension),
+      yElDimension(o.yElDimension)
+{}
 
 void FixtureModelElement::clean()
 {
@@ -413,12 +425,16 @@ void FixtureModelElement::calculateFlags()
 {
     for (const Parameter &p : parameters) {
         switch (p.functionId) {
-        case 5: case 6: case 7: case 21: case 22: case 30:
+        case 5:
+        case 6:
+        case 7:
+        case 21:
+        case 22:
+        case 30:
             if (!p.isVirtual)
                 flags |= COLOUR_MIXING;
             break;
-        case 0:
-            break;
+        case 0: break;
         default:
             if (p.getKindMask() & 0x7F)
                 flags |= OTHER_FUNCTIONS;

@@ -118,7 +118,8 @@ public:
 };
 
 // Moves an old parameter's function id to its current number.
-uint16_t relocateParameterFunctionId(uint16_t functionId, unsigned fileVersion, uint32_t firstToRelocate);
+uint16_t relocateParameterFunctionId(uint16_t functionId, unsigned fileVersion,
+                                     uint32_t firstToRelocate);
 
 struct PatchPointData
 {
@@ -132,7 +133,10 @@ struct PatchMapEntry
 {
     PatchPointType patchPointType = 0;
     uint32_t index = 0;
-    bool operator==(const PatchMapEntry &o) const { return patchPointType == o.patchPointType && index == o.index; }
+    bool operator==(const PatchMapEntry &o) const
+    {
+        return patchPointType == o.patchPointType && index == o.index;
+    }
 };
 
 ShowStreamer &operator>>(ShowStreamer &s, PatchMapEntry &e);

@@ -94,7 +94,8 @@ void Function::load(ShowStreamer &s, ProgressHandler *)
 void FunctionShowComponent::insertFromTable(size_t entry)
 {
     const StaticFunc &f = staticFuncTable.at(entry);
-    auto *function = new Function(static_cast<uint16_t>(f.id), f.name, static_cast<KindMask>(f.kindMask));
+    auto *function =
+        new Function(static_cast<uint16_t>(f.id), f.name, static_cast<KindMask>(f.kindMask));
     if (functions.insert(function, f.id) < 0)
         delete function;
 }

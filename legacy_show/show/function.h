@@ -16,7 +16,11 @@ class Function : public ShowThing
 {
 public:
     Function() = default;
-    Function(uint16_t id, const std::string &name, KindMask kindMask) : ShowThing(id), name(name), kindMask(kindMask) {}
+    Function(uint16_t id, const std::string &name, KindMask kindMask)
+        : ShowThing(id),
+          name(name),
+          kindMask(kindMask)
+    {}
 
     // The component's list runs by ascending kind mask.
     bool isLessThan(const sortvector_el &other) const override

@@ -9,13 +9,10 @@ bool isTesker(HardwareType type, uint16_t universes)
 {
     switch (type) {
     case GRD1:
-    case HVT1:
-        return universes == 0 || universes == 1;
+    case HVT1: return universes == 0 || universes == 1;
     case GRD2:
-    case HVT2:
-        return universes == 0 || universes == 2;
-    default:
-        return false;
+    case HVT2: return universes == 0 || universes == 2;
+    default: return false;
     }
 }
 
@@ -45,8 +42,11 @@ bool isSimilarType(HardwareType a, HardwareType b)
         return true;
     if (isWNB(a) && isWNB(b))
         return true;
-    auto pair = [a, b](HardwareType x, HardwareType y) { return (a == x && b == y) || (a == y && b == x); };
-    return pair(GRD1, HVT1) || pair(GRD2, HVT2) || pair(NDYController, JNDYController) || pair(X1, X2) || pair(Orra1, Orra2);
+    auto pair = [a, b](HardwareType x, HardwareType y) {
+        return (a == x && b == y) || (a == y && b == x);
+    };
+    return pair(GRD1, HVT1) || pair(GRD2, HVT2) || pair(NDYController, JNDYController)
+           || pair(X1, X2) || pair(Orra1, Orra2);
 }
 
 } // namespace Hardware

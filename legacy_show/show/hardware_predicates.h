@@ -40,7 +40,10 @@ bool isWNB(HardwareType type);
 bool isSimilarType(HardwareType a, HardwareType b);
 
 // A lighting controller of the Tesker or Orra lines.
-inline bool isLightingController(HardwareType type) { return isTesker(type, 0) || isOrra(type); }
+inline bool isLightingController(HardwareType type)
+{
+    return isTesker(type, 0) || isOrra(type);
+}
 
 } // namespace Hardware
 

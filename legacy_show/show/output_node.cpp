@@ -75,8 +75,7 @@ OutputNode::OutputNode()
       net2Sources(net2SourceCount),
       kinetPowerSupplies(powerSupplySlots, powerSupplySlots),
       qenDmxUniverses(universeSlots, universeSlots)
-{
-}
+{}
 
 void OutputNode::load(ShowStreamer &s, ProgressHandler *)
 {

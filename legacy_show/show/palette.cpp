@@ -51,7 +51,8 @@ void Lkel::load(ShowStreamer &s)
     setTargetId(s.readU16());
     if (v < 96)
         s.skip(2);
-    setFunctionId(relocateLookFunctionId(static_cast<uint8_t>(s.readU16()), v, firstFuncIdToRelocate));
+    setFunctionId(
+        relocateLookFunctionId(static_cast<uint8_t>(s.readU16()), v, firstFuncIdToRelocate));
     setValue(s.readU16());
     setCrossfadePath(static_cast<uint8_t>(s.readU16() & 0x3F));
     setFlags(s.readU16() & 0xFFF);

@@ -65,7 +65,10 @@ public:
     time16 delay = 0;
 
 private:
-    uint32_t bits(int word, int shift, int width) const { return (words[word] >> shift) & ((1u << width) - 1); }
+    uint32_t bits(int word, int shift, int width) const
+    {
+        return (words[word] >> shift) & ((1u << width) - 1);
+    }
     void setBits(int word, int shift, int width, uint32_t v)
     {
         const uint32_t mask = ((1u << width) - 1) << shift;

@@ -29,7 +29,11 @@ public:
 protected:
     PatchRecord() = default;
     // Copies the values, never the list links.
-    PatchRecord(const PatchRecord &o) : list_node<PatchRecord>(), outputNodeId(o.outputNodeId), patchPointType(o.patchPointType) {}
+    PatchRecord(const PatchRecord &o)
+        : list_node<PatchRecord>(),
+          outputNodeId(o.outputNodeId),
+          patchPointType(o.patchPointType)
+    {}
     PatchRecord &operator=(const PatchRecord &) = delete;
 };
 

@@ -15,16 +15,19 @@ class UnreadableRecordsError : public std::runtime_error
 {
 public:
     explicit UnreadableRecordsError(const std::string &family)
-        : std::runtime_error("Error reading/writing from file: " + family + " records cannot be read")
-    {
-    }
+        : std::runtime_error("Error reading/writing from file: " + family
+                             + " records cannot be read")
+    {}
 };
 
 class PendingRecord : public ShowThing
 {
 public:
     explicit PendingRecord(const char *family) : m_family(family) {}
-    void load(ShowStreamer &, ProgressHandler *) override { throw UnreadableRecordsError(m_family); }
+    void load(ShowStreamer &, ProgressHandler *) override
+    {
+        throw UnreadableRecordsError(m_family);
+    }
 
 private:
     const char *m_family;

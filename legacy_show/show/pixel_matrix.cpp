@@ -117,7 +117,8 @@ bool PixelMatrix::calcRotatedPixels(const PixmatFixtureInfo &info)
 void PixelMatrix::place(PixmatFixtureInfo info)
 {
     if (!calcRotatedPixels(info)) {
-        Logging::_gLog(LogLevel::Error, "Pixel matrix %u places a missing fixture %u", getId(), info.fixtureId);
+        Logging::_gLog(LogLevel::Error, "Pixel matrix %u places a missing fixture %u", getId(),
+                       info.fixtureId);
         return;
     }
     fixtures.insert(std::move(info));

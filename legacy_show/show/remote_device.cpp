@@ -59,7 +59,8 @@ ShowStreamer &operator>>(ShowStreamer &s, RDSettings &r)
     case RDSettings::InputOutputUnit: {
         r.serialMode = s.readU8();
         if (v <= 395)
-            r.serialMode = static_cast<uint8_t>(r.serialMode + 1); // the serial modes were renumbered at 396
+            r.serialMode =
+                static_cast<uint8_t>(r.serialMode + 1); // the serial modes were renumbered at 396
         uint32_t rate = s.readU32();
         if (v <= 227) {
             // Files up to 227 could hold rates the units never supported.
@@ -113,8 +114,7 @@ ShowStreamer &operator>>(ShowStreamer &s, RDSettings &r)
         r.daliByte = s.readU8();
         r.daliInterfaceId = s.readU32();
         break;
-    default:
-        break;
+    default: break;
     }
     return s;
 }
@@ -158,13 +158,13 @@ ShowStreamer &operator<<(ShowStreamer &s, const RDSettings &r)
         s.writeU8(r.daliByte);
         s.writeU32(r.daliInterfaceId);
         break;
-    default:
-        break;
+    default: break;
     }
     return s;
 }
 
-void loadRemoteDevices(ShowStreamer &s, RDSettingsMap &deviceSettings, RDSerialNumberMap &serialNumbers)
+void loadRemoteDevices(ShowStreamer &s, RDSettingsMap &deviceSettings,
+                       RDSerialNumberMap &serialNumbers)
 {
     // Each entry holds at least a key of three bytes.
     uint32_t n = s.readCheckedCount(3);

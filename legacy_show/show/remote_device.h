@@ -33,8 +33,7 @@ ShowStreamer &operator<<(ShowStreamer &s, const RDKey &key);
 // Map from a remote device to a number; operator[] finds the entry of an equivalent key or
 // inserts one with value 0.
 class RDKeyIdMap : public std::map<RDKey, uint32_t>
-{
-};
+{};
 
 struct InputPortConfig
 {
@@ -43,13 +42,14 @@ struct InputPortConfig
     uint8_t highThreshold = 50;
     bool operator==(const InputPortConfig &o) const
     {
-        return portType == o.portType && lowThreshold == o.lowThreshold && highThreshold == o.highThreshold;
+        return portType == o.portType && lowThreshold == o.lowThreshold
+               && highThreshold == o.highThreshold;
     }
 };
 
 struct JKWButtonConfig
 {
-    uint32_t ledEffect = 0;   // Zith::JKWButtonLEDEffect, 0 to 9
+    uint32_t ledEffect = 0;    // Zith::JKWButtonLEDEffect, 0 to 9
     uint8_t buttonValue = 255; // 255 for none
 };
 
@@ -98,6 +98,7 @@ using RDSerialNumberMap = std::map<RDKey, std::string>;
 
 // The remote-device block of a show: the settings of each device, read into the entry of an
 // equivalent key, then (from version 93) the serial numbers.
-void loadRemoteDevices(ShowStreamer &s, RDSettingsMap &deviceSettings, RDSerialNumberMap &serialNumbers);
+void loadRemoteDevices(ShowStreamer &s, RDSettingsMap &deviceSettings,
+                       RDSerialNumberMap &serialNumbers);
 
 } // namespace Zith

@@ -50,7 +50,8 @@ void SharedShowData::readImagePath(ShowStreamer &s, const std::string &showDirec
     // "./plan.png" is relative to the show's folder. A lone "." has no name to keep and
     // becomes the folder itself.
     if (!imagePath.empty() && imagePath[0] == '.')
-        imagePath = showDirectory + "/" + (imagePath.size() > 2 ? imagePath.substr(2) : std::string());
+        imagePath =
+            showDirectory + "/" + (imagePath.size() > 2 ? imagePath.substr(2) : std::string());
 }
 
 void SharedShowData::readColourList(ShowStreamer &s)

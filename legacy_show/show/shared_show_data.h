@@ -22,14 +22,18 @@ struct LatLong
     uint8_t hemisphere = 0;
     bool operator==(const LatLong &o) const
     {
-        return degrees == o.degrees && minutes == o.minutes && seconds == o.seconds && hemisphere == o.hemisphere;
+        return degrees == o.degrees && minutes == o.minutes && seconds == o.seconds
+               && hemisphere == o.hemisphere;
     }
 };
 
 struct RGB8
 {
     uint8_t red = 0, green = 0, blue = 0;
-    bool operator==(const RGB8 &o) const { return red == o.red && green == o.green && blue == o.blue; }
+    bool operator==(const RGB8 &o) const
+    {
+        return red == o.red && green == o.green && blue == o.blue;
+    }
 };
 
 class SharedShowData

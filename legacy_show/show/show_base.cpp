@@ -66,7 +66,8 @@ LoadResult ShowBase::loadShow(const std::string &path, uint32_t magic, ProgressH
         if (v > currentArchiveVersion) {
             result.message = "attempting to load show created in a newer version of software";
             if (v >= 107) {
-                result.message += " (" + std::to_string(creatorMajor) + "." + std::to_string(creatorMinor);
+                result.message +=
+                    " (" + std::to_string(creatorMajor) + "." + std::to_string(creatorMinor);
                 result.message += (creatorBuild & 0x80) ? " BETA " : ".";
                 result.message += std::to_string(creatorBuild & 0x7F) + ")";
             }

@@ -163,7 +163,8 @@ uint32_t ShowStreamer::readU32()
 {
     uint8_t b[4];
     readBytes(b, 4);
-    return swap32(uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24));
+    return swap32(uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16)
+                  | (uint32_t(b[3]) << 24));
 }
 
 int32_t ShowStreamer::readI32()
@@ -223,7 +224,8 @@ bool ShowStreamer::readfileheader()
     }
     m_pos = 8;
     uint16_t first = swap16(static_cast<uint16_t>(b[0] | (b[1] << 8)));
-    uint32_t fileMagic = swap32(uint32_t(b[2]) | (uint32_t(b[3]) << 8) | (uint32_t(b[4]) << 16) | (uint32_t(b[5]) << 24));
+    uint32_t fileMagic = swap32(uint32_t(b[2]) | (uint32_t(b[3]) << 8) | (uint32_t(b[4]) << 16)
+                                | (uint32_t(b[5]) << 24));
     uint16_t second = swap16(static_cast<uint16_t>(b[6] | (b[7] << 8)));
     // Files with the generic magic need no markers; a brand magic is trusted only with both.
     if (fileMagic == genericShowMagic)
@@ -265,7 +267,8 @@ void ShowStreamer::readwstring(std::wstring &s)
 {
     uint32_t count = readCheckedCount(4);
     if (byteSwap)
-        _gInternalError("Reading in a wstring with a byte swap in ShowStreamer.", __LINE__, sourceName);
+        _gInternalError("Reading in a wstring with a byte swap in ShowStreamer.", __LINE__,
+                        sourceName);
     s.clear();
     s.reserve(count);
     for (uint32_t i = 0; i < count; ++i)

@@ -29,7 +29,8 @@ template <class T>
 class ShowVector : public sortvector<T>
 {
 public:
-    ShowVector(uint32_t initialSize, uint32_t maximumSize) : sortvector<T>(initialSize, maximumSize) {}
+    ShowVector(uint32_t initialSize, uint32_t maximumSize) : sortvector<T>(initialSize, maximumSize)
+    {}
 
     // A 16-bit count (whatever the file version), then that many records, each inserted under
     // the id it read; a record whose id is taken or out of range is dropped. A record that

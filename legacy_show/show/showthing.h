@@ -153,7 +153,9 @@ class Utf8String
 public:
     Utf8String() : bytes(1, '\0') {}
     Utf8String(const char *p, uint32_t length = 0xFFFFFFFFu);
-    explicit Utf8String(const std::string &s) : Utf8String(s.data(), static_cast<uint32_t>(s.size())) {}
+    explicit Utf8String(const std::string &s)
+        : Utf8String(s.data(), static_cast<uint32_t>(s.size()))
+    {}
 
     static Utf8String fromLatin1(const char *latin1);
 

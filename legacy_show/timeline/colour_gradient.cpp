@@ -29,7 +29,8 @@ uint32_t ColourGradient::addPoint(uint16_t position, const RGBData &colour)
         // A point without a colour of its own takes the colour of the next point along,
         // or of the last point when it lies beyond them all.
         auto above = points.upper_bound(position);
-        point.colour = above != points.end() ? above->second.colour : points.rbegin()->second.colour;
+        point.colour =
+            above != points.end() ? above->second.colour : points.rbegin()->second.colour;
     }
     points[position] = point;
     positions[id] = position;

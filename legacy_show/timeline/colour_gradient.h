@@ -38,7 +38,10 @@ public:
 
     bool empty() const { return points.empty(); }
 
-    bool operator==(const ColourGradient &o) const { return points == o.points && positions == o.positions; }
+    bool operator==(const ColourGradient &o) const
+    {
+        return points == o.points && positions == o.positions;
+    }
     bool operator!=(const ColourGradient &o) const { return !(*this == o); }
 
     std::map<uint16_t, ColourGradientPoint> points;

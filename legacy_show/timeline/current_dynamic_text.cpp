@@ -10,7 +10,8 @@ namespace {
 DynamicTextShowComponent *g_scoped = nullptr;
 }
 
-CurrentDynamicTextScope::CurrentDynamicTextScope(DynamicTextShowComponent *component) : m_previous(g_scoped)
+CurrentDynamicTextScope::CurrentDynamicTextScope(DynamicTextShowComponent *component)
+    : m_previous(g_scoped)
 {
     g_scoped = component;
 }

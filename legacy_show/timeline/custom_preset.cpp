@@ -50,23 +50,22 @@ void PropertyValue::setGradient(std::unique_ptr<ColourGradient> gradient)
 bool PropertyValue::payloadEqual(const PropertyValue &o) const
 {
     switch (type) {
-    case BOOL:
-        return boolValue == o.boolValue;
+    case BOOL: return boolValue == o.boolValue;
     case INTEGER:
-        return integer.value == o.integer.value && integer.minimum == o.integer.minimum &&
-               integer.maximum == o.integer.maximum && integer.fourth == o.integer.fourth;
+        return integer.value == o.integer.value && integer.minimum == o.integer.minimum
+               && integer.maximum == o.integer.maximum && integer.fourth == o.integer.fourth;
     case REAL:
         // Compared as numbers: a NaN equals nothing.
-        return real.value == o.real.value && real.minimum == o.real.minimum && real.maximum == o.real.maximum &&
-               real.byte == o.real.byte;
+        return real.value == o.real.value && real.minimum == o.real.minimum
+               && real.maximum == o.real.maximum && real.byte == o.real.byte;
     case COLOUR:
-        return colour.red == o.colour.red && colour.green == o.colour.green && colour.blue == o.colour.blue;
+        return colour.red == o.colour.red && colour.green == o.colour.green
+               && colour.blue == o.colour.blue;
     case GRADIENT:
         if (!m_gradient || !o.m_gradient)
             return !m_gradient && !o.m_gradient;
         return *m_gradient == *o.m_gradient;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -92,9 +91,7 @@ void loadCustomPresetPropertyValue(ShowStreamer &s, PropertyValue &value)
     value.number = s.readU32();
     value.type = s.readU16();
     switch (value.type) {
-    case PropertyValue::BOOL:
-        value.boolValue = s.readBool();
-        break;
+    case PropertyValue::BOOL: value.boolValue = s.readBool(); break;
     case PropertyValue::INTEGER:
         value.integer.value = s.readI32();
         value.integer.minimum = s.readI32();

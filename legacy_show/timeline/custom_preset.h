@@ -22,7 +22,14 @@ public:
     class PropertyValue
     {
     public:
-        enum Type : uint32_t { BOOL = 0, INTEGER = 1, REAL = 2, COLOUR = 3, GRADIENT = 4, NONE = 5 };
+        enum Type : uint32_t {
+            BOOL = 0,
+            INTEGER = 1,
+            REAL = 2,
+            COLOUR = 3,
+            GRADIENT = 4,
+            NONE = 5
+        };
 
         struct IntegerValue
         {

@@ -152,14 +152,14 @@ int32_t DateTime::secsTo(const DateTime &other) const
 
 bool DateTime::operator==(const DateTime &o) const
 {
-    return year == o.year && month == o.month && day == o.day && hours == o.hours && minutes == o.minutes &&
-           seconds == o.seconds;
+    return year == o.year && month == o.month && day == o.day && hours == o.hours
+           && minutes == o.minutes && seconds == o.seconds;
 }
 
 bool DateTime::operator<(const DateTime &o) const
 {
-    return std::tie(year, month, day, hours, minutes, seconds) <
-           std::tie(o.year, o.month, o.day, o.hours, o.minutes, o.seconds);
+    return std::tie(year, month, day, hours, minutes, seconds)
+           < std::tie(o.year, o.month, o.day, o.hours, o.minutes, o.seconds);
 }
 
 std::string DateTime::timeString(bool withSeconds) const
@@ -201,8 +201,8 @@ DateTimeMask &DateTimeMask::reset()
 
 bool DateTimeMask::isValid() const
 {
-    return seconds.any() && minutes.any() && hours.any() && weekdays.any() && days.any() && months.any() &&
-           years.any();
+    return seconds.any() && minutes.any() && hours.any() && weekdays.any() && days.any()
+           && months.any() && years.any();
 }
 
 void DateTimeMask::setSecond(int32_t value, bool set, bool clearFirst)
@@ -304,9 +304,10 @@ bool DateTimeMask::isWeekdayMask() const
 
 bool DateTimeMask::match(const DateTime &m) const
 {
-    return testChecked(seconds, m.seconds) && testChecked(minutes, m.minutes) && testChecked(hours, m.hours) &&
-           testChecked(weekdays, static_cast<uint32_t>(m.weekday)) && testChecked(days, m.day) &&
-           testChecked(months, m.month) && testChecked(years, m.year);
+    return testChecked(seconds, m.seconds) && testChecked(minutes, m.minutes)
+           && testChecked(hours, m.hours) && testChecked(weekdays, static_cast<uint32_t>(m.weekday))
+           && testChecked(days, m.day) && testChecked(months, m.month)
+           && testChecked(years, m.year);
 }
 
 bool DateTimeMask::operator<(const DateTime &m) const
@@ -333,15 +334,16 @@ bool DateTimeMask::operator<(const DateTime &m) const
 
 std::string DateTimeMask::toString() const
 {
-    return "(" + maskToString(years, 2000) + " - " + maskToString(months, 1) + " - " + maskToString(days, 1) +
-           " - " + maskToString(weekdays, 0) + " - " + maskToString(hours, 0) + " - " + maskToString(minutes, 0) +
-           " - " + maskToString(seconds, 0) + ")";
+    return "(" + maskToString(years, 2000) + " - " + maskToString(months, 1) + " - "
+           + maskToString(days, 1) + " - " + maskToString(weekdays, 0) + " - "
+           + maskToString(hours, 0) + " - " + maskToString(minutes, 0) + " - "
+           + maskToString(seconds, 0) + ")";
 }
 
 bool DateTimeMask::operator==(const DateTimeMask &o) const
 {
-    return seconds == o.seconds && minutes == o.minutes && hours == o.hours && weekdays == o.weekdays &&
-           days == o.days && months == o.months && years == o.years;
+    return seconds == o.seconds && minutes == o.minutes && hours == o.hours
+           && weekdays == o.weekdays && days == o.days && months == o.months && years == o.years;
 }
 
 void _loadDateTimeMask(ShowStreamer &s, DateTimeMask &mask)
@@ -370,12 +372,13 @@ void loadTimeSelection(ShowStreamer &s, DateTimeMask &mask, bool legacyForm)
     // escape it as a program error.
     try {
         mask.setTime(unsetToAll(d.hours), unsetToAll(d.minutes), unsetToAll(d.seconds));
-        mask.setDate(d.year == DateTime::unset ? -1 : d.year + 2000, d.month == DateTime::unset ? -1 : d.month + 1,
+        mask.setDate(d.year == DateTime::unset ? -1 : d.year + 2000,
+                     d.month == DateTime::unset ? -1 : d.month + 1,
                      d.day == DateTime::unset ? -1 : d.day + 1);
         mask.setDayOfWeek(d.weekday == 0 ? int32_t(EVERY_DAY) : int32_t(d.weekday) - 1, true, true);
     } catch (const std::out_of_range &e) {
-        throw std::runtime_error(std::string(ShowStreamer::readWriteError) + ": date and time out of range (" +
-                                 e.what() + ")");
+        throw std::runtime_error(std::string(ShowStreamer::readWriteError)
+                                 + ": date and time out of range (" + e.what() + ")");
     }
 }
 

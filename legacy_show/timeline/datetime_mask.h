@@ -15,7 +15,16 @@ class ShowStreamer;
 namespace RealtimeClock {
 
 // Weekday numbering of the C library; 7 stands for every day where an operation accepts it.
-enum Day : int32_t { SUNDAY = 0, MONDAY, TUESDAY, WEDNESDAY, THURSDAY, FRIDAY, SATURDAY, EVERY_DAY = 7 };
+enum Day : int32_t {
+    SUNDAY = 0,
+    MONDAY,
+    TUESDAY,
+    WEDNESDAY,
+    THURSDAY,
+    FRIDAY,
+    SATURDAY,
+    EVERY_DAY = 7
+};
 
 // One calendar date and time of day; 255 (weekday 7) marks a field as unset.
 struct DateTime

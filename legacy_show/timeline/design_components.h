@@ -40,7 +40,6 @@ public:
 };
 
 class LumaliveShowComponent
-{
-};
+{};
 
 } // namespace Zith

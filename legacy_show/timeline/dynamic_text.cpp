@@ -116,17 +116,21 @@ ShowStreamer &operator<<(ShowStreamer &s, const DynamicTextPart &part)
 uint32_t DynamicText::getSlotId(const DynamicTextPart &part) const
 {
     if (part.type != DynamicTextPart::DYNAMIC)
-        _gFatalError("Assert: 'part.type == DynamicTextPart::DYNAMIC' is FALSE", 225, "timeline/dynamic_text");
+        _gFatalError("Assert: 'part.type == DynamicTextPart::DYNAMIC' is FALSE", 225,
+                     "timeline/dynamic_text");
     if (part.index >= dynamics.size())
-        _gFatalError("Assert: 'part.index < dynamics.size()' is FALSE", 226, "timeline/dynamic_text");
+        _gFatalError("Assert: 'part.index < dynamics.size()' is FALSE", 226,
+                     "timeline/dynamic_text");
     return dynamics[part.index];
 }
 
 DynamicTextPreset::DynamicTextPreset(const DynamicTextPreset &o)
-    : ShowThing(o.getId()), text(o.text), properties(o.properties), renderValue4(o.renderValue4),
+    : ShowThing(o.getId()),
+      text(o.text),
+      properties(o.properties),
+      renderValue4(o.renderValue4),
       renderValue5(o.renderValue5)
-{
-}
+{}
 
 sortvector_el *DynamicTextPreset::cloneKey() const
 {

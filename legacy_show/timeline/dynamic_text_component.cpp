@@ -7,7 +7,9 @@
 namespace Zith {
 
 DynamicTextShowComponent::DynamicTextShowComponent()
-    : fonts(fontSlots, fontSlots), textPresets(presetSlots, presetSlots), textSlots(textSlotSlots, textSlotSlots)
+    : fonts(fontSlots, fontSlots),
+      textPresets(presetSlots, presetSlots),
+      textSlots(textSlotSlots, textSlotSlots)
 {
     slotIds[Utf8String("time")] = timeSlotId;
     slotIds[Utf8String("date")] = dateSlotId;
@@ -26,7 +28,8 @@ void trimFormat(std::string &s, const std::string &pattern)
         s.erase(0, std::min(s.size(), pos - pattern.size()));
 }
 
-void DynamicTextShowComponent::loadUsage(ShowStreamer &s, std::map<uint32_t, std::set<uint32_t>> &usage)
+void DynamicTextShowComponent::loadUsage(ShowStreamer &s,
+                                         std::map<uint32_t, std::set<uint32_t>> &usage)
 {
     // An entry takes at least its id and the count of its set.
     const uint32_t entries = s.readCheckedCount(4 + (s.getVersion() <= 97 ? 2 : 4));
@@ -59,8 +62,10 @@ void DynamicTextShowComponent::resolvePresetFonts(uint16_t v)
             preset.computeLegacyOffset(font->getBitmapFont());
     }
     for (uint32_t id : orphans) {
-        Logging::_gLog(LogLevel::Error, "Dynamic text preset %u names font %u, which does not exist; the preset is left out",
-              id, textPresets[id].properties.font);
+        Logging::_gLog(
+            LogLevel::Error,
+            "Dynamic text preset %u names font %u, which does not exist; the preset is left out",
+            id, textPresets[id].properties.font);
         textPresets.remove(id);
     }
 }
@@ -178,7 +183,8 @@ int32_t DynamicTextShowComponent::addDynamicTextPreset(const DynamicTextPreset &
 const DynamicTextPreset &DynamicTextShowComponent::getDynamicTextPreset(uint32_t presetId) const
 {
     if (!textPresets.exists(presetId))
-        _gFatalError("Assert: 'textPresets.exists(presetId)' is FALSE", 528, "timeline/dynamic_text");
+        _gFatalError("Assert: 'textPresets.exists(presetId)' is FALSE", 528,
+                     "timeline/dynamic_text");
     return textPresets[presetId];
 }
 

@@ -43,7 +43,10 @@ public:
     // preset ids are taken.
     int32_t addDynamicTextPreset(const DynamicTextPreset &preset);
     const DynamicTextPreset &getDynamicTextPreset(uint32_t presetId) const;
-    DynamicTextPreset *findDynamicTextPreset(uint32_t presetId) const { return textPresets.find(presetId); }
+    DynamicTextPreset *findDynamicTextPreset(uint32_t presetId) const
+    {
+        return textPresets.find(presetId);
+    }
 
     ShowVector<FontData> fonts;
     ShowVector<DynamicTextPreset> textPresets;

@@ -18,7 +18,8 @@ class ShowStreamer;
 std::string showDirectoryOf(const std::string &showPath);
 // A stored path beginning with "." is relative to the show's folder: its first two characters
 // give way to the folder and a slash. Any other path is kept as stored.
-std::string resolveShowRelativePath(const std::string &storedPath, const std::string &showDirectory);
+std::string resolveShowRelativePath(const std::string &storedPath,
+                                    const std::string &showDirectory);
 
 class VideoClip : public ShowThing
 {

@@ -30,8 +30,7 @@ public:
 };
 
 class PlaybackShowComponent
-{
-};
+{};
 
 class TeskerShow : public NDYShowComponent,
                    public CustomWebInterfaceShowComponent,

@@ -49,8 +49,8 @@ bool Timeline::accepts(const TimelineFragment &fragment, uint16_t v) const
     const TimelineEl &el = fragment.element;
     // Old files kept single-row static effects on pixel matrices that later versions
     // cannot play.
-    if ((v < 174 || (v >= 200 && v <= 238)) && el.linkedRows.size() == 1 && el.linkedRows.begin()->kind == 4 &&
-        LxCore::getPresetType(el.type) == 0)
+    if ((v < 174 || (v >= 200 && v <= 238)) && el.linkedRows.size() == 1
+        && el.linkedRows.begin()->kind == 4 && LxCore::getPresetType(el.type) == 0)
         return false;
 
     const char *fault = nullptr;
@@ -70,8 +70,9 @@ bool Timeline::accepts(const TimelineFragment &fragment, uint16_t v) const
     }
     if (fault)
         detail = fault;
-    Logging::_gLog(LogLevel::Error, "Timeline %u \"%s\": element %u (%u to %u ms) is left out: %s", number, name.c_str(),
-          unsigned(fragment.getId()), fragment.start, fragment.end, detail.c_str());
+    Logging::_gLog(LogLevel::Error, "Timeline %u \"%s\": element %u (%u to %u ms) is left out: %s",
+                   number, name.c_str(), unsigned(fragment.getId()), fragment.start, fragment.end,
+                   detail.c_str());
     return false;
 }
 
@@ -82,8 +83,9 @@ void Timeline::load(ShowStreamer &s, ProgressHandler *)
     number = s.readU32();
     s.readutf8string(name);
     const uint32_t storedLength = s.readU32();
-    length = storedLength < minimumLength ? minimumLength
-                                          : (storedLength > maximumLength ? maximumLength : storedLength);
+    length = storedLength < minimumLength
+                 ? minimumLength
+                 : (storedLength > maximumLength ? maximumLength : storedLength);
 
     // A fragment takes at least its id, four times, its type and two counts.
     const uint32_t fragmentCount = s.readCheckedU16Count(2 + 4 * 4 + 4 + 4 + 4);

@@ -27,11 +27,19 @@ using GradientRepeat = uint32_t; // 0 to 3
 // Contour of the gradient-based pixel-matrix effects (types 202, 204 and 206).
 struct GradientCalcParameters
 {
-    enum Type : uint32_t { LINEAR = 0, RADIAL = 1, CONICAL = 2, SQUARE = 3, RANDOM = 4, PERLIN = 5, BILINEAR = 6 };
+    enum Type : uint32_t {
+        LINEAR = 0,
+        RADIAL = 1,
+        CONICAL = 2,
+        SQUARE = 3,
+        RANDOM = 4,
+        PERLIN = 5,
+        BILINEAR = 6
+    };
 
     uint32_t type;
-    uint16_t angle;   // degrees (types 0, 2, 6); the x scale of type 5
-    uint16_t yScale;  // type 5
+    uint16_t angle;  // degrees (types 0, 2, 6); the x scale of type 5
+    uint16_t yScale; // type 5
     // 16.16 repeat count (types 0 to 3 and 6); types 4 and 5 keep two 16-bit values here.
     uint32_t repeatCount;
     GradientRepeat repeat;
@@ -53,8 +61,7 @@ struct TimelineEl
 
     // The parameter records by element type. All start zeroed; old layouts that do not store
     // a field leave it at zero unless the load gives it a value.
-    union Parameters
-    {
+    union Parameters {
         struct Type1Parameters
         {
             uint16_t value1, value2;

@@ -54,8 +54,7 @@ void loadGradientCalcParams(ShowStreamer &s, GradientCalcParameters &contour)
         contour.setSeed(seed);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -133,11 +132,8 @@ void TimelineFragment::setEndTime(uint32_t t)
             p.type6.colourTime = static_cast<uint32_t>(d / n);
         break;
     }
-    case 100:
-        fade = d;
-        break;
-    default:
-        break;
+    case 100: fade = d; break;
+    default: break;
     }
 }
 
@@ -161,9 +157,11 @@ void TimelineFragment::buildGradientFromColours()
 void TimelineFragment::copyTextProperties(uint32_t presetId, TextProperties &into)
 {
     DynamicTextShowComponent *dynamicText = LxCore::currentDynamicText();
-    const DynamicTextPreset *preset = dynamicText ? dynamicText->findDynamicTextPreset(presetId) : nullptr;
+    const DynamicTextPreset *preset =
+        dynamicText ? dynamicText->findDynamicTextPreset(presetId) : nullptr;
     if (!preset) {
-        rejection = "it names dynamic text preset " + std::to_string(presetId) + ", which does not exist";
+        rejection =
+            "it names dynamic text preset " + std::to_string(presetId) + ", which does not exist";
         return;
     }
     into = preset->properties;
@@ -390,17 +388,11 @@ void TimelineFragment::loadParameters(ShowStreamer &s, uint32_t flags)
         }
         break;
 
-    case 10:
-        p.type10.value1 = s.readU8();
-        break;
+    case 10: p.type10.value1 = s.readU8(); break;
 
-    case 100:
-        p.scene.value1 = s.readU32();
-        break;
+    case 100: p.scene.value1 = s.readU32(); break;
 
-    case 211:
-        p.mediaSlot.mediaSlotId = s.readU32();
-        break;
+    case 211: p.mediaSlot.mediaSlotId = s.readU32(); break;
 
     case 200:
         p.mediaClip.mediaClipId = s.readU32();
@@ -641,8 +633,7 @@ void TimelineFragment::loadParameters(ShowStreamer &s, uint32_t flags)
         p.type800.value3 = s.readU16();
         break;
 
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -176,8 +176,9 @@ void TimelineShowProperties::load(ShowStreamer &s)
 
 bool TimelineShowProperties::operator!=(const TimelineShowProperties &o) const
 {
-    return text != o.text || value1 != o.value1 || value2 != o.value2 || value3 != o.value3 || value4 != o.value4 ||
-           value5 != o.value5 || value6 != o.value6 || value7 != o.value7 || value8 != o.value8 || colour != o.colour;
+    return text != o.text || value1 != o.value1 || value2 != o.value2 || value3 != o.value3
+           || value4 != o.value4 || value5 != o.value5 || value6 != o.value6 || value7 != o.value7
+           || value8 != o.value8 || colour != o.colour;
 }
 
 } // namespace Zith

@@ -29,8 +29,8 @@ struct RGBData
 
     bool operator==(const RGBData &o) const
     {
-        return red == o.red && green == o.green && blue == o.blue && alpha == o.alpha && extra == o.extra &&
-               flags == o.flags;
+        return red == o.red && green == o.green && blue == o.blue && alpha == o.alpha
+               && extra == o.extra && flags == o.flags;
     }
     bool operator!=(const RGBData &o) const { return !(*this == o); }
 };
@@ -49,8 +49,8 @@ struct FixOrGroupKey
     void load(ShowStreamer &s);
     bool operator==(const FixOrGroupKey &o) const
     {
-        return kind == o.kind && b1 == o.b1 && b2 == o.b2 && b3 == o.b3 && b4 == o.b4 && b5 == o.b5 && b6 == o.b6 &&
-               b7 == o.b7;
+        return kind == o.kind && b1 == o.b1 && b2 == o.b2 && b3 == o.b3 && b4 == o.b4 && b5 == o.b5
+               && b6 == o.b6 && b7 == o.b7;
     }
 };
 

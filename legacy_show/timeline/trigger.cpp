@@ -47,7 +47,8 @@ Layout join(std::initializer_list<Layout> parts)
 }
 
 // Files from version 355 name the device; older ones meant the controller itself.
-const Layout keyFrom355 = {f(Read::U8, Into::DeviceType, 0, 355), f(Read::U8, Into::DeviceIndex, 0, 355),
+const Layout keyFrom355 = {f(Read::U8, Into::DeviceType, 0, 355),
+                           f(Read::U8, Into::DeviceIndex, 0, 355),
                            c(255, Into::DeviceType, 0, 0, 354), c(0, Into::DeviceIndex, 0, 0, 354)};
 // Versions 90-114 stored one more byte after the behaviour of some input triggers.
 const Field skippedByte90To114 = f(Read::U8, Into::Discard, 0, 90, 114);
@@ -66,10 +67,12 @@ const std::map<uint32_t, Layout> &triggerLayouts()
                       c(1, Into::DeviceIndex, 0, 0, 152)}});
         m[5] = keyFrom355;
         m[6] = m[7] = m[29] = {f(Read::U32, Into::Whole, 1), f(Read::U32, Into::Whole, 2)};
-        m[8] = {f(Read::U32, Into::Whole, 1), f(Read::U32, Into::Whole, 2), f(Read::U32, Into::Whole, 3)};
+        m[8] = {f(Read::U32, Into::Whole, 1), f(Read::U32, Into::Whole, 2),
+                f(Read::U32, Into::Whole, 3)};
         m[10] = {f(Read::U16, Into::Whole, 1), f(Read::U8, Into::DeviceIndex)};
-        m[12] = {f(Read::U8, Into::DeviceIndex), f(Read::U16, Into::Low, 1), f(Read::U8, Into::Byte2, 1),
-                 f(Read::U8, Into::Byte3, 1), f(Read::U16, Into::Whole, 2), skippedByte90To114};
+        m[12] = {f(Read::U8, Into::DeviceIndex), f(Read::U16, Into::Low, 1),
+                 f(Read::U8, Into::Byte2, 1),    f(Read::U8, Into::Byte3, 1),
+                 f(Read::U16, Into::Whole, 2),   skippedByte90To114};
         // Audio inputs: the device type came with 359, two settings bytes with 355.
         m[13] = {f(Read::U8, Into::DeviceType, 0, 359), c(255, Into::DeviceType, 0, 0, 358),
                  f(Read::U8, Into::DeviceIndex),        f(Read::U16Low8, Into::Byte0, 1),
@@ -78,31 +81,40 @@ const std::map<uint32_t, Layout> &triggerLayouts()
                  f(Read::U8, Into::Byte3, 1),           f(Read::U8, Into::Byte0, 2),
                  f(Read::U16, Into::Whole, 3),          skippedByte90To114};
         m[14] = {f(Read::U16, Into::Whole, 1), f(Read::U16, Into::Low, 2)};
-        m[15] = {f(Read::U16, Into::Whole, 1), f(Read::U16Low8, Into::DeviceType), f(Read::U8, Into::DeviceIndex)};
-        m[16] = {f(Read::U16Low8, Into::DeviceType), f(Read::U8, Into::DeviceIndex), f(Read::U8, Into::Byte0, 1),
-                 f(Read::U16, Into::Whole, 2)};
-        m[17] = {f(Read::U16Low8, Into::DeviceType), f(Read::U8, Into::DeviceIndex), f(Read::U8, Into::Byte0, 1),
-                 f(Read::U8, Into::Byte1, 1),        f(Read::U8, Into::Byte2, 1),     f(Read::U16, Into::Whole, 2),
+        m[15] = {f(Read::U16, Into::Whole, 1), f(Read::U16Low8, Into::DeviceType),
+                 f(Read::U8, Into::DeviceIndex)};
+        m[16] = {f(Read::U16Low8, Into::DeviceType), f(Read::U8, Into::DeviceIndex),
+                 f(Read::U8, Into::Byte0, 1), f(Read::U16, Into::Whole, 2)};
+        m[17] = {f(Read::U16Low8, Into::DeviceType),
+                 f(Read::U8, Into::DeviceIndex),
+                 f(Read::U8, Into::Byte0, 1),
+                 f(Read::U8, Into::Byte1, 1),
+                 f(Read::U8, Into::Byte2, 1),
+                 f(Read::U16, Into::Whole, 2),
                  skippedByte90To114};
         // Button panels came with the device type in version 453; before, they were type 3.
         m[19] = {f(Read::U8, Into::DeviceType, 0, 453), c(3, Into::DeviceType, 0, 0, 452),
-                 f(Read::U8, Into::DeviceIndex), f(Read::U8, Into::Byte0, 1), f(Read::U16, Into::Whole, 2)};
-        m[20] = m[21] = {f(Read::U16Low8, Into::DeviceType, 0, 0, 354), f(Read::U8, Into::DeviceType, 0, 355),
-                         f(Read::U8, Into::DeviceIndex)};
+                 f(Read::U8, Into::DeviceIndex), f(Read::U8, Into::Byte0, 1),
+                 f(Read::U16, Into::Whole, 2)};
+        m[20] = m[21] = {f(Read::U16Low8, Into::DeviceType, 0, 0, 354),
+                         f(Read::U8, Into::DeviceType, 0, 355), f(Read::U8, Into::DeviceIndex)};
         m[22] = join({keyFrom355,
-                      {f(Read::U8, Into::Byte0, 1), f(Read::U8, Into::Byte1, 1), f(Read::U8, Into::Byte2, 1),
-                       f(Read::U16, Into::Whole, 2)}});
-        m[23] = {f(Read::U8, Into::DeviceIndex), f(Read::U8, Into::Byte0, 1), f(Read::U8, Into::Byte1, 1),
-                 f(Read::Bool, Into::Byte2, 1),  f(Read::U16, Into::Whole, 3), f(Read::U8, Into::Byte3, 1),
+                      {f(Read::U8, Into::Byte0, 1), f(Read::U8, Into::Byte1, 1),
+                       f(Read::U8, Into::Byte2, 1), f(Read::U16, Into::Whole, 2)}});
+        m[23] = {f(Read::U8, Into::DeviceIndex), f(Read::U8, Into::Byte0, 1),
+                 f(Read::U8, Into::Byte1, 1),    f(Read::Bool, Into::Byte2, 1),
+                 f(Read::U16, Into::Whole, 3),   f(Read::U8, Into::Byte3, 1),
                  f(Read::U8, Into::Byte0, 2),    c(4, Into::DeviceType, 0, 0, anyVersion)};
         m[24] = {f(Read::U8, Into::DeviceIndex), c(4, Into::DeviceType, 0, 0, anyVersion)};
         m[25] = {f(Read::U16, Into::Whole, 1)};
         m[28] = {f(Read::Bool, Into::Byte0, 1, 390), c(1, Into::Byte0, 1, 0, 389)};
-        m[30] = {f(Read::U8, Into::Whole, 1), f(Read::U16, Into::Low, 2), f(Read::U16, Into::High, 2),
-                 f(Read::U8, Into::Whole, 3)};
+        m[30] = {f(Read::U8, Into::Whole, 1), f(Read::U16, Into::Low, 2),
+                 f(Read::U16, Into::High, 2), f(Read::U8, Into::Whole, 3)};
         m[33] = {f(Read::Bool, Into::Byte0, 1)};
-        m[36] = {f(Read::U8, Into::DeviceType), f(Read::U8, Into::DeviceIndex), f(Read::U8, Into::Byte0, 1)};
-        m[37] = {f(Read::U32, Into::Whole, 1), f(Read::U8, Into::Byte0, 2), f(Read::Bool, Into::Byte1, 2)};
+        m[36] = {f(Read::U8, Into::DeviceType), f(Read::U8, Into::DeviceIndex),
+                 f(Read::U8, Into::Byte0, 1)};
+        m[37] = {f(Read::U32, Into::Whole, 1), f(Read::U8, Into::Byte0, 2),
+                 f(Read::Bool, Into::Byte1, 2)};
         return m;
     }();
     return layouts;
@@ -148,7 +160,9 @@ void keepDeviceTypeOrController(RDKey &k, std::initializer_list<uint32_t> keepTy
 
 } // namespace
 
-Trigger::Trigger(TriggerType t) : conditions(maxConditions, maxConditions), actions(maxActions, maxActions)
+Trigger::Trigger(TriggerType t)
+    : conditions(maxConditions, maxConditions),
+      actions(maxActions, maxActions)
 {
     data.mask.reset();
     type = t;
@@ -159,9 +173,15 @@ Trigger::Trigger(TriggerType t) : conditions(maxConditions, maxConditions), acti
 }
 
 Trigger::Trigger(const Trigger &other)
-    : ShowThing(other.getId()), type(other.type), name(other.name), data(other.data),
-      conditions(maxConditions, maxConditions), actions(maxActions, maxActions), flag(other.flag),
-      sortValue(other.sortValue), number(other.number)
+    : ShowThing(other.getId()),
+      type(other.type),
+      name(other.name),
+      data(other.data),
+      conditions(maxConditions, maxConditions),
+      actions(maxActions, maxActions),
+      flag(other.flag),
+      sortValue(other.sortValue),
+      number(other.number)
 {
     auto &sourceConditions = const_cast<ShowVector<TriggerCondition> &>(other.conditions);
     for (auto it = sourceConditions.begin(); it != sourceConditions.end(); ++it) {
@@ -225,12 +245,8 @@ void Trigger::loadSettings(ShowStreamer &s)
         readFields<TriggerSlots>(s, layout->second, d);
 
     switch (static_cast<uint32_t>(type)) {
-    case 4:
-        TriggerFields::clampLocalPort(d.deviceKey, 4);
-        break;
-    case 10:
-        type = TRIGGER_SERIAL_INPUT;
-        break;
+    case 4: TriggerFields::clampLocalPort(d.deviceKey, 4); break;
+    case 10: type = TRIGGER_SERIAL_INPUT; break;
     case 13:
         // Audio channels were counted from 0 before version 355.
         if (v < 355)
@@ -272,23 +288,16 @@ void Trigger::loadSettings(ShowStreamer &s)
             break;
         case 1:
         case 2:
-        case 4:
-            d.value1 = setByte(d.value1, 2, s.readU8());
-            break;
+        case 4: d.value1 = setByte(d.value1, 2, s.readU8()); break;
         case 3:
             d.value1 = setByte(d.value1, 2, s.readU8());
             d.value1 = setByte(d.value1, 3, s.readU8());
             break;
-        default:
-            break;
+        default: break;
         }
         break;
-    case 23:
-        type = TRIGGER_AUDIO_INPUT;
-        break;
-    case 24:
-        type = static_cast<TriggerType>(5);
-        break;
+    case 23: type = TRIGGER_AUDIO_INPUT; break;
+    case 24: type = static_cast<TriggerType>(5); break;
     case 31:
         if (v >= 388) {
             s.readutf8string(d.text);
@@ -313,8 +322,7 @@ void Trigger::loadSettings(ShowStreamer &s)
             d.value3 = s.readU32();
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -376,9 +384,7 @@ void Trigger::legacyLoad(ShowStreamer &s)
         d.value1 = dValue;
         d.deviceKey.index = 1;
         break;
-    case 5:
-        d.deviceKey = RDKey(255, 0);
-        break;
+    case 5: d.deviceKey = RDKey(255, 0); break;
     case 6:
     case 7:
         d.value1 = a;
@@ -389,9 +395,7 @@ void Trigger::legacyLoad(ShowStreamer &s)
         d.value2 = b;
         d.value3 = cValue;
         break;
-    case 10:
-        serialFromType10();
-        break;
+    case 10: serialFromType10(); break;
     case 12:
         d.deviceKey.index = byteOf(cValue, 0);
         d.value1 = setLow(d.value1, highHalf(dValue));
@@ -409,8 +413,7 @@ void Trigger::legacyLoad(ShowStreamer &s)
         d.value1 = dValue;
         d.value2 = setLow(d.value2, lowHalf(cValue));
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -545,20 +548,14 @@ void Trigger::setType(TriggerType t)
         d.value2 = 0;
         resetKeyForDeviceTypes(d.deviceKey, 2);
         break;
-    case 25:
-        d.value1 = 4;
-        break;
-    case 28:
-        d.value1 = setByte(d.value1, 0, 1);
-        break;
+    case 25: d.value1 = 4; break;
+    case 28: d.value1 = setByte(d.value1, 0, 1); break;
     case 30:
         d.value1 = 0;
         d.value2 = setHigh(setLow(d.value2, 0), 100);
         d.value3 = 1;
         break;
-    case 33:
-        d.value1 = setByte(d.value1, 0, 0);
-        break;
+    case 33: d.value1 = setByte(d.value1, 0, 0); break;
     case 35:
         d.value1 = 0x4000;
         d.value2 = d.value3 = d.value4 = 0;
@@ -572,8 +569,7 @@ void Trigger::setType(TriggerType t)
         d.value1 = 0xFFC0FFFFu;
         d.value2 = setLow(d.value2, 256);
         break;
-    default:
-        break;
+    default: break;
     }
     type = t;
 }

@@ -65,7 +65,8 @@ Layout join(std::initializer_list<Layout> parts)
 }
 
 // Files from version 355 name the device; older ones meant the controller itself.
-const Layout keyFrom355 = {f(Read::U8, Into::DeviceType, 0, 355), f(Read::U8, Into::DeviceIndex, 0, 355),
+const Layout keyFrom355 = {f(Read::U8, Into::DeviceType, 0, 355),
+                           f(Read::U8, Into::DeviceIndex, 0, 355),
                            c(255, Into::DeviceType, 0, 0, 354), c(0, Into::DeviceIndex, 0, 0, 354)};
 
 // The settings of each type that is a plain run of fields; types with value-dependent layouts
@@ -74,7 +75,8 @@ const std::map<uint32_t, Layout> &actionLayouts()
 {
     static const std::map<uint32_t, Layout> layouts = [] {
         std::map<uint32_t, Layout> m;
-        const Layout levels = {f(Read::U32, Into::Whole, 1), f(Read::U32, Into::Whole, 2), f(Read::U16, Into::Low, 3)};
+        const Layout levels = {f(Read::U32, Into::Whole, 1), f(Read::U32, Into::Whole, 2),
+                               f(Read::U16, Into::Low, 3)};
         m[0] = m[8] = m[9] = levels;
         m[1] = join({levels, {f(Read::U32, Into::Whole, 4)}});
         m[38] = join({levels, {f(Read::U32, Into::Whole, 4, 387), c(200, Into::Whole, 4, 0, 386)}});
@@ -85,35 +87,42 @@ const std::map<uint32_t, Layout> &actionLayouts()
                       c(1, Into::DeviceIndex, 0, 0, 152)}});
         m[4] = {f(Read::U32, Into::Whole, 1)};
         // Group masters got their fade times in version 378.
-        m[5] = m[6] = m[7] = {f(Read::U32, Into::Whole, 1),     f(Read::U8, Into::Byte0, 2),
-                              f(Read::U16, Into::High, 2),      f(Read::U32, Into::Whole, 3, 378),
-                              f(Read::U16, Into::Low, 4, 378),  f(Read::U32, Into::Whole, 5, 378),
-                              f(Read::U16, Into::Low, 6, 378),  c(0, Into::Whole, 3, 0, 377),
+        m[5] = m[6] = m[7] = {f(Read::U32, Into::Whole, 1),    f(Read::U8, Into::Byte0, 2),
+                              f(Read::U16, Into::High, 2),     f(Read::U32, Into::Whole, 3, 378),
+                              f(Read::U16, Into::Low, 4, 378), f(Read::U32, Into::Whole, 5, 378),
+                              f(Read::U16, Into::Low, 6, 378), c(0, Into::Whole, 3, 0, 377),
                               c(0xFFFF, Into::Low, 4, 0, 377), c(0, Into::Whole, 5, 0, 377),
                               c(0xFFFF, Into::Low, 6, 0, 377)};
         m[10] = keyFrom355;
-        m[12] = {f(Read::U16, Into::Whole, 1), f(Read::U8, Into::DeviceIndex), c(255, Into::DeviceType, 0, 0, anyVersion)};
+        m[12] = {f(Read::U16, Into::Whole, 1), f(Read::U8, Into::DeviceIndex),
+                 c(255, Into::DeviceType, 0, 0, anyVersion)};
         // Network messages: destination port fields from 404, the source port from 283.
-        m[17] = {f(Read::U16, Into::Whole, 1),         f(Read::U32, Into::Whole, 2),
-                 f(Read::U16, Into::Low, 3),           f(Read::U16, Into::High, 3, 404),
-                 f(Read::U16, Into::Low, 4, 404),      c(0xFFFF, Into::High, 3, 0, 403),
-                 c(0xFFFF, Into::Low, 4, 0, 403),      f(Read::U16, Into::Whole, 5),
-                 f(Read::U16, Into::Low, 6, 283),      c(0xFFFF, Into::Low, 6, 0, 282)};
-        m[19] = {f(Read::U16, Into::Whole, 1), f(Read::U16Low8, Into::DeviceType), f(Read::U8, Into::DeviceIndex)};
-        m[20] = {f(Read::U16Low8, Into::DeviceType, 0, 0, 354), f(Read::U8, Into::DeviceType, 0, 355),
-                 f(Read::U8, Into::DeviceIndex), f(Read::U8, Into::Byte0, 1), f(Read::U16, Into::Whole, 2)};
-        m[23] = {f(Read::U16, Into::Whole, 1), f(Read::U16, Into::Whole, 2), f(Read::U32, Into::Whole, 3)};
+        m[17] = {f(Read::U16, Into::Whole, 1),    f(Read::U32, Into::Whole, 2),
+                 f(Read::U16, Into::Low, 3),      f(Read::U16, Into::High, 3, 404),
+                 f(Read::U16, Into::Low, 4, 404), c(0xFFFF, Into::High, 3, 0, 403),
+                 c(0xFFFF, Into::Low, 4, 0, 403), f(Read::U16, Into::Whole, 5),
+                 f(Read::U16, Into::Low, 6, 283), c(0xFFFF, Into::Low, 6, 0, 282)};
+        m[19] = {f(Read::U16, Into::Whole, 1), f(Read::U16Low8, Into::DeviceType),
+                 f(Read::U8, Into::DeviceIndex)};
+        m[20] = {f(Read::U16Low8, Into::DeviceType, 0, 0, 354),
+                 f(Read::U8, Into::DeviceType, 0, 355), f(Read::U8, Into::DeviceIndex),
+                 f(Read::U8, Into::Byte0, 1), f(Read::U16, Into::Whole, 2)};
+        m[23] = {f(Read::U16, Into::Whole, 1), f(Read::U16, Into::Whole, 2),
+                 f(Read::U32, Into::Whole, 3)};
         // The show id of timeline actions came with 284, the cue field with 398.
-        const Layout timelineHead = {f(Read::U32, Into::Whole, 2),          f(Read::U32, Into::Whole, 1, 284),
-                                     c(0xFFFFFFFFu, Into::Whole, 1, 0, 283), f(Read::U32, Into::Whole, 3),
-                                     f(Read::U16, Into::Low, 4, 398),       c(0xFFFF, Into::Low, 4, 0, 397)};
+        const Layout timelineHead = {
+            f(Read::U32, Into::Whole, 2),           f(Read::U32, Into::Whole, 1, 284),
+            c(0xFFFFFFFFu, Into::Whole, 1, 0, 283), f(Read::U32, Into::Whole, 3),
+            f(Read::U16, Into::Low, 4, 398),        c(0xFFFF, Into::Low, 4, 0, 397)};
         m[24] = join({timelineHead,
-                      {f(Read::U8, Into::Byte2, 4), f(Read::U8, Into::Byte3, 4), f(Read::U8, Into::Byte0, 5)}});
+                      {f(Read::U8, Into::Byte2, 4), f(Read::U8, Into::Byte3, 4),
+                       f(Read::U8, Into::Byte0, 5)}});
         m[25] = timelineHead;
         m[26] = {f(Read::U8, Into::DeviceType, 0, 355), f(Read::U8, Into::DeviceIndex, 0, 355),
-                 c(255, Into::DeviceType, 0, 0, 354), f(Read::U16Low8, Into::DeviceIndex, 0, 0, 354),
-                 f(Read::Bool, Into::Byte0, 1)};
-        m[27] = {f(Read::U32, Into::Whole, 1), f(Read::U16, Into::Low, 2), f(Read::U16, Into::High, 2)};
+                 c(255, Into::DeviceType, 0, 0, 354),
+                 f(Read::U16Low8, Into::DeviceIndex, 0, 0, 354), f(Read::Bool, Into::Byte0, 1)};
+        m[27] = {f(Read::U32, Into::Whole, 1), f(Read::U16, Into::Low, 2),
+                 f(Read::U16, Into::High, 2)};
         // Button LEDs: the device type came with 453 (button panels were type 3 before).
         m[28] = {f(Read::U8, Into::DeviceType, 0, 453), c(3, Into::DeviceType, 0, 0, 452),
                  f(Read::U8, Into::DeviceIndex)};
@@ -125,18 +134,23 @@ const std::map<uint32_t, Layout> &actionLayouts()
                  c(0, Into::Whole, 5, 0, anyVersion),
                  c(0xFFFF, Into::Low, 6, 0, anyVersion)};
         m[30] = {f(Read::U8, Into::DeviceIndex), c(4, Into::DeviceType, 0, 0, anyVersion)};
-        m[31] = {f(Read::U8, Into::DeviceIndex), f(Read::Bool, Into::Byte0, 1), c(4, Into::DeviceType, 0, 0, anyVersion)};
-        m[32] = {f(Read::U8, Into::Byte0, 1, 383),    f(Read::U16, Into::High, 1, 383), c(0, Into::Byte0, 1, 0, 382),
-                 c(0xFFFF, Into::High, 1, 0, 382),     f(Read::U32, Into::Whole, 2),     f(Read::U16, Into::Low, 3)};
+        m[31] = {f(Read::U8, Into::DeviceIndex), f(Read::Bool, Into::Byte0, 1),
+                 c(4, Into::DeviceType, 0, 0, anyVersion)};
+        m[32] = {f(Read::U8, Into::Byte0, 1, 383), f(Read::U16, Into::High, 1, 383),
+                 c(0, Into::Byte0, 1, 0, 382),     c(0xFFFF, Into::High, 1, 0, 382),
+                 f(Read::U32, Into::Whole, 2),     f(Read::U16, Into::Low, 3)};
         m[35] = m[37] = {f(Read::Bool, Into::Byte0, 1)};
         m[36] = {f(Read::U8, Into::Byte0, 1), f(Read::U16, Into::High, 1)};
-        m[40] = {f(Read::U16, Into::Low, 1), f(Read::U16, Into::High, 1), f(Read::Bool, Into::Byte0, 2)};
+        m[40] = {f(Read::U16, Into::Low, 1), f(Read::U16, Into::High, 1),
+                 f(Read::Bool, Into::Byte0, 2)};
         m[41] = {f(Read::Bool, Into::Byte0, 1), f(Read::U8, Into::Byte1, 1)};
         // Paradigm commands: more fields in 429 and 451.
-        m[43] = {f(Read::U32, Into::Whole, 1),        f(Read::U32, Into::Whole, 2),       f(Read::U32, Into::Whole, 4),
-                 f(Read::U8, Into::Byte2, 5),          f(Read::U32, Into::Whole, 7),       f(Read::U16, Into::Low, 3, 429),
-                 f(Read::U16, Into::Low, 5, 429),      c(0xFFFF, Into::Low, 3, 0, 428),   c(0xFFFF, Into::Low, 5, 0, 428),
-                 f(Read::U16, Into::Low, 6, 451),      f(Read::U16, Into::Whole, 8, 451), c(0xFFFF, Into::Low, 6, 0, 450),
+        m[43] = {f(Read::U32, Into::Whole, 1),      f(Read::U32, Into::Whole, 2),
+                 f(Read::U32, Into::Whole, 4),      f(Read::U8, Into::Byte2, 5),
+                 f(Read::U32, Into::Whole, 7),      f(Read::U16, Into::Low, 3, 429),
+                 f(Read::U16, Into::Low, 5, 429),   c(0xFFFF, Into::Low, 3, 0, 428),
+                 c(0xFFFF, Into::Low, 5, 0, 428),   f(Read::U16, Into::Low, 6, 451),
+                 f(Read::U16, Into::Whole, 8, 451), c(0xFFFF, Into::Low, 6, 0, 450),
                  c(0xFFFF, Into::Whole, 8, 0, 450)};
         return m;
     }();
@@ -187,9 +201,11 @@ TriggerAction::TriggerAction(ActionType t)
 }
 
 TriggerAction::TriggerAction(const TriggerAction &other)
-    : ShowThing(other.getId()), sortValue(other.sortValue), type(other.type), data(other.data)
-{
-}
+    : ShowThing(other.getId()),
+      sortValue(other.sortValue),
+      type(other.type),
+      data(other.data)
+{}
 
 bool TriggerAction::isLessThan(const sortvector_el &other) const
 {
@@ -216,7 +232,8 @@ void TriggerAction::load(ShowStreamer &s, ProgressHandler *)
     TriggerActionData &d = data;
     // Before 166 (and in the 200-210 branch) "none" of these fields was stored differently.
     if (v < 166 || isBranch200(v, 210)) {
-        if (isOneOf(type, {0, 1, 8, 9, 16, 18}) && d.value1 == 0xFFFFFFFFu && lowHalf(d.value3) == 0xFFFF)
+        if (isOneOf(type, {0, 1, 8, 9, 16, 18}) && d.value1 == 0xFFFFFFFFu
+            && lowHalf(d.value3) == 0xFFFF)
             d.value3 = setLow(d.value3, 0);
         if (isOneOf(type, {5, 6, 7}) && byteOf(d.value2, 0) == 255 && highHalf(d.value2) == 0xFFFF)
             d.value2 = setHigh(d.value2, 0);
@@ -261,20 +278,14 @@ void TriggerAction::loadSettings(ShowStreamer &s)
         readFields<ActionSlots>(s, layout->second, d);
 
     switch (static_cast<uint32_t>(type)) {
-    case 3:
-        TriggerFields::clampLocalPort(d.deviceKey, 4);
-        break;
-    case 12:
-        type = ACTION_SERIAL_OUTPUT;
-        break;
+    case 3: TriggerFields::clampLocalPort(d.deviceKey, 4); break;
+    case 12: type = ACTION_SERIAL_OUTPUT; break;
     case 14:
     case 15:
     case 42:
     case 44:
     case 45:
-    case 46:
-        loadDaliMacroSettings(s, type, d);
-        break;
+    case 46: loadDaliMacroSettings(s, type, d); break;
     case 19:
         if (d.deviceKey.type == 3)
             d.deviceKey.type = 255;
@@ -311,9 +322,7 @@ void TriggerAction::loadSettings(ShowStreamer &s)
         else
             d.value7 |= 7u;
         break;
-    case 26:
-        TriggerFields::clampLocalPort(d.deviceKey, 3);
-        break;
+    case 26: TriggerFields::clampLocalPort(d.deviceKey, 3); break;
     case 27:
         if (v >= 286)
             s.readutf8string(d.text);
@@ -336,12 +345,8 @@ void TriggerAction::loadSettings(ShowStreamer &s)
         d.value5 = setByte(d.value5, 0, s.readU8());
         d.value5 = setByte(d.value5, 1, v >= 281 ? (s.readU8() != 0 ? 1 : 0) : 0);
         break;
-    case 30:
-        type = static_cast<ActionType>(10);
-        break;
-    case 31:
-        type = ACTION_AUDIO_TOGGLE;
-        break;
+    case 30: type = static_cast<ActionType>(10); break;
+    case 31: type = ACTION_AUDIO_TOGGLE; break;
     case 33:
         loadShortText(s, d.text);
         d.value1 = setLow(d.value1, s.readU16());
@@ -349,14 +354,14 @@ void TriggerAction::loadSettings(ShowStreamer &s)
     case 36:
         // Levels were 0-127 up to version 383 and are percentages after.
         if (v <= 383 && byteOf(d.value1, 0) != 255)
-            d.value1 = setByte(d.value1, 0, static_cast<uint8_t>((byteOf(d.value1, 0) * 100 + 64) / 127));
+            d.value1 =
+                setByte(d.value1, 0, static_cast<uint8_t>((byteOf(d.value1, 0) * 100 + 64) / 127));
         break;
     case 39:
         s.readutf8string(d.text);
         d.value1 = setLow(d.value1, s.readU16());
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -397,9 +402,7 @@ void TriggerAction::legacyLoad(ShowStreamer &s)
         d.value1 = r4;
         d.deviceKey = RDKey(255, 1);
         break;
-    case 4:
-        d.value1 = r3;
-        break;
+    case 4: d.value1 = r3; break;
     case 5:
     case 6:
     case 7:
@@ -432,8 +435,7 @@ void TriggerAction::legacyLoad(ShowStreamer &s)
         d.value4 = r3 & 0x00FFFFFFu;
         d.value5 = setLow(d.value5, byteOf(r3, 3) == 0xFF ? 0xFFFF : byteOf(r3, 3));
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -503,9 +505,7 @@ void TriggerAction::setType(ActionType t)
         if (d.deviceKey.type >= 3 && d.deviceKey.type <= 254)
             d.deviceKey = RDKey(255, 0);
         break;
-    case 4:
-        d.value1 = 200;
-        break;
+    case 4: d.value1 = 200; break;
     case 5:
         if (!isOneOf(old, {6, 7})) {
             if (old != 29) {
@@ -623,25 +623,15 @@ void TriggerAction::setType(ActionType t)
         d.value3 = setLow(d.value3, 0);
         break;
     case 33:
-    case 39:
-        d.value1 = setLow(d.value1, 0xFFFF);
-        break;
-    case 35:
-        d.value1 = setByte(d.value1, 0, 0);
-        break;
-    case 36:
-        d.value1 = setHigh(setByte(d.value1, 0, 255), 0);
-        break;
-    case 37:
-        d.value1 = setByte(d.value1, 0, 1);
-        break;
+    case 39: d.value1 = setLow(d.value1, 0xFFFF); break;
+    case 35: d.value1 = setByte(d.value1, 0, 0); break;
+    case 36: d.value1 = setHigh(setByte(d.value1, 0, 255), 0); break;
+    case 37: d.value1 = setByte(d.value1, 0, 1); break;
     case 40:
         d.value1 = setHigh(setLow(d.value1, 0xFFFF), 0);
         d.value2 = setByte(d.value2, 0, 0);
         break;
-    case 41:
-        d.value1 = setByte(setByte(d.value1, 0, 1), 1, 0);
-        break;
+    case 41: d.value1 = setByte(setByte(d.value1, 0, 1), 1, 0); break;
     case 42:
         if (isOneOf(old, {14, 15, 44, 45, 46})) {
             d.value1 = (d.value1 & 0x00FF00FFu) | 0x200u;
@@ -663,10 +653,11 @@ void TriggerAction::setType(ActionType t)
         break;
     case 44:
     case 45: {
-        const uint32_t macro = isOneOf(old, t == 44 ? std::initializer_list<uint32_t>{14, 15, 42, 45, 46}
-                                                    : std::initializer_list<uint32_t>{14, 15, 42, 44, 46})
-                                   ? fixAddressKind(d.value1)
-                                   : daliAddressReset();
+        const uint32_t macro =
+            isOneOf(old, t == 44 ? std::initializer_list<uint32_t>{14, 15, 42, 45, 46}
+                                 : std::initializer_list<uint32_t>{14, 15, 42, 44, 46})
+                ? fixAddressKind(d.value1)
+                : daliAddressReset();
         d.value1 = t == 44 ? (macro & 0x00FFF8FFu) | 0x500u : (macro & 0xFFFFF8FFu) | 0x600u;
         d.value3 = setLow(d.value3, 0);
         break;
@@ -678,8 +669,7 @@ void TriggerAction::setType(ActionType t)
             d.value1 = daliAddressReset();
         d.value3 = setLow(d.value3, 0);
         break;
-    default:
-        break;
+    default: break;
     }
     type = t;
 }

@@ -38,8 +38,10 @@ struct ConditionSlots
 
 // Files from version 355 name the device; older ones meant the controller itself.
 const Field keyFrom355[] = {
-    f(Read::U8, Into::DeviceType, 0, 355), f(Read::U8, Into::DeviceIndex, 0, 355),
-    c(255, Into::DeviceType, 0, 0, 354),   c(0, Into::DeviceIndex, 0, 0, 354),
+    f(Read::U8, Into::DeviceType, 0, 355),
+    f(Read::U8, Into::DeviceIndex, 0, 355),
+    c(255, Into::DeviceType, 0, 0, 354),
+    c(0, Into::DeviceIndex, 0, 0, 354),
 };
 
 Layout withKey355(std::initializer_list<Field> rest)
@@ -57,25 +59,27 @@ const std::map<uint32_t, Layout> &conditionLayouts()
         m[0] = withKey355({f(Read::U8, Into::Byte0, 1), f(Read::U16, Into::Whole, 2)});
         m[1] = {f(Read::U16, Into::Whole, 1)};
         m[3] = m[5] = {f(Read::U32, Into::Whole, 1), f(Read::U32, Into::Whole, 2)};
-        m[4] = {f(Read::U8, Into::DeviceIndex), f(Read::U16, Into::Low, 1), f(Read::U8, Into::Byte2, 1),
-                f(Read::U8, Into::Byte3, 1)};
-        m[6] = m[11] = withKey355(
-            {f(Read::U8, Into::Byte0, 1), f(Read::U8, Into::Byte1, 1), f(Read::U8, Into::Byte2, 1)});
-        m[7] = {f(Read::U8, Into::Byte0, 1), f(Read::U16, Into::Whole, 2), f(Read::U16Low8, Into::DeviceType),
-                f(Read::U8, Into::DeviceIndex)};
+        m[4] = {f(Read::U8, Into::DeviceIndex), f(Read::U16, Into::Low, 1),
+                f(Read::U8, Into::Byte2, 1), f(Read::U8, Into::Byte3, 1)};
+        m[6] = m[11] = withKey355({f(Read::U8, Into::Byte0, 1), f(Read::U8, Into::Byte1, 1),
+                                   f(Read::U8, Into::Byte2, 1)});
+        m[7] = {f(Read::U8, Into::Byte0, 1), f(Read::U16, Into::Whole, 2),
+                f(Read::U16Low8, Into::DeviceType), f(Read::U8, Into::DeviceIndex)};
         // Button panels came with the device type in version 453; before, they were type 3.
         m[9] = {f(Read::U8, Into::DeviceType, 0, 453), c(3, Into::DeviceType, 0, 0, 452),
-                f(Read::U8, Into::DeviceIndex),        f(Read::U8, Into::Byte0, 1),
+                f(Read::U8, Into::DeviceIndex), f(Read::U8, Into::Byte0, 1),
                 f(Read::U16, Into::Whole, 2)};
-        m[10] = {f(Read::U16Low8, Into::DeviceType, 0, 0, 354), f(Read::U8, Into::DeviceType, 0, 355),
-                 f(Read::U8, Into::DeviceIndex)};
-        m[12] = m[13] = {f(Read::U8, Into::Byte0, 1), f(Read::U8, Into::Byte1, 1), f(Read::U8, Into::Byte2, 1),
-                         f(Read::U16Low8, Into::DeviceType), f(Read::U8, Into::DeviceIndex)};
+        m[10] = {f(Read::U16Low8, Into::DeviceType, 0, 0, 354),
+                 f(Read::U8, Into::DeviceType, 0, 355), f(Read::U8, Into::DeviceIndex)};
+        m[12] = m[13] = {f(Read::U8, Into::Byte0, 1), f(Read::U8, Into::Byte1, 1),
+                         f(Read::U8, Into::Byte2, 1), f(Read::U16Low8, Into::DeviceType),
+                         f(Read::U8, Into::DeviceIndex)};
         m[14] = {f(Read::U16, Into::Whole, 1), f(Read::U16, Into::Whole, 2)};
         m[15] = {f(Read::U8, Into::Byte0, 1)};
-        m[16] = {f(Read::U8, Into::DeviceType), f(Read::U8, Into::DeviceIndex), f(Read::U8, Into::Byte0, 1)};
-        m[17] = {f(Read::U32, Into::Whole, 1), f(Read::U16, Into::Low, 2), f(Read::U8, Into::Byte2, 2),
-                 f(Read::Bool, Into::Byte3, 2)};
+        m[16] = {f(Read::U8, Into::DeviceType), f(Read::U8, Into::DeviceIndex),
+                 f(Read::U8, Into::Byte0, 1)};
+        m[17] = {f(Read::U32, Into::Whole, 1), f(Read::U16, Into::Low, 2),
+                 f(Read::U8, Into::Byte2, 2), f(Read::Bool, Into::Byte3, 2)};
         return m;
     }();
     return layouts;
@@ -126,10 +130,12 @@ TriggerCondition::TriggerCondition(ConditionType t)
 }
 
 TriggerCondition::TriggerCondition(const TriggerCondition &other)
-    : ShowThing(other.getId()), sortValue(other.sortValue), type(other.type), data(other.data),
+    : ShowThing(other.getId()),
+      sortValue(other.sortValue),
+      type(other.type),
+      data(other.data),
       negated(other.negated)
-{
-}
+{}
 
 bool TriggerCondition::isLessThan(const sortvector_el &other) const
 {
@@ -192,17 +198,10 @@ void TriggerCondition::loadSettings(ShowStreamer &s)
         loadScriptSettings(s, data);
         type = CONDITION_DIGITAL_INPUT;
         break;
-    case 8:
-        loadScriptSettings(s, data);
-        break;
-    case 12:
-        type = static_cast<ConditionType>(11);
-        break;
-    case 13:
-        type = static_cast<ConditionType>(6);
-        break;
-    default:
-        break;
+    case 8: loadScriptSettings(s, data); break;
+    case 12: type = static_cast<ConditionType>(11); break;
+    case 13: type = static_cast<ConditionType>(6); break;
+    default: break;
     }
 }
 
@@ -232,9 +231,7 @@ void TriggerCondition::legacyLoad(ShowStreamer &s)
         d.value2 = r4;
         d.deviceKey = RDKey(255, 0);
         break;
-    case 1:
-        d.value1 = r4;
-        break;
+    case 1: d.value1 = r4; break;
     case 2:
         // Offsets were kept in minutes from -1440.
         d.value1 = byteOf(r3, 1);
@@ -259,8 +256,7 @@ void TriggerCondition::legacyLoad(ShowStreamer &s)
         d.value1 = setByte(d.value1, 2, byteOf(r4, 2));
         d.deviceKey = RDKey(255, 0);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -315,9 +311,7 @@ void TriggerCondition::setType(ConditionType t)
         d.value1 = 0;
         d.value2 = 2;
         break;
-    case 15:
-        d.value1 = setByte(d.value1, 0, 0);
-        break;
+    case 15: d.value1 = setByte(d.value1, 0, 0); break;
     case 16:
         d.value1 = setByte(d.value1, 0, 2);
         TriggerFields::keepSerialDeviceType(d.deviceKey);
@@ -327,8 +321,7 @@ void TriggerCondition::setType(ConditionType t)
         d.value1 = 0xFFC0FFFFu;
         d.value2 = setHigh(setLow(d.value2, 0xFFFF), 256);
         break;
-    default:
-        break;
+    default: break;
     }
     type = t;
 }

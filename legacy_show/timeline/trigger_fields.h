@@ -22,20 +22,31 @@ enum class Read : uint8_t {
     U16,
     U16Low8, // a 16-bit value of which only the low byte counts
     U32,
-    Bool,    // one byte, stored as 1 or 0
-    Const,   // nothing is read; the field's constant is stored
+    Bool,  // one byte, stored as 1 or 0
+    Const, // nothing is read; the field's constant is stored
 };
 
-enum class Into : uint8_t { Byte0, Byte1, Byte2, Byte3, Low, High, Whole, DeviceType, DeviceIndex, Discard };
+enum class Into : uint8_t {
+    Byte0,
+    Byte1,
+    Byte2,
+    Byte3,
+    Low,
+    High,
+    Whole,
+    DeviceType,
+    DeviceIndex,
+    Discard
+};
 
 struct Field
 {
     Read read;
     Into into;
-    uint8_t value;      // 1-based number of the setting (value1 ...); unused for the device key
-    uint16_t from;      // first file version that holds the field
-    uint16_t to;        // last file version that holds it
-    uint32_t constant;  // for Read::Const
+    uint8_t value;     // 1-based number of the setting (value1 ...); unused for the device key
+    uint16_t from;     // first file version that holds the field
+    uint16_t to;       // last file version that holds it
+    uint32_t constant; // for Read::Const
 };
 
 constexpr uint16_t anyVersion = 0xFFFF;
@@ -87,17 +98,37 @@ void readFields(ShowStreamer &s, const Layout &layout, Data &d)
         case Into::DeviceType: d.deviceKey.type = static_cast<uint8_t>(x); break;
         case Into::DeviceIndex: d.deviceKey.index = static_cast<uint8_t>(x); break;
         case Into::Discard: break;
-        default: Slots::set(d, field.value, place(Slots::get(d, field.value), field.into, x)); break;
+        default:
+            Slots::set(d, field.value, place(Slots::get(d, field.value), field.into, x));
+            break;
         }
     }
 }
 
-inline uint8_t byteOf(uint32_t w, int k) { return static_cast<uint8_t>(w >> (8 * k)); }
-inline uint32_t setByte(uint32_t w, int k, uint8_t b) { return (w & ~(0xFFu << (8 * k))) | (uint32_t(b) << (8 * k)); }
-inline uint16_t lowHalf(uint32_t w) { return static_cast<uint16_t>(w); }
-inline uint16_t highHalf(uint32_t w) { return static_cast<uint16_t>(w >> 16); }
-inline uint32_t setLow(uint32_t w, uint16_t h) { return (w & 0xFFFF0000u) | h; }
-inline uint32_t setHigh(uint32_t w, uint16_t h) { return (w & 0x0000FFFFu) | (uint32_t(h) << 16); }
+inline uint8_t byteOf(uint32_t w, int k)
+{
+    return static_cast<uint8_t>(w >> (8 * k));
+}
+inline uint32_t setByte(uint32_t w, int k, uint8_t b)
+{
+    return (w & ~(0xFFu << (8 * k))) | (uint32_t(b) << (8 * k));
+}
+inline uint16_t lowHalf(uint32_t w)
+{
+    return static_cast<uint16_t>(w);
+}
+inline uint16_t highHalf(uint32_t w)
+{
+    return static_cast<uint16_t>(w >> 16);
+}
+inline uint32_t setLow(uint32_t w, uint16_t h)
+{
+    return (w & 0xFFFF0000u) | h;
+}
+inline uint32_t setHigh(uint32_t w, uint16_t h)
+{
+    return (w & 0x0000FFFFu) | (uint32_t(h) << 16);
+}
 
 // A device key of type 255 names a local port of the controller; an index past its last port
 // falls back to the first.

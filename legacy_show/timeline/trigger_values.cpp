@@ -115,8 +115,7 @@ void loadSerialStringBlock(ShowStreamer &s, SerialString &serial)
 bool applyLegacySystemMessageRule(MidiMessage &m)
 {
     switch (m.channel) {
-    case 0:
-        return true;
+    case 0: return true;
     case 2: // song position
         if (m.data.size() != 2)
             m.data.assign(2, 0);
@@ -125,8 +124,7 @@ bool applyLegacySystemMessageRule(MidiMessage &m)
         if (m.data.size() != 1)
             m.data.assign(1, 0);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

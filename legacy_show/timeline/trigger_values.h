@@ -36,7 +36,10 @@ struct SerialString
         wildcards.clear();
     }
     bool empty() const { return bytes.empty() && wildcards.empty(); }
-    bool operator==(const SerialString &o) const { return bytes == o.bytes && wildcards == o.wildcards; }
+    bool operator==(const SerialString &o) const
+    {
+        return bytes == o.bytes && wildcards == o.wildcards;
+    }
 };
 
 // A version-1 MIDI message (the core library has its own MidiMessage).
@@ -51,7 +54,10 @@ struct MidiMessage
     uint8_t channel = 0;
     std::vector<uint8_t> data;
 
-    bool operator==(const MidiMessage &o) const { return type == o.type && channel == o.channel && data == o.data; }
+    bool operator==(const MidiMessage &o) const
+    {
+        return type == o.type && channel == o.channel && data == o.data;
+    }
 };
 
 // A packed DALI command word of the DALI layer.

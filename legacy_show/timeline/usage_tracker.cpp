@@ -134,7 +134,8 @@ void UsageTracker::clear()
     nestedUsage.clear();
 }
 
-bool UsageTracker::modTriggerUsage(uint32_t groupId, uint32_t triggerId, uint32_t actionNumber, bool add)
+bool UsageTracker::modTriggerUsage(uint32_t groupId, uint32_t triggerId, uint32_t actionNumber,
+                                   bool add)
 {
     GroupUsage &usage = groupUsage[groupId];
     auto iTriggerUsage = usage.triggerUsage.find(triggerId);
@@ -144,7 +145,8 @@ bool UsageTracker::modTriggerUsage(uint32_t groupId, uint32_t triggerId, uint32_
         return isNew;
     }
     if (iTriggerUsage == usage.triggerUsage.end())
-        _gFatalError("Assert: 'iTriggerUsage != usage.triggerUsage.end()' is FALSE", 148, "timeline/zith_show");
+        _gFatalError("Assert: 'iTriggerUsage != usage.triggerUsage.end()' is FALSE", 148,
+                     "timeline/zith_show");
     iTriggerUsage->second.erase(actionNumber);
     if (iTriggerUsage->second.empty()) {
         usage.triggerUsage.erase(iTriggerUsage);
@@ -153,7 +155,8 @@ bool UsageTracker::modTriggerUsage(uint32_t groupId, uint32_t triggerId, uint32_
     return false;
 }
 
-void UsageTracker::modCustomPresetUsage(uint32_t presetId, uint32_t timelineId, uint32_t elementId, bool add)
+void UsageTracker::modCustomPresetUsage(uint32_t presetId, uint32_t timelineId, uint32_t elementId,
+                                        bool add)
 {
     IdSet &set = customPresetUsage[presetId][timelineId];
     if (add)
@@ -162,7 +165,8 @@ void UsageTracker::modCustomPresetUsage(uint32_t presetId, uint32_t timelineId, 
         set.erase(elementId);
 }
 
-void UsageTracker::modDALISceneUsage(uint32_t sceneNumber, uint32_t timelineId, uint32_t elementId, bool add)
+void UsageTracker::modDALISceneUsage(uint32_t sceneNumber, uint32_t timelineId, uint32_t elementId,
+                                     bool add)
 {
     IdSet &set = daliSceneUsage[sceneNumber][timelineId];
     if (add)

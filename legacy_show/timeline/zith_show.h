@@ -53,15 +53,15 @@ private:
     void readBlocks(ShowStreamer &s, ProgressHandler &progress);
 
     // Fix-ups of old files, in the order the load runs them (see zith_show_fixups.cpp).
-    void fixupTriggerOrder(unsigned v);       // A, after the trigger block
-    void fixupDaliUnits(unsigned v);          // B, after the remote-device block
-    void fixupFixtures(unsigned v);           // C, after the fixture block
-    void fixupReferenceGroups(unsigned v);    // D, after the group block
+    void fixupTriggerOrder(unsigned v);         // A, after the trigger block
+    void fixupDaliUnits(unsigned v);            // B, after the remote-device block
+    void fixupFixtures(unsigned v);             // C, after the fixture block
+    void fixupReferenceGroups(unsigned v);      // D, after the group block
     void fixupTimelineElementUsage(unsigned v); // E
-    void fixupTriggers(unsigned v);           // F
-    void fixupGroupFixels(unsigned v);        // G
-    void fixupBuses(unsigned v);              // H
-    void fixupGroupFixtureTypes(unsigned v);  // I
+    void fixupTriggers(unsigned v);             // F
+    void fixupGroupFixels(unsigned v);          // G
+    void fixupBuses(unsigned v);                // H
+    void fixupGroupFixtureTypes(unsigned v);    // I
     // Marks the timecode and audio buses that controllers and expansion modules use.
     void collectUsedBuses(uint32_t &timecodeBits, uint32_t &audioBits);
     // Drops calibration data of old files kept for the fixture fix-up.
@@ -72,12 +72,14 @@ private:
     std::vector<uint16_t> fixtureElementIds(uint32_t fixtureId) const;
 
     void checkTriggerOnGroupChange(uint32_t groupId, std::set<uint32_t> &visited);
-    void addFixelsFromGroup(uint32_t groupId, std::set<uint16_t> &fixelIds, std::set<uint32_t> &visited);
+    void addFixelsFromGroup(uint32_t groupId, std::set<uint16_t> &fixelIds,
+                            std::set<uint32_t> &visited);
 };
 
 namespace LxCore {
 void createShow(HardwareType type);
-LoadResult loadShow(const std::string &path, uint32_t magic, ProgressHandler &progress, bool unused = false);
+LoadResult loadShow(const std::string &path, uint32_t magic, ProgressHandler &progress,
+                    bool unused = false);
 void destroyShow(bool destroy);
 } // namespace LxCore
 

@@ -56,8 +56,8 @@ void ZithShow::fixupFixtures(unsigned v)
         for (uint16_t elementId : fixture.elementIds) {
             FixtureElement *element = elements.find(elementId);
             if (!element) {
-                Logging::_gLog(LogLevel::Error, "Fixture %u names a missing fixture element %u", fixture.getId(),
-                               elementId);
+                Logging::_gLog(LogLevel::Error, "Fixture %u names a missing fixture element %u",
+                               fixture.getId(), elementId);
                 continue;
             }
             if (fixture.isDALI())
@@ -70,8 +70,10 @@ void ZithShow::fixupFixtures(unsigned v)
                 element->calculateFlags();
                 // Elements of early files mixed colour without saying so: give them virtual
                 // cyan, magenta and yellow.
-                if (fixture.spec.modelClass != 8 && v <= 72 &&
-                    !(element->flags & (FixtureModelElement::COLOUR_MIXING | FixtureModelElement::VIRTUAL_PARAMS))) {
+                if (fixture.spec.modelClass != 8 && v <= 72
+                    && !(element->flags
+                         & (FixtureModelElement::COLOUR_MIXING
+                            | FixtureModelElement::VIRTUAL_PARAMS))) {
                     element->addVirtualParam(5, 0);
                     element->addVirtualParam(6, 0);
                     element->addVirtualParam(7, 0);
@@ -105,10 +107,11 @@ void ZithShow::fixupTimelineElementUsage(unsigned v)
         for (uint32_t elementId : timeline.getElements()) {
             const TimelineEl &el = timeline.getTimelineEl(elementId);
             if (v <= 229 && el.type == 208)
-                usageTracker.modCustomPresetUsage(el.parameters.customPreset.customPresetId, timeline.getId(),
-                                                  elementId, true);
+                usageTracker.modCustomPresetUsage(el.parameters.customPreset.customPresetId,
+                                                  timeline.getId(), elementId, true);
             else if (el.type == 301)
-                usageTracker.modDALISceneUsage(el.parameters.dali.value1, timeline.getId(), elementId, true);
+                usageTracker.modDALISceneUsage(el.parameters.dali.value1, timeline.getId(),
+                                               elementId, true);
         }
     }
 }
@@ -117,7 +120,8 @@ void ZithShow::fixupTriggers(unsigned v)
 {
     // Old trigger types removed, default controller numbers filled in, group-master actions
     // and trigger usage of groups recorded.
-    const uint16_t defaultController = static_cast<uint16_t>(sharedShowData.defaultControllerNumber);
+    const uint16_t defaultController =
+        static_cast<uint16_t>(sharedShowData.defaultControllerNumber);
     for (auto it = triggers.begin(); it != triggers.end();) {
         Trigger &trigger = *it;
         if (trigger.type == 11 && v <= 73) {
@@ -125,11 +129,12 @@ void ZithShow::fixupTriggers(unsigned v)
             continue;
         }
         // Input triggers of a remote device ran on the default controller up to version 111.
-        if (v <= 111 && (trigger.type == 3 || trigger.type == 4 || trigger.type == 22) &&
-            trigger.data.deviceKey.type != 255 && trigger.data.controllerNumber == 0)
+        if (v <= 111 && (trigger.type == 3 || trigger.type == 4 || trigger.type == 22)
+            && trigger.data.deviceKey.type != 255 && trigger.data.controllerNumber == 0)
             trigger.data.controllerNumber = defaultController;
 
-        for (uint32_t actionId = trigger.actions.getNextId(sortvector<TriggerAction>::noId, true, false);
+        for (uint32_t actionId =
+                 trigger.actions.getNextId(sortvector<TriggerAction>::noId, true, false);
              actionId != sortvector<TriggerAction>::noId;
              actionId = trigger.actions.getNextId(actionId, true, false)) {
             const uint32_t type = trigger.getActionType(actionId);
@@ -232,21 +237,24 @@ void ZithShow::fixupGroupFixtureTypes(unsigned v)
             }
             const Fixture *fixture = fixtures.find(key.id16());
             if (!fixture) {
-                Logging::_gLog(LogLevel::Error, "Group %u names a missing fixture %u", group.getId(), key.id16());
+                Logging::_gLog(LogLevel::Error, "Group %u names a missing fixture %u",
+                               group.getId(), key.id16());
                 continue;
             }
             if (!typeFound) {
                 manufacturerId = fixture->spec.manufacturerId;
                 modelKey = fixture->spec.modelKey;
                 typeFound = true;
-            } else if ((fixture->spec.manufacturerId != manufacturerId || fixture->spec.modelKey != modelKey) &&
-                       !corruptReported) {
+            } else if ((fixture->spec.manufacturerId != manufacturerId
+                        || fixture->spec.modelKey != modelKey)
+                       && !corruptReported) {
                 Logging::_gLog(LogLevel::Error, "Detected corrupt group, please report to Support");
                 corruptReported = true;
             }
         }
         if (group.manufacturerId != manufacturerId || group.modelKey != modelKey) {
-            Logging::_gLog(LogLevel::Error, "Detected inconsistent group, please report to Support");
+            Logging::_gLog(LogLevel::Error,
+                           "Detected inconsistent group, please report to Support");
             group.manufacturerId = manufacturerId;
             group.modelKey = modelKey;
         }
@@ -304,25 +312,21 @@ void ZithShow::addFixelsFromGroup(uint32_t groupId, std::set<uint16_t> &fixelIds
     addFixelsFromGroup(groupId, fixelIds, visited);
 }
 
-void ZithShow::addFixelsFromGroup(uint32_t groupId, std::set<uint16_t> &fixelIds, std::set<uint32_t> &visited)
+void ZithShow::addFixelsFromGroup(uint32_t groupId, std::set<uint16_t> &fixelIds,
+                                  std::set<uint32_t> &visited)
 {
     // A group that contains itself, directly or through others, is expanded once.
     if (!visited.insert(groupId).second)
         return;
     for (const FixOrGroupKey &key : groupMembers(groupId)) {
         switch (key.kind) {
-        case 3:
-            addFixelsFromGroup(key.id16(), fixelIds, visited);
-            break;
-        case 2:
-            fixelIds.insert(static_cast<uint16_t>(key.b3 * 256 + key.b4));
-            break;
+        case 3: addFixelsFromGroup(key.id16(), fixelIds, visited); break;
+        case 2: fixelIds.insert(static_cast<uint16_t>(key.b3 * 256 + key.b4)); break;
         case 1:
             for (uint16_t element : fixtureElementIds(key.id16()))
                 fixelIds.insert(element);
             break;
-        default:
-            break;
+        default: break;
         }
     }
 }

@@ -88,8 +88,12 @@ void IdAllocator::reset()
 // Array
 
 Array::Array(std::uint32_t arrayId, std::uint32_t capacity)
-    : m_arrayId(arrayId), m_options(0x80000000u), m_objectCount(0), m_db(nullptr),
-      m_crcStale(true), m_crc(0)
+    : m_arrayId(arrayId),
+      m_options(0x80000000u),
+      m_objectCount(0),
+      m_db(nullptr),
+      m_crcStale(true),
+      m_crc(0)
 {
     m_allocator.setHighestId(capacity == 0 ? 0 : capacity - 1);
 }
@@ -164,10 +168,9 @@ PointerBase Array::cloneObject(std::uint32_t id) const
 namespace {
 std::uint32_t crcWord(std::uint32_t value, std::uint32_t start)
 {
-    const unsigned char bytes[4] = {static_cast<unsigned char>(value >> 24),
-                                    static_cast<unsigned char>(value >> 16),
-                                    static_cast<unsigned char>(value >> 8),
-                                    static_cast<unsigned char>(value)};
+    const unsigned char bytes[4] = {
+        static_cast<unsigned char>(value >> 24), static_cast<unsigned char>(value >> 16),
+        static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
     return CRC32::generate(bytes, 4, start);
 }
 } // namespace
@@ -240,7 +243,8 @@ PointerBase Array::findNextEdit(std::uint32_t id) const
         raise(FindError, id);
 
     std::uint64_t from = (id == 0xFFFFFFFFu) ? 0 : static_cast<std::uint64_t>(id) + 1;
-    auto edit = edits->lower_bound(static_cast<std::uint32_t>(std::min<std::uint64_t>(from, 0xFFFFFFFFu)));
+    auto edit =
+        edits->lower_bound(static_cast<std::uint32_t>(std::min<std::uint64_t>(from, 0xFFFFFFFFu)));
     if (from > 0xFFFFFFFFu)
         edit = edits->end();
     // Next committed object at or above `from` (cached, so skipping removal markers does
@@ -284,11 +288,13 @@ PointerBase Array::findBackEdit(std::uint32_t id) const
     if (id == 0xFFFFFFFFu) {
         below = m_slots.size();
         if (!edits->empty())
-            below = std::max<std::uint64_t>(below, static_cast<std::uint64_t>(edits->rbegin()->first) + 1);
+            below = std::max<std::uint64_t>(below,
+                                            static_cast<std::uint64_t>(edits->rbegin()->first) + 1);
     } else {
         below = id;
     }
-    auto edit = edits->lower_bound(static_cast<std::uint32_t>(std::min<std::uint64_t>(below, 0xFFFFFFFFu)));
+    auto edit =
+        edits->lower_bound(static_cast<std::uint32_t>(std::min<std::uint64_t>(below, 0xFFFFFFFFu)));
     // `edit` is the first entry at or above `below`; entries below it are walked downward.
     std::uint64_t committed = std::min<std::uint64_t>(below, m_slots.size()); // one above
     auto retreatCommitted = [&] {
@@ -577,9 +583,18 @@ bool insideNotifications(const Array *array)
     Database *db = array ? array->getDatabase() : nullptr;
     return db && db->commitLock().heldByMe();
 }
-struct OptionalGuard {
-    explicit OptionalGuard(const CriticalSection *cs) : m_cs(cs) { if (m_cs) m_cs->lock(); }
-    ~OptionalGuard() { if (m_cs) m_cs->unlock(); }
+struct OptionalGuard
+{
+    explicit OptionalGuard(const CriticalSection *cs) : m_cs(cs)
+    {
+        if (m_cs)
+            m_cs->lock();
+    }
+    ~OptionalGuard()
+    {
+        if (m_cs)
+            m_cs->unlock();
+    }
     const CriticalSection *m_cs;
 };
 } // namespace

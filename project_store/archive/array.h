@@ -25,12 +25,14 @@ class PendingFiles;
 
 // One changed object of a commit. Ordered by object id alone, so a set holds at most one
 // change per object.
-struct ArrayObjectChange {
+struct ArrayObjectChange
+{
     ArrayObjectChange() : objectId(0xFFFFFFFFu) {}
     ArrayObjectChange(std::uint32_t id, const PointerBase &newH, const PointerBase &oldH)
-        : objectId(id), newHandle(newH), oldHandle(oldH)
-    {
-    }
+        : objectId(id),
+          newHandle(newH),
+          oldHandle(oldH)
+    {}
     bool operator<(const ArrayObjectChange &other) const { return objectId < other.objectId; }
 
     std::uint32_t objectId;

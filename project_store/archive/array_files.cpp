@@ -170,8 +170,8 @@ void Array::loadArray(smart_ptr<InStream> &holder, const QDir &folder,
     if (blockFolder.isDir()) {
         const QDir blocks(blockFolder.filePath());
         bool binary = true;
-        QStringList files = blocks.entryList({QLatin1String("*.") + binarySuffix}, QDir::Files,
-                                             QDir::Name);
+        QStringList files =
+            blocks.entryList({QLatin1String("*.") + binarySuffix}, QDir::Files, QDir::Name);
         if (files.isEmpty()) {
             files = blocks.entryList({QLatin1String("*.") + textSuffix}, QDir::Files, QDir::Name);
             binary = false;
@@ -237,9 +237,8 @@ void Array::saveArray(smart_ptr<OutStream> &holder, std::uint16_t version, const
         PendingFiles ownFiles;
         PendingFiles &files = pending ? *pending : ownFiles;
         const bool binary = (m_options & 0x80000000u) != 0;
-        const QString suffix = m_db ? (binary ? m_db->getBinaryExtension()
-                                              : m_db->getTextExtension())
-                                    : QString();
+        const QString suffix =
+            m_db ? (binary ? m_db->getBinaryExtension() : m_db->getTextExtension()) : QString();
         auto writeFile = [&](const QString &target, std::uint32_t first, std::uint32_t end) {
             const QString temporary = files.add(target);
             if (binary) {
@@ -267,8 +266,8 @@ void Array::saveArray(smart_ptr<OutStream> &holder, std::uint16_t version, const
                 const std::uint64_t last = start + split - 1;
                 bool write = all;
                 if (!write) {
-                    const std::size_t next = start == 0 ? m_dirty.find_first()
-                                                        : m_dirty.find_next(start - 1);
+                    const std::size_t next =
+                        start == 0 ? m_dirty.find_first() : m_dirty.find_next(start - 1);
                     write = next != decltype(m_dirty)::npos && next <= last;
                 }
                 if (!write)
@@ -277,8 +276,9 @@ void Array::saveArray(smart_ptr<OutStream> &holder, std::uint16_t version, const
                 if (split > 1)
                     name += QLatin1Char('-') + QString::number(last);
                 name += QLatin1Char('.') + suffix;
-                writeFile(blocks.filePath(name), static_cast<std::uint32_t>(start),
-                          static_cast<std::uint32_t>(std::min<std::uint64_t>(start + split, slotTotal)));
+                writeFile(
+                    blocks.filePath(name), static_cast<std::uint32_t>(start),
+                    static_cast<std::uint32_t>(std::min<std::uint64_t>(start + split, slotTotal)));
             }
         } else {
             writeFile(folder.filePath(m_name + QLatin1Char('.') + suffix), 0, slotTotal);
@@ -298,7 +298,8 @@ bool Database::saveArray(std::uint32_t arrayId, const QString &folder)
 {
     CriticalSectionGuard guard(m_saveLock);
     Array *array = findArray(arrayId);
-    struct SplitRestorer {
+    struct SplitRestorer
+    {
         Array *array;
         std::uint32_t split;
         ~SplitRestorer() { array->setStreamSplit(split); }

@@ -13,7 +13,8 @@ namespace Archive {
 
 namespace {
 
-struct Registry {
+struct Registry
+{
     std::shared_mutex mutex;
     std::map<std::uint32_t, std::unique_ptr<Database>> dbMap;
     std::atomic<std::uint32_t> current{0xFFFFFFFFu};
@@ -31,7 +32,8 @@ std::uint64_t microsecondsNow()
 }
 
 // Detaches the controller for the lifetime of the guard.
-struct DetachedController {
+struct DetachedController
+{
     DetachedController(Controller *&slot) : m_slot(slot), m_saved(slot) { slot = nullptr; }
     ~DetachedController() { m_slot = m_saved; }
     Controller *&m_slot;
@@ -92,9 +94,8 @@ void Database::initialise(const DatabaseInitialiser &init, const ArrayInitialise
     m_streamVersion = init.streamVersion;
     m_autoSaveDelay = init.autoSaveDelay;
     const std::int64_t fourTimes = static_cast<std::int64_t>(init.autoSaveDelay) * 4;
-    m_longestAutoSaveDelay = static_cast<int>(
-        std::max<std::int64_t>(init.longestAutoSaveDelay,
-                               std::min<std::int64_t>(fourTimes, 2147483647)));
+    m_longestAutoSaveDelay = static_cast<int>(std::max<std::int64_t>(
+        init.longestAutoSaveDelay, std::min<std::int64_t>(fourTimes, 2147483647)));
     connect(this, &Database::requestAutoSaveTimer, this, &Database::startAutoSaveTimer);
     m_initialised = true;
 }
@@ -201,8 +202,7 @@ void Database::addObject(std::uint32_t arrayId, std::uint32_t &objectId, const P
     PointerBase version = object;
     version.setSequenceNum(array->getObjectSequenceNum(id));
     Array::EditArray *edits = array->createEditArray(Thread::_idMe());
-    records.emplace_hint(records.end(), EditKey{arrayId, id},
-                         EditRecord(EditRecord::Add, version));
+    records.emplace_hint(records.end(), EditKey{arrayId, id}, EditRecord(EditRecord::Add, version));
     (*edits)[id] = version;
 }
 
@@ -248,11 +248,11 @@ void Database::removeObject(std::uint32_t arrayId, const PointerBase &object)
             // id claimed for it is given back at commit.
             r = EditRecord(EditRecord::AddedThenRemoved, PointerBase());
             break;
-        default:
-            break;
+        default: break;
         }
     } else {
-        records.emplace(key, EditRecord(EditRecord::Remove, PointerBase(), object.getSequenceNum()));
+        records.emplace(key,
+                        EditRecord(EditRecord::Remove, PointerBase(), object.getSequenceNum()));
     }
     if (!edits)
         edits = array->createEditArray(me);
@@ -418,8 +418,7 @@ bool Database::executeRecordList(RecordList &records, std::uint32_t time, bool r
                     failed = true;
                 ++it;
                 break;
-            default:
-                raise(InternalError, 0xFFFFFFFFu, 0xFFFFFFFFu);
+            default: raise(InternalError, 0xFFFFFFFFu, 0xFFFFFFFFu);
             }
         }
     } catch (...) {
@@ -441,7 +440,8 @@ bool Database::executeRecordList(RecordList &records, std::uint32_t time, bool r
     slotCounts.reserve(m_arrayOrder.size());
     for (Array *array : m_arrayOrder)
         slotCounts.push_back(array->slotCount());
-    struct EmptyRemoval {
+    struct EmptyRemoval
+    {
         Array *array;
         std::uint32_t id;
         PointerBase old;
@@ -458,22 +458,15 @@ bool Database::executeRecordList(RecordList &records, std::uint32_t time, bool r
             const bool forced = r.forcedTime != 0;
             const std::uint32_t storeTime = forced ? r.forcedTime : time;
             switch (r.kind) {
-            case EditRecord::Modify:
-                array->swap(id, r.version, storeTime, forced);
-                break;
-            case EditRecord::Add:
-                array->insert(id, r.version, storeTime, forced);
-                break;
+            case EditRecord::Modify: array->swap(id, r.version, storeTime, forced); break;
+            case EditRecord::Add: array->insert(id, r.version, storeTime, forced); break;
             case EditRecord::Remove:
                 if (forced && !array->getObject(id).hasObject())
                     emptyRemovals.push_back({array, id, array->getObject(id)});
                 array->remove(id, r.checkValue, storeTime, forced, nullptr);
                 break;
-            case EditRecord::Restore:
-                array->restore(id, r.version, time);
-                break;
-            default:
-                raise(InternalError, 0xFFFFFFFFu, 0xFFFFFFFFu);
+            case EditRecord::Restore: array->restore(id, r.version, time); break;
+            default: raise(InternalError, 0xFFFFFFFFu, 0xFFFFFFFFu);
             }
             if (array->changesTracked())
                 changedTracked = true;
@@ -515,7 +508,7 @@ void Database::sendChanges(std::vector<ArrayChangeSet> &changes, const char *wha
     const std::uint64_t elapsed = microsecondsNow() - start;
     if (elapsed > 5000)
         _gDebugPrint("WARNING - Database::%s() transponders took %lldus\n", what,
-                   static_cast<long long>(elapsed));
+                     static_cast<long long>(elapsed));
 }
 
 void Database::commitContext()
@@ -642,7 +635,7 @@ void Database::handleRemoteEdit(RecordList &records, std::uint32_t time)
     const std::uint64_t elapsed = microsecondsNow() - start;
     if (elapsed > 5000)
         _gDebugPrint("WARNING - Database::handleRemoteEdit() transponders took %lldus\n",
-                   static_cast<long long>(elapsed));
+                     static_cast<long long>(elapsed));
 }
 
 void Database::handleRemoteIdAllocation(bool allocate, std::uint32_t arrayId,
@@ -691,8 +684,7 @@ void Database::notifyObjectInserted(std::uint32_t arrayId, const PointerBase &st
         m_controller->objectInserted(arrayId, stored);
 }
 
-void Database::notifyObjectRemoved(std::uint32_t arrayId, std::uint32_t objectId,
-                                   std::uint32_t seq)
+void Database::notifyObjectRemoved(std::uint32_t arrayId, std::uint32_t objectId, std::uint32_t seq)
 {
     if (m_controller)
         m_controller->objectRemoved(arrayId, objectId, seq);

@@ -24,7 +24,8 @@ class QTimerEvent;
 namespace Archive {
 
 // Key of an edit record: array id, then object id (0xFFFFFFFF for a dependency).
-struct EditKey {
+struct EditKey
+{
     std::uint32_t arrayId;
     std::uint32_t objectId;
     bool operator<(const EditKey &o) const
@@ -38,14 +39,24 @@ struct EditKey {
 };
 
 // One pending edit of a transaction.
-struct EditRecord {
-    enum Kind { Modify = 0, Add = 1, Remove = 2, Dependency = 3, AddedThenRemoved = 4, Restore = 5 };
+struct EditRecord
+{
+    enum Kind {
+        Modify = 0,
+        Add = 1,
+        Remove = 2,
+        Dependency = 3,
+        AddedThenRemoved = 4,
+        Restore = 5
+    };
 
     EditRecord() : kind(Modify), checkValue(0), forcedTime(0) {}
     EditRecord(int k, const PointerBase &v, std::uint32_t check = 0, std::uint32_t forced = 0)
-        : kind(k), version(v), checkValue(check), forcedTime(forced)
-    {
-    }
+        : kind(k),
+          version(v),
+          checkValue(check),
+          forcedTime(forced)
+    {}
 
     int kind;
     PointerBase version;
@@ -73,7 +84,8 @@ public:
                                std::uint32_t removedSeq) = 0;
 };
 
-struct DatabaseInitialiser {
+struct DatabaseInitialiser
+{
     QString name;
     bool singleFile = false;
     bool binary = true;
@@ -86,14 +98,15 @@ struct DatabaseInitialiser {
 };
 
 // The arguments of Database::open. The file version and the metadata are written back.
-struct OpenInitialiser {
-    QString path;                  // file or folder to open, or to create for a new database
+struct OpenInitialiser
+{
+    QString path;                    // file or folder to open, or to create for a new database
     std::uint16_t streamVersion = 0; // the highest stream version accepted when reading
-    bool openExisting = true;      // false starts a new database at a path that must not exist
+    bool openExisting = true;        // false starts a new database at a path that must not exist
     std::function<void(std::uint32_t)> commitCallback; // copied into the database when set
     ProgressHandler *progress = nullptr;
     mutable std::uint16_t fileVersion = 0; // out: the stream version found in the file(s)
-    mutable QByteArray metadata;   // in: written from now on; out: what the file holds
+    mutable QByteArray metadata;           // in: written from now on; out: what the file holds
 };
 
 // Argument of the save operations: 0 = the database's own setting, 1 = binary streams,
@@ -102,7 +115,8 @@ typedef int DiskFormat;
 // 0 = the database's own setting, 1 = one stream file, any other value = database folder.
 typedef int ArchiveFormat;
 
-struct ArrayInitialiser {
+struct ArrayInitialiser
+{
     std::uint32_t arrayId; // 0xFFFFFFFF ends a table
     std::uint32_t options;
     QString name;
@@ -217,8 +231,8 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
-    void writeFolder(const QString &folder, std::uint16_t version, int binaryOverride,
-                     bool all, const QUuid &uuid, PendingFiles &pending);
+    void writeFolder(const QString &folder, std::uint16_t version, int binaryOverride, bool all,
+                     const QUuid &uuid, PendingFiles &pending);
     void writeSingleFile(const QString &target, std::uint16_t version, bool binary, bool all,
                          const QUuid &uuid, PendingFiles &pending, int binaryOverride);
 
@@ -294,7 +308,8 @@ std::uint32_t getArrayCapacity(std::uint32_t arrayId, std::uint32_t dbId = 0);
 std::uint32_t getArrayObjectCount(std::uint32_t arrayId, std::uint32_t dbId = 0);
 
 // Reading
-ConstObjectPtr<ObjectBase> get(std::uint32_t arrayId, std::uint32_t objectId, std::uint32_t dbId = 0);
+ConstObjectPtr<ObjectBase> get(std::uint32_t arrayId, std::uint32_t objectId,
+                               std::uint32_t dbId = 0);
 ConstObjectPtr<ObjectBase> get(const ObjectTag &tag);
 ConstObjectPtr<ObjectBase> getFromContext(std::uint32_t arrayId, std::uint32_t objectId,
                                           std::uint32_t dbId = 0);

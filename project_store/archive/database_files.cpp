@@ -185,9 +185,8 @@ void Database::open(const OpenInitialiser &init)
         m_commitCallback = init.commitCallback;
 }
 
-void Database::writeSingleFile(const QString &target, std::uint16_t version, bool binary,
-                               bool all, const QUuid &uuid, PendingFiles &pending,
-                               int binaryOverride)
+void Database::writeSingleFile(const QString &target, std::uint16_t version, bool binary, bool all,
+                               const QUuid &uuid, PendingFiles &pending, int binaryOverride)
 {
     const QString temporary = pending.add(target);
     BinaryOutStream *binaryStream = nullptr;
@@ -326,7 +325,8 @@ bool Database::package(const QString &target, std::uint16_t version, DiskFormat 
         if (temporary.isEmpty())
             raise(FileSaveError, 0xFFFFFFFFu, 0xFFFFFFFFu);
     }
-    struct TemporaryRemover {
+    struct TemporaryRemover
+    {
         QString path;
         bool isFile;
         ~TemporaryRemover()

@@ -116,13 +116,15 @@ void DirectoryTransponderBase::checkChanges(std::uint32_t arrayId,
     // New and old number of every object whose number changed, by object id.
     std::map<std::uint32_t, std::pair<decimal, decimal>> changed;
     auto recordNew = [&](const std::pair<const decimal, std::uint32_t> &entry) {
-        changed.emplace(entry.second, std::make_pair(DirectoryBase::noNumber(),
-                                                     DirectoryBase::noNumber()))
+        changed
+            .emplace(entry.second,
+                     std::make_pair(DirectoryBase::noNumber(), DirectoryBase::noNumber()))
             .first->second.first = entry.first;
     };
     auto recordOld = [&](const std::pair<const decimal, std::uint32_t> &entry) {
-        changed.emplace(entry.second, std::make_pair(DirectoryBase::noNumber(),
-                                                     DirectoryBase::noNumber()))
+        changed
+            .emplace(entry.second,
+                     std::make_pair(DirectoryBase::noNumber(), DirectoryBase::noNumber()))
             .first->second.second = entry.first;
     };
 

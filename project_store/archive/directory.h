@@ -84,8 +84,8 @@ public:
     {
         auto found = m_numberToId.find(number);
         if (found == m_numberToId.end())
-            throw Archive::archive_exception(Archive::DirectoryNumberNotUsed, 0xFFFFFFFFu,
-                                             ArrayId, resolvedDbId(dbId));
+            throw Archive::archive_exception(Archive::DirectoryNumberNotUsed, 0xFFFFFFFFu, ArrayId,
+                                             resolvedDbId(dbId));
         const std::uint32_t id = found->second;
         const Archive::ConstObjectPtr<Archive::ObjectBase> object =
             Archive::getFromContext(ArrayId, id, dbId);
@@ -109,11 +109,13 @@ template <class T, std::uint32_t ArrayId>
 struct DirectoryClassTag;
 
 template <>
-struct DirectoryClassTag<Trigger, 16u> {
+struct DirectoryClassTag<Trigger, 16u>
+{
     static constexpr std::uint32_t value = 170;
 };
 template <>
-struct DirectoryClassTag<DaliScene, 13u> {
+struct DirectoryClassTag<DaliScene, 13u>
+{
     static constexpr std::uint32_t value = 201;
 };
 

@@ -103,7 +103,10 @@ QString getErrorString(int code)
 
 archive_exception::archive_exception(Error code, std::uint32_t objectId, std::uint32_t arrayId,
                                      std::uint32_t dbId)
-    : std::runtime_error(std::string()), m_code(code), m_objectId(objectId), m_arrayId(arrayId),
+    : std::runtime_error(std::string()),
+      m_code(code),
+      m_objectId(objectId),
+      m_arrayId(arrayId),
       m_dbId(dbId)
 {
     std::snprintf(m_text, sizeof m_text, "Archive error %d (ObjId %u, ArrayId %u, dbId %u)",

@@ -22,16 +22,18 @@ class PointerBase
 {
 public:
     // Deleter of the removal marker's count: the sentinel is never destroyed.
-    struct CustomDeleter {
+    struct CustomDeleter
+    {
         void operator()(ObjectBase *) const {}
     };
 
     PointerBase() noexcept : m_seq(0), m_time(0) {}
     // Takes ownership of a newly created object.
     explicit PointerBase(ObjectBase *object, std::uint32_t seq = 0, std::uint32_t time = 0)
-        : m_object(object), m_seq(seq), m_time(time)
-    {
-    }
+        : m_object(object),
+          m_seq(seq),
+          m_time(time)
+    {}
 
     static PointerBase removalMarker(std::uint32_t seq = 0, std::uint32_t time = 0);
 
@@ -100,8 +102,7 @@ public:
     ConstObjectPtr() noexcept = default;
     explicit ConstObjectPtr(T *object, std::uint32_t seq = 0, std::uint32_t time = 0)
         : PointerBase(object, seq, time)
-    {
-    }
+    {}
     ConstObjectPtr(const PointerBase &other) : PointerBase(castFrom<T>(other)) {}
     ConstObjectPtr &operator=(const PointerBase &other)
     {
@@ -123,8 +124,7 @@ public:
     ObjectPtr() noexcept = default;
     explicit ObjectPtr(T *object, std::uint32_t seq = 0, std::uint32_t time = 0)
         : PointerBase(object, seq, time)
-    {
-    }
+    {}
     ObjectPtr(const PointerBase &other) : PointerBase(castFrom<T>(other)) {}
     ObjectPtr &operator=(const PointerBase &other)
     {
@@ -144,9 +144,10 @@ class ObjectTag
 public:
     ObjectTag() : dbId(0xFFFFFFFFu), arrayId(0xFFFFFFFFu), objectId(0xFFFFFFFFu) {}
     ObjectTag(std::uint32_t db, std::uint32_t array, std::uint32_t object)
-        : dbId(db), arrayId(array), objectId(object)
-    {
-    }
+        : dbId(db),
+          arrayId(array),
+          objectId(object)
+    {}
 
     void load(InStream &in);
     void save(OutStream &out) const;

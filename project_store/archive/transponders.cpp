@@ -34,7 +34,10 @@ Array *observedArray(std::uint32_t &dbId, std::uint32_t arrayId)
 
 ObjectTransponder::ObjectTransponder(std::uint32_t arrayId, std::uint32_t objectId,
                                      std::uint32_t dbId)
-    : m_dbId(dbId), m_arrayId(arrayId), m_objectId(objectId), m_callback(nullptr),
+    : m_dbId(dbId),
+      m_arrayId(arrayId),
+      m_objectId(objectId),
+      m_callback(nullptr),
       m_userData(nullptr)
 {
     static const int registered =
@@ -66,7 +69,10 @@ void ObjectTransponder::test(const Transponder::Signal &signal)
 }
 
 ArrayTransponder::ArrayTransponder(std::uint32_t arrayId, std::uint32_t dbId)
-    : m_dbId(dbId), m_arrayId(arrayId), m_callback(nullptr), m_userData(nullptr)
+    : m_dbId(dbId),
+      m_arrayId(arrayId),
+      m_callback(nullptr),
+      m_userData(nullptr)
 {
     static const int registered =
         qRegisterMetaType<Archive::ArrayChangeSignal>("Archive::ArrayChangeSignal");

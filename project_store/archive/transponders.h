@@ -17,9 +17,12 @@ public:
     ObjectChangeSignal() : dbId(0xFFFFFFFFu), arrayId(0xFFFFFFFFu), objectId(0xFFFFFFFFu) {}
     ObjectChangeSignal(std::uint32_t db, std::uint32_t array, std::uint32_t object,
                        const PointerBase &newH, const PointerBase &oldH)
-        : dbId(db), arrayId(array), objectId(object), newHandle(newH), oldHandle(oldH)
-    {
-    }
+        : dbId(db),
+          arrayId(array),
+          objectId(object),
+          newHandle(newH),
+          oldHandle(oldH)
+    {}
 
     std::uint32_t dbId;
     std::uint32_t arrayId;
@@ -35,9 +38,10 @@ class ArrayChangeSignal : public Transponder::Signal
 public:
     ArrayChangeSignal() : dbId(0xFFFFFFFFu), arrayId(0xFFFFFFFFu) {}
     ArrayChangeSignal(std::uint32_t db, std::uint32_t array, const ArrayChangeSet &set)
-        : dbId(db), arrayId(array), changes(set)
-    {
-    }
+        : dbId(db),
+          arrayId(array),
+          changes(set)
+    {}
 
     std::uint32_t dbId;
     std::uint32_t arrayId;

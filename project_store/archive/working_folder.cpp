@@ -43,9 +43,9 @@ std::unique_ptr<QLockFile> makeLock(const QString &folder)
 } // namespace
 
 ProjectWorkingFolder::ProjectWorkingFolder(bool keepFolder, std::uint32_t maxFolders)
-    : m_maxFolders(maxFolders), m_keepFolder(keepFolder)
-{
-}
+    : m_maxFolders(maxFolders),
+      m_keepFolder(keepFolder)
+{}
 
 ProjectWorkingFolder::~ProjectWorkingFolder()
 {
@@ -99,7 +99,7 @@ QString ProjectWorkingFolder::workingFolderName(const QString &projectPath, cons
         path.replace(QLatin1Char('\\'), QLatin1Char('/'));
         name += QLatin1Char('-')
                 + QString::fromLatin1(
-                      QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Md5).toHex());
+                    QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Md5).toHex());
     }
     return name;
 }
@@ -131,8 +131,7 @@ bool ProjectWorkingFolder::createWorkingFolder(const QUuid &uuid, const QString 
 
 void ProjectWorkingFolder::checkWorkingFolderCount(const QString &parent)
 {
-    const QFileInfoList folders =
-        QDir(parent).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QFileInfoList folders = QDir(parent).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
 
     std::vector<std::pair<QDateTime, QString>> stamped;
     QStringList unstamped;
@@ -276,9 +275,8 @@ bool ProjectWorkingFolder::compressWorkingFolder(const QString &packageFile,
     if (!file.open(QIODevice::WriteOnly)) {
         const int error = errno;
         // Some refusals (a folder at the target) come from the toolkit, not the system.
-        m_lastError = tr("Error %1 (%2)")
-                          .arg(error)
-                          .arg(error != 0 ? errnoText(error) : file.errorString());
+        m_lastError =
+            tr("Error %1 (%2)").arg(error).arg(error != 0 ? errnoText(error) : file.errorString());
         return false;
     }
 
@@ -293,7 +291,8 @@ bool ProjectWorkingFolder::compressWorkingFolder(const QString &packageFile,
     if (!file.commit()) {
         const QFileDevice::FileError error = file.error();
         if (error == QFileDevice::RenameError)
-            m_lastError = tr("Failed to save file. If it already exists, it might not be writable.");
+            m_lastError =
+                tr("Failed to save file. If it already exists, it might not be writable.");
         else
             m_lastError = Frelm::getFileErrorString(error);
         return false;

@@ -45,8 +45,7 @@ QuorvelOrinthProject::LockBreakDecider &lockBreakDecider()
 
 QuorvelBaseProject::QuorvelBaseProject(bool keepFolder, std::uint32_t maxFolders)
     : ProjectWorkingFolder(keepFolder, maxFolders)
-{
-}
+{}
 
 bool QuorvelBaseProject::_writeHeader(QIODevice &device, const QUuid &uuid,
                                       const QuorvelProjectType &type)
@@ -165,8 +164,8 @@ QUuid QuorvelOrinthProject::getProjectUuid() const
 
 QDateTime QuorvelOrinthProject::getWorkingFolderTimestamp(const QString &folder) const
 {
-    const QFileInfo hidden(folder + QLatin1Char('/') + Quorvel::archiveFolderName
-                           + QLatin1Char('/') + Quorvel::archiveHiddenFileName);
+    const QFileInfo hidden(folder + QLatin1Char('/') + Quorvel::archiveFolderName + QLatin1Char('/')
+                           + Quorvel::archiveHiddenFileName);
     if (!hidden.exists())
         return QDateTime();
     return hidden.lastModified();
@@ -203,8 +202,8 @@ bool QuorvelOrinthProject::compressProjectInternal(QIODevice &device, quint64 &s
     return compressProjectInternal(device, filter, size, progress);
 }
 
-bool QuorvelOrinthProject::compressProjectInternal(QIODevice &device, Filter &filter,
-                                                   quint64 &size, ProgressHandler &progress) const
+bool QuorvelOrinthProject::compressProjectInternal(QIODevice &device, Filter &filter, quint64 &size,
+                                                   ProgressHandler &progress) const
 {
     FileArchive archive;
     if (!archive.open(FileArchive::Write, device, FileArchive::TarGz))
@@ -218,7 +217,8 @@ bool QuorvelOrinthProject::compressProjectInternal(QIODevice &device, Filter &fi
     progress.setText(tr("Saving project"));
     progress.setSubtext(QString());
     progress.start(std::vector<std::uint32_t>(wholeProject ? 5 : 7, 1), 0);
-    struct FinishProgress {
+    struct FinishProgress
+    {
         ProgressHandler &progress;
         ~FinishProgress() { progress.finish(); }
     } finishProgress{progress};
@@ -229,9 +229,8 @@ bool QuorvelOrinthProject::compressProjectInternal(QIODevice &device, Filter &fi
         ok = archive.addEntry(archiveFolder) && ok;
     } else {
         std::lock_guard<std::mutex> guard(m_mutex);
-        const QFileInfoList files = QDir(archiveFolder)
-                                        .entryInfoList(QDir::Files | QDir::Hidden
-                                                       | QDir::NoDotAndDotDot);
+        const QFileInfoList files =
+            QDir(archiveFolder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
         for (const QFileInfo &info : files) {
             const QString name = info.fileName();
             if (name == filteredCuelistFileName || name == filteredFrameArrayFileName)
@@ -261,8 +260,8 @@ bool QuorvelOrinthProject::compressProjectInternal(QIODevice &device, Filter &fi
                     workingFolder + QLatin1Char('/') + arrayName + QStringLiteral(".qorv");
                 temporaries << file;
                 Archive::saveArray(array.first, workingFolder, 0);
-                ok = archive.addEntry(file, Quorvel::archiveFolderName + QLatin1Char('/')
-                                                + array.second)
+                ok = archive.addEntry(file,
+                                      Quorvel::archiveFolderName + QLatin1Char('/') + array.second)
                      && ok;
             }
         } catch (const std::exception &) {
@@ -275,9 +274,8 @@ bool QuorvelOrinthProject::compressProjectInternal(QIODevice &device, Filter &fi
 
     progress.progress(1);
     progress.setSubtext(tr("Saving resources..."));
-    ProjectResourceManager::get().addResourcesToArchive(archive, filter.resourceTypes,
-                                                        filter.includedResources,
-                                                        filter.presentKeys, &progress);
+    ProjectResourceManager::get().addResourcesToArchive(
+        archive, filter.resourceTypes, filter.includedResources, filter.presentKeys, &progress);
     progress.progress(2);
 
     progress.setSubtext(tr("Saving custom web interface..."));
@@ -308,8 +306,8 @@ bool QuorvelOrinthProject::compressProjectInternal(QIODevice &device, Filter &fi
                 const QString idText = info.fileName().section(QLatin1Char('.'), 0, 0);
                 // A text that is not a number is looked up as id 0.
                 const std::uint32_t id = idText.toUInt();
-                const QString entryName = Quorvel::frameArrayWorkingFolderName
-                                          + QStringLiteral("/%1.fa").arg(idText);
+                const QString entryName =
+                    Quorvel::frameArrayWorkingFolderName + QStringLiteral("/%1.fa").arg(idText);
                 bool present = false;
                 try {
                     const Archive::ConstObjectPtr<Archive::ObjectBase> object =

@@ -35,7 +35,8 @@ public:
     static bool _writeHeader(QIODevice &device, const QUuid &uuid, const QuorvelProjectType &type);
     // The header's length (23, or 22 for version 0); -2 when the data ends inside it, -1
     // with error set for anything else.
-    static int _readHeader(QIODevice &device, QUuid &uuid, QuorvelProjectType &type, QString &error);
+    static int _readHeader(QIODevice &device, QUuid &uuid, QuorvelProjectType &type,
+                           QString &error);
 
     QString getWorkingFolderParentPath() const override;
     bool writeHeader(QIODevice &device, const QUuid &uuid) override;
@@ -108,4 +109,4 @@ public:
 namespace Quorvel {
 // The working-folder sub-folder of the frame-array files.
 extern const QString frameArrayWorkingFolderName; // "framearrays"
-}
+} // namespace Quorvel

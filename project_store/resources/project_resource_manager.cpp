@@ -28,15 +28,18 @@ struct HashLess
     bool operator()(const QByteArray &a, const QByteArray &b) const
     {
         const int common = std::min(a.size(), b.size());
-        const int order = common > 0 ? std::memcmp(a.constData(), b.constData(), std::size_t(common)) : 0;
+        const int order =
+            common > 0 ? std::memcmp(a.constData(), b.constData(), std::size_t(common)) : 0;
         if (order != 0)
             return order < 0;
         return a.size() < b.size();
     }
 };
 
-struct ByKey {};
-struct ByHash {};
+struct ByKey
+{};
+struct ByHash
+{};
 
 using EntryContainer = boost::multi_index_container<
     ResourceEntry,
@@ -103,10 +106,7 @@ struct ProjectResourceManager::Entries
     }
 
     // Appends in insertion order; an entry whose key is already known is dropped.
-    bool append(ResourceEntry entry)
-    {
-        return container.push_back(std::move(entry)).second;
-    }
+    bool append(ResourceEntry entry) { return container.push_back(std::move(entry)).second; }
 };
 
 ProjectResourceManager &ProjectResourceManager::get()
@@ -115,10 +115,7 @@ ProjectResourceManager &ProjectResourceManager::get()
     return registry;
 }
 
-ProjectResourceManager::ProjectResourceManager()
-    : m_entries(std::make_unique<Entries>())
-{
-}
+ProjectResourceManager::ProjectResourceManager() : m_entries(std::make_unique<Entries>()) {}
 
 ProjectResourceManager::~ProjectResourceManager() = default;
 
@@ -263,7 +260,8 @@ void ProjectResourceManager::indexEmbeddedResources(const QString &folder)
     }
 }
 
-void ProjectResourceManager::copyResourcesToWorkingFolder(const QString &folder, ResourceTypes types)
+void ProjectResourceManager::copyResourcesToWorkingFolder(const QString &folder,
+                                                          ResourceTypes types)
 {
     const std::uint32_t requested = std::uint32_t(types) & ~std::uint32_t(EmbeddedResource);
     const QString target = resourceFolderOf(folder);
@@ -274,7 +272,9 @@ void ProjectResourceManager::copyResourcesToWorkingFolder(const QString &folder,
         if (!(it->typeMask & requested)) {
             // Its copy no longer belongs to the project; deactivateProject deletes it.
             if (!it->relativePath.isEmpty())
-                ordered.modify(it, [](ResourceEntry &entry) { entry.typeMask &= ~std::uint32_t(EmbeddedResource); });
+                ordered.modify(it, [](ResourceEntry &entry) {
+                    entry.typeMask &= ~std::uint32_t(EmbeddedResource);
+                });
             continue;
         }
         if (!it->relativePath.isEmpty() || !hasUseAmong(*it, requested))
@@ -303,16 +303,18 @@ void ProjectResourceManager::addResourcesToArchive(FileArchive &archive, Resourc
     const std::uint32_t mask = std::uint32_t(types);
     std::vector<std::pair<QString, QString>> queue; // source file, entry name
     for (const ResourceEntry &entry : m_entries->container) {
-        const bool taken = included.count(entry.key) != 0
-            || ((entry.typeMask & mask) && hasUseAmong(entry, mask));
+        const bool taken =
+            included.count(entry.key) != 0 || ((entry.typeMask & mask) && hasUseAmong(entry, mask));
         if (!taken)
             continue;
-        const QString name = Quorvel::projectResourcesFolderName + QLatin1Char('/') + embeddedFileName(entry);
+        const QString name =
+            Quorvel::projectResourcesFolderName + QLatin1Char('/') + embeddedFileName(entry);
         // The receiver already has the file: an empty entry tells it to keep its own.
         if (present.count(entry.key) != 0)
             archive.touchEntry(name);
         else
-            queue.emplace_back(entry.relativePath.isEmpty() ? entry.absolutePath : entry.relativePath, name);
+            queue.emplace_back(
+                entry.relativePath.isEmpty() ? entry.absolutePath : entry.relativePath, name);
     }
     if (queue.empty())
         return;

@@ -38,7 +38,7 @@
  *
  *  3. A start-up test of the library checks its classes with registrationProblems().
  */
-#define QUORVEL_REGISTRATION_ANCHOR(library)                                               \
+#define QUORVEL_REGISTRATION_ANCHOR(library)                                                       \
     extern "C" void quorvel_registration_anchor_##library() {}
 
 namespace Quorvel {

@@ -181,7 +181,8 @@ constexpr std::uint32_t ProjectReplication = 336;
 // name of their enclosing class, and a lookup by name gives the first row), the class,
 // whether the class has a factory (abstract classes have none) and the subsystem that
 // defines it.
-struct ClassTagRow {
+struct ClassTagRow
+{
     std::uint32_t tag;
     const char *name;
     const char *className;

@@ -30,8 +30,7 @@ QDataStream &operator<<(QDataStream &stream, const ArchiveMetaData &metadata)
                               static_cast<char>(metadata.softwareVersion.minorVersion),
                               static_cast<char>(metadata.softwareVersion.patch),
                               static_cast<char>(metadata.softwareVersion.release)};
-    stream << static_cast<qint32>(metadata.version) << QByteArray(software, 4)
-           << metadata.revision;
+    stream << static_cast<qint32>(metadata.version) << QByteArray(software, 4) << metadata.revision;
     return stream;
 }
 

@@ -21,14 +21,16 @@ QString getBuildRevision();
 } // namespace BuildInfo
 
 // The metadata block that a project database writes into its hidden project file.
-struct ArchiveMetaData {
+struct ArchiveMetaData
+{
     static constexpr std::int32_t currentVersion = 1;
 
     ArchiveMetaData() = default;
     ArchiveMetaData(std::int32_t v, const SoftwareVersion &software, const QString &rev)
-        : version(v), softwareVersion(software), revision(rev)
-    {
-    }
+        : version(v),
+          softwareVersion(software),
+          revision(rev)
+    {}
 
     std::int32_t version = 0;
     SoftwareVersion softwareVersion;
@@ -42,7 +44,8 @@ QDataStream &operator>>(QDataStream &stream, ArchiveMetaData &metadata);
 
 // The manifest record of a package: the package filter's controller and manifest value,
 // 0xFFFFFFFF each for a whole project.
-struct MigrationData {
+struct MigrationData
+{
     static constexpr std::uint32_t magic = 0x4B657370u; // "Kesp"
     static constexpr std::uint16_t recordVersion = 1;
 

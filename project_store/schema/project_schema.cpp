@@ -86,8 +86,7 @@ Archive::DatabaseInitialiser projectDatabaseInitialiser()
 
 void initialiseOpenInitialiser(Archive::OpenInitialiser &init)
 {
-    const ArchiveMetaData metadata(ArchiveMetaData::currentVersion,
-                                   SoftwareVersion::currentVersion,
+    const ArchiveMetaData metadata(ArchiveMetaData::currentVersion, SoftwareVersion::currentVersion,
                                    BuildInfo::getBuildRevision());
     init.metadata.clear();
     QDataStream stream(&init.metadata, QIODevice::WriteOnly);

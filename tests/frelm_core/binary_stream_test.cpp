@@ -145,19 +145,33 @@ TEST(BinaryStreamLayout, ValuesContainersAndTags)
          },
          "11 70"},
         {"raw data as is", [](OutStream &o) { o.writeRawData("\x01\x02\x03", 3); }, "01 02 03"},
-        {"empty container", [](OutStream &o) { o << std::vector<unsigned>(); }, "00 06 00 00 00 00"},
-        {"vector of bytes", [](OutStream &o) { o << std::vector<unsigned char>{1, 2}; },
+        {"empty container", [](OutStream &o) { o << std::vector<unsigned>(); },
+         "00 06 00 00 00 00"},
+        {"vector of bytes",
+         [](OutStream &o) {
+             o << std::vector<unsigned char>{1, 2};
+         },
          "00 06 00 00 00 02 01 02"},
         {"list of pairs",
-         [](OutStream &o) { o << std::list<std::pair<unsigned short, bool>>{{5, true}}; },
+         [](OutStream &o) {
+             o << std::list<std::pair<unsigned short, bool>>{{5, true}};
+         },
          "00 07 00 00 00 01 00 10 00 05 01"},
         {"map in key order",
-         [](OutStream &o) { o << std::map<unsigned, QString>{{2, "B"}, {1, "A"}}; },
+         [](OutStream &o) {
+             o << std::map<unsigned, QString>{{2, "B"}, {1, "A"}};
+         },
          "00 08 00 00 00 02 00 00 00 01 00 00 00 02 00 41 00 00 00 02 00 00 00 02 00 42"},
-        {"set of strings", [](OutStream &o) { o << std::set<QString>{"b", "a"}; },
+        {"set of strings",
+         [](OutStream &o) {
+             o << std::set<QString>{"b", "a"};
+         },
          "00 09 00 00 00 02 00 00 00 02 00 61 00 00 00 02 00 62"},
         {"QList", [](OutStream &o) { o << QList<int>{3}; }, "00 1F 00 00 00 01 00 00 00 03"},
-        {"array", [](OutStream &o) { o << std::array<unsigned char, 2>{9, 8}; },
+        {"array",
+         [](OutStream &o) {
+             o << std::array<unsigned char, 2>{9, 8};
+         },
          "00 22 00 00 00 02 09 08"},
         {"bit set of 0 bits", [](OutStream &o) { o << StreamBitSet(); }, "00 18 00 00 00 00"},
         {"bit set of 9 bits",
@@ -176,10 +190,12 @@ TEST(BinaryStreamLayout, ValuesContainersAndTags)
          "00 18 00 00 00 21 00 02 00 00 01"},
         {"DateTime", [](OutStream &o) { o << sampleDateTime(); }, "00 23 05 1E 12 05 0B 02 1A"},
         {"vector of value records",
-         [](OutStream &o) { o << std::vector<TestRecord>{TestRecord{}, TestRecord{}}; },
+         [](OutStream &o) {
+             o << std::vector<TestRecord>{TestRecord{}, TestRecord{}};
+         },
          "00 06 00 00 00 02 03 88 00 00 03 88 00 00"},
-        {"null polymorphic member",
-         [](OutStream &o) { writePolymorphicMember(o, nullptr); }, "00 12"},
+        {"null polymorphic member", [](OutStream &o) { writePolymorphicMember(o, nullptr); },
+         "00 12"},
         {"polymorphic member",
          [](OutStream &o) {
              TestItem item;
@@ -247,7 +263,8 @@ TEST(BinaryStreamLayout, ValuesReadBackAsWritten)
     QVariant variant;
     QStringList list;
     reader.in >> i >> s >> sc >> ull >> u >> us >> uc >> f >> d >> b >> text >> point >> pointF
-        >> array >> readUuid >> readStamp >> date >> time >> rect >> size >> sizeF >> variant >> list;
+        >> array >> readUuid >> readStamp >> date >> time >> rect >> size >> sizeF >> variant
+        >> list;
     EXPECT_EQ(-7, i);
     EXPECT_EQ(-3, s);
     EXPECT_EQ(-5, sc);
@@ -310,7 +327,8 @@ TEST(StreamContainers, ValueRecordsAndFrameTags)
         o << records;
         o.writeEndTag(TAG_TestFrame);
     }));
-    EXPECT_TRUE(sameBytes(hexBytes("03 89 00 06 00 00 00 02 03 88 00 00 03 88 12 34"), reader.bytes));
+    EXPECT_TRUE(
+        sameBytes(hexBytes("03 89 00 06 00 00 00 02 03 88 00 00 03 88 12 34"), reader.bytes));
     std::vector<TestRecord> read;
     reader.in.readStartTag(TAG_TestFrame);
     reader.in >> read;
@@ -375,8 +393,8 @@ TEST_F(BinaryFiles, HeaderWithVersionAndNoHeaderData)
     out.open(path("plain.qorv"));
     out << 1u;
     out.close();
-    EXPECT_TRUE(sameBytes(hexBytes(FileStart146) + hexBytes("00 00 00 01"),
-                          readFile(path("plain.qorv"))));
+    EXPECT_TRUE(
+        sameBytes(hexBytes(FileStart146) + hexBytes("00 00 00 01"), readFile(path("plain.qorv"))));
 
     BinaryInStream in;
     EXPECT_EQ(0xFFFF, in.version);
@@ -444,8 +462,7 @@ TEST_F(BinaryFiles, OpenAndReadErrors)
          "Tag mismatch when trying to read opening tag vector"},
         {"tag without a name", readBody([](BinaryInStream &in) { in.readStartTag(15); }),
          "Bad registry lookup, number 15"},
-        {"past the end",
-         readBody([](BinaryInStream &in) {
+        {"past the end", readBody([](BinaryInStream &in) {
              in.readStartTag(TAG_list);
              unsigned a = 0, b = 0;
              in >> a >> b; // b is beyond the data: read as 0, reported at the next tag
@@ -454,8 +471,7 @@ TEST_F(BinaryFiles, OpenAndReadErrors)
              in.readStartTag(TAG_list);
          }),
          "Error reading from file"},
-        {"peek past the end",
-         readBody([](BinaryInStream &in) {
+        {"peek past the end", readBody([](BinaryInStream &in) {
              unsigned a = 0;
              in >> a >> a;
              in.peekTag();

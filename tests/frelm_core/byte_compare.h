@@ -27,7 +27,8 @@ inline ::testing::AssertionResult sameBytes(const QByteArray &expected, const QB
     while (offset < expected.size() && offset < actual.size() && expected[offset] == actual[offset])
         ++offset;
     auto at = [](const QByteArray &b, int i) {
-        return i < b.size() ? QByteArray(1, b[i]).toHex().toUpper().toStdString() : std::string("end");
+        return i < b.size() ? QByteArray(1, b[i]).toHex().toUpper().toStdString()
+                            : std::string("end");
     };
     return ::testing::AssertionFailure()
            << "first difference at offset " << offset << ": expected " << at(expected, offset)

@@ -13,7 +13,8 @@ struct HsiCase
     std::uint32_t hue, saturation, intensity;
 };
 
-class RgbToHsiTable : public ::testing::TestWithParam<HsiCase> {};
+class RgbToHsiTable : public ::testing::TestWithParam<HsiCase>
+{};
 
 TEST_P(RgbToHsiTable, GivesExactFixedPointValues)
 {
@@ -25,24 +26,23 @@ TEST_P(RgbToHsiTable, GivesExactFixedPointValues)
     EXPECT_EQ(c.intensity, i);
 }
 
-INSTANTIATE_TEST_SUITE_P(Colours, RgbToHsiTable, ::testing::Values(
-    HsiCase{255, 0, 0, 65536, 65536, 65536},
-    HsiCase{0, 255, 0, 21845, 65536, 65536},
-    HsiCase{0, 0, 255, 43691, 65536, 65536},
-    HsiCase{255, 255, 0, 10923, 65536, 65536},
-    HsiCase{255, 128, 0, 5483, 65536, 65536},
-    HsiCase{255, 255, 255, 0, 0, 65536},
-    HsiCase{128, 128, 128, 0, 0, 32897},
-    HsiCase{0, 0, 0, 0, 0, 0},
-    HsiCase{10, 20, 30, 38229, 43691, 7710},
-    HsiCase{1, 0, 0, 65536, 65536, 257},
-    // Inputs above 255 count as 255.
-    HsiCase{300, 0, 0, 65536, 65536, 65536},
-    HsiCase{300, 300, 300, 0, 0, 65536}));
+INSTANTIATE_TEST_SUITE_P(
+    Colours, RgbToHsiTable,
+    ::testing::Values(
+        HsiCase{255, 0, 0, 65536, 65536, 65536}, HsiCase{0, 255, 0, 21845, 65536, 65536},
+        HsiCase{0, 0, 255, 43691, 65536, 65536}, HsiCase{255, 255, 0, 10923, 65536, 65536},
+        HsiCase{255, 128, 0, 5483, 65536, 65536}, HsiCase{255, 255, 255, 0, 0, 65536},
+        HsiCase{128, 128, 128, 0, 0, 32897}, HsiCase{0, 0, 0, 0, 0, 0},
+        HsiCase{10, 20, 30, 38229, 43691, 7710}, HsiCase{1, 0, 0, 65536, 65536, 257},
+        // Inputs above 255 count as 255.
+        HsiCase{300, 0, 0, 65536, 65536, 65536}, HsiCase{300, 300, 300, 0, 0, 65536}));
 
 TEST(HsiToRgb, ExactComponents)
 {
-    const struct { std::uint32_t h, s, i, r, g, b; } rows[] = {
+    const struct
+    {
+        std::uint32_t h, s, i, r, g, b;
+    } rows[] = {
         {5483, 65536, 65536, 255, 128, 0},
         {21845, 65536, 65536, 0, 255, 0},
         {43691, 65536, 65536, 0, 0, 255},
@@ -123,7 +123,10 @@ TEST(HsiToRgb, RoundTripWithinOnePerChannel)
 
 TEST(FloatHsi, PrimariesAndGrey)
 {
-    struct Row { float r, g, b, h, s, i; };
+    struct Row
+    {
+        float r, g, b, h, s, i;
+    };
     const Row rows[] = {
         {1.0f, 0.0f, 0.0f, 5.0f / 6.0f + 1.0f / 6.0f, 1.0f, 1.0f},
         {0.0f, 1.0f, 0.0f, 2.0f / 6.0f, 1.0f, 1.0f},
@@ -171,7 +174,10 @@ TEST(FloatHsi, HueJustBelowZeroIsRed)
 
 TEST(Res16Hsi, FullScaleValues)
 {
-    struct Row { std::uint32_t r, g, b, h, s, i; };
+    struct Row
+    {
+        std::uint32_t r, g, b, h, s, i;
+    };
     const Row rows[] = {
         {65536, 0, 0, 65536, 65536, 65536},
         {0, 65536, 0, 21845, 65536, 65536},

@@ -31,8 +31,7 @@ struct CommandLineCase
 };
 
 class CommandLineTable : public ::testing::TestWithParam<CommandLineCase>
-{
-};
+{};
 
 CommandLineArguments parseArguments(const std::vector<std::string> &arguments)
 {
@@ -73,32 +72,48 @@ INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLineTable,
     ::testing::Values(
         CommandLineCase{"ExecutableThenFile", {kExecutable, "x.kop"}, {"x.kop"}, {}},
-        CommandLineCase{"FlagTakesFollowingValue", {kExecutable, "-v", "x.kop"}, {},
-                        {{"v", false, "x.kop"}}},
-        CommandLineCase{"DoubleDashEndsPendingFlag", {kExecutable, "-v", "--", "x.kop"}, {"x.kop"},
+        CommandLineCase{
+            "FlagTakesFollowingValue", {kExecutable, "-v", "x.kop"}, {}, {{"v", false, "x.kop"}}},
+        CommandLineCase{"DoubleDashEndsPendingFlag",
+                        {kExecutable, "-v", "--", "x.kop"},
+                        {"x.kop"},
                         {{"v", true, ""}}},
-        CommandLineCase{"LongOptionWithValue", {kExecutable, "--mode=fast"}, {},
-                        {{"mode", false, "fast"}}},
-        CommandLineCase{"LongOptionValueFollows", {kExecutable, "--mode=", "slow"}, {},
+        CommandLineCase{
+            "LongOptionWithValue", {kExecutable, "--mode=fast"}, {}, {{"mode", false, "fast"}}},
+        CommandLineCase{"LongOptionValueFollows",
+                        {kExecutable, "--mode=", "slow"},
+                        {},
                         {{"mode", false, "slow"}}},
-        CommandLineCase{"LongOptionWithoutEquals", {kExecutable, "--out", "o.ko2", "in.kop"},
-                        {"in.kop"}, {{"out", false, "o.ko2"}}},
-        CommandLineCase{"LongOptionAtEndHasEmptyValue", {kExecutable, "--verbose"}, {},
+        CommandLineCase{"LongOptionWithoutEquals",
+                        {kExecutable, "--out", "o.ko2", "in.kop"},
+                        {"in.kop"},
+                        {{"out", false, "o.ko2"}}},
+        CommandLineCase{"LongOptionAtEndHasEmptyValue",
+                        {kExecutable, "--verbose"},
+                        {},
                         {{"verbose", false, ""}}},
-        CommandLineCase{"ShortFlagsSkipDigitsLastPending", {kExecutable, "-ab1c", "val"}, {},
+        CommandLineCase{"ShortFlagsSkipDigitsLastPending",
+                        {kExecutable, "-ab1c", "val"},
+                        {},
                         {{"a", true, ""}, {"b", true, ""}, {"c", false, "val"}}},
-        CommandLineCase{"DigitsOnlyChangeNothing", {kExecutable, "-v", "-5", "x"}, {},
-                        {{"v", false, "x"}}},
+        CommandLineCase{
+            "DigitsOnlyChangeNothing", {kExecutable, "-v", "-5", "x"}, {}, {{"v", false, "x"}}},
         CommandLineCase{"LoneHyphenIsPlain", {kExecutable, "-"}, {"-"}, {}},
-        CommandLineCase{"OptionsAfterDoubleDashStillCount", {kExecutable, "--", "-q", "a"}, {},
+        CommandLineCase{"OptionsAfterDoubleDashStillCount",
+                        {kExecutable, "--", "-q", "a"},
+                        {},
                         {{"q", false, "a"}}},
-        CommandLineCase{"FirstArgumentNotExecutableIsPlain", {"not-the-program", "x.kop"},
-                        {"not-the-program", "x.kop"}, {}},
-        CommandLineCase{"ValueReplacesEarlier", {kExecutable, "--m=1", "--m=2"}, {},
-                        {{"m", false, "2"}}},
-        CommandLineCase{"FlagRepeatedResetsValue", {kExecutable, "-v", "x", "-v"}, {},
-                        {{"v", true, ""}}}),
-    [](const ::testing::TestParamInfo<CommandLineCase> &info) { return std::string(info.param.label); });
+        CommandLineCase{"FirstArgumentNotExecutableIsPlain",
+                        {"not-the-program", "x.kop"},
+                        {"not-the-program", "x.kop"},
+                        {}},
+        CommandLineCase{
+            "ValueReplacesEarlier", {kExecutable, "--m=1", "--m=2"}, {}, {{"m", false, "2"}}},
+        CommandLineCase{
+            "FlagRepeatedResetsValue", {kExecutable, "-v", "x", "-v"}, {}, {{"v", true, ""}}}),
+    [](const ::testing::TestParamInfo<CommandLineCase> &info) {
+        return std::string(info.param.label);
+    });
 
 TEST(CommandLineArguments, MissingNamesAndIndices)
 {

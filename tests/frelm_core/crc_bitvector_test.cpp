@@ -50,7 +50,12 @@ std::vector<std::size_t> setBits(const Bitvector &v)
 
 TEST(Bitvector, Make)
 {
-    struct Case { std::uint32_t size, bit; std::size_t expectedSize; std::vector<std::size_t> set; };
+    struct Case
+    {
+        std::uint32_t size, bit;
+        std::size_t expectedSize;
+        std::vector<std::size_t> set;
+    };
     const std::vector<Case> cases = {
         {10, 0xFFFFFFFFu, 10, {}},
         {10, 3, 10, {3}},
@@ -105,10 +110,12 @@ TEST(Bitvector, BatchedCallbackReportsRuns)
         v.set(b);
     std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;
     batchedCallback(v, [&](std::uint32_t a, std::uint32_t b) { runs.emplace_back(a, b); });
-    EXPECT_EQ((std::vector<std::pair<std::uint32_t, std::uint32_t>>{{1, 3}, {7, 7}, {9, 10}}), runs);
+    EXPECT_EQ((std::vector<std::pair<std::uint32_t, std::uint32_t>>{{1, 3}, {7, 7}, {9, 10}}),
+              runs);
 
     runs.clear();
-    batchedCallback(Bitvector(8), [&](std::uint32_t a, std::uint32_t b) { runs.emplace_back(a, b); });
+    batchedCallback(Bitvector(8),
+                    [&](std::uint32_t a, std::uint32_t b) { runs.emplace_back(a, b); });
     EXPECT_TRUE(runs.empty());
 
     EXPECT_THROW(batchedCallback(v, std::function<void(std::uint32_t, std::uint32_t)>()),

@@ -16,7 +16,8 @@ std::string hex(std::uint32_t value)
 
 } // namespace
 
-struct CommandFrameCase {
+struct CommandFrameCase
+{
     const char *what;
     std::uint32_t addressType;
     std::uint32_t address;
@@ -69,13 +70,14 @@ TEST(Dali, CommandFrames)
 
 TEST(Dali, AddressBytes)
 {
-    struct Case {
+    struct Case
+    {
         std::uint32_t type, address;
         std::uint8_t byte;
     };
     const std::vector<Case> cases = {
-        {1, 5, 0x0A}, {1, 0, 0x00}, {1, 63, 0x7E}, {1, 70, 0x0C},
-        {2, 3, 0x86}, {2, 15, 0x9E}, {2, 16, 0x80}, {3, 0, 0xFE}, {3, 77, 0xFE},
+        {1, 5, 0x0A},  {1, 0, 0x00},  {1, 63, 0x7E}, {1, 70, 0x0C}, {2, 3, 0x86},
+        {2, 15, 0x9E}, {2, 16, 0x80}, {3, 0, 0xFE},  {3, 77, 0xFE},
     };
     for (const auto &c : cases)
         EXPECT_EQ(hex(c.byte), hex(Dali::buildAddressByte(c.type, c.address)))
@@ -115,7 +117,8 @@ TEST(Dali, FadeTables)
     EXPECT_EQ(0.0f, Dali::getDaliRate(16));
 }
 
-struct TextCase {
+struct TextCase
+{
     const char *table;
     std::uint32_t number;
     const char *text;
@@ -178,5 +181,6 @@ TEST(DaliDeathTest, ArgumentsOutsideTheBusModelEndTheProgram)
                  "Incorrect address type for Initialise command\\.");
     EXPECT_DEATH(Dali::buildCommandMessage(3, 0, 130, 0), "Unsupported DALI Command\\.");
     EXPECT_DEATH(Dali::buildCommandMessage(3, 0, 275, 0), "Unsupported DALI Command\\.");
-    EXPECT_DEATH(Dali::buildCommandMessage(3, 0, 200, 0), "Trap: '\"Unsupported DALI Command\\.\"' is TRUE");
+    EXPECT_DEATH(Dali::buildCommandMessage(3, 0, 200, 0),
+                 "Trap: '\"Unsupported DALI Command\\.\"' is TRUE");
 }

@@ -17,7 +17,12 @@ std::bitset<N> bitsOf(std::initializer_list<int> indices)
 
 TEST(MaskToString, RunsAndLists)
 {
-    struct Row { const char *what; std::string text; std::string expected; };
+    struct Row
+    {
+        const char *what;
+        std::string text;
+        std::string expected;
+    };
     std::bitset<60> allButThirty;
     allButThirty.set();
     allButThirty.reset(30);
@@ -33,7 +38,8 @@ TEST(MaskToString, RunsAndLists)
         {"all years", maskToString(allYears, 2000), "*"},
         {"no hour", maskToString(std::bitset<24>(), 0), "?"},
         {"runs touching both ends", maskToString(allButThirty, 0), "0-29,31-59"},
-        {"isolated values and a run", maskToString(bitsOf<31>({0, 2, 4, 5, 6, 30}), 1), "1,3,5-7,31"},
+        {"isolated values and a run", maskToString(bitsOf<31>({0, 2, 4, 5, 6, 30}), 1),
+         "1,3,5-7,31"},
         {"hour 23 alone", maskToString(bitsOf<24>({23}), 0), "23"},
     };
     for (const Row &r : rows)

@@ -41,8 +41,13 @@ TEST(DateTime, TimeValidWithoutWeekdayIsNotValid)
 TEST(DateTime, AssignFromBrokenDownTime)
 {
     std::tm tm{};
-    tm.tm_year = 116; tm.tm_mon = 11; tm.tm_mday = 31;
-    tm.tm_hour = 23; tm.tm_min = 59; tm.tm_sec = 59; tm.tm_wday = 6;
+    tm.tm_year = 116;
+    tm.tm_mon = 11;
+    tm.tm_mday = 31;
+    tm.tm_hour = 23;
+    tm.tm_min = 59;
+    tm.tm_sec = 59;
+    tm.tm_wday = 6;
     DateTime v;
     v = tm;
     EXPECT_EQ(30, v.day);

@@ -42,7 +42,10 @@ class FileArchiveTest : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
 
-    QString path(const QString &relative) const { return m_dir.path() + QLatin1Char('/') + relative; }
+    QString path(const QString &relative) const
+    {
+        return m_dir.path() + QLatin1Char('/') + relative;
+    }
 
     void writeFile(const QString &relative, const QByteArray &bytes)
     {
@@ -91,8 +94,9 @@ TEST_F(FileArchiveTest, FolderRoundTripThroughGzipTar)
 
     QStringList names;
     ASSERT_TRUE(FileArchive::listContents(path("package.tgz"), names));
-    EXPECT_EQ((std::vector<std::string>{"project/", "project/.hidden", "project/empty/", "project/media/",
-                                        "project/media/clip.bin", "project/notes.txt", "project/show.kop"}),
+    EXPECT_EQ((std::vector<std::string>{"project/", "project/.hidden", "project/empty/",
+                                        "project/media/", "project/media/clip.bin",
+                                        "project/notes.txt", "project/show.kop"}),
               sorted(names));
 
     QFile input(path("package.tgz"));
@@ -166,7 +170,8 @@ TEST_F(FileArchiveTest, EntriesLeavingTheTargetFolderAreNotWritten)
     file.write(packed);
     file.close();
     EXPECT_FALSE(FileArchive::readSingleEntry(path("escape.tgz"), "../x", path("outer/target")));
-    EXPECT_FALSE(FileArchive::readSingleEntry(path("escape.tgz"), "/abs.txt", path("outer/target")));
+    EXPECT_FALSE(
+        FileArchive::readSingleEntry(path("escape.tgz"), "/abs.txt", path("outer/target")));
     EXPECT_FALSE(QFileInfo::exists(path("outer/x")));
     // The target folder of a single entry must exist.
     EXPECT_FALSE(FileArchive::readSingleEntry(path("escape.tgz"), "ok.txt", path("single")));
@@ -211,9 +216,10 @@ TEST_F(FileArchiveTest, ProgressStartsStepsPerEntryAndFinishes)
     EXPECT_TRUE(archive.readContents(path("out")));
     archive.close();
 
-    EXPECT_EQ((std::vector<Report>{{0, 1000}, {1, 1000}, {2, 1000}, {3, 1000}, {1000, 1000}}), reports);
-    EXPECT_EQ((std::map<std::string, std::string>{{"a", "1"}, {"b", "<dir>"}, {"b/c", "2"},
-                                                  {"d", std::string(5000, 'd')}}),
+    EXPECT_EQ((std::vector<Report>{{0, 1000}, {1, 1000}, {2, 1000}, {3, 1000}, {1000, 1000}}),
+              reports);
+    EXPECT_EQ((std::map<std::string, std::string>{
+                  {"a", "1"}, {"b", "<dir>"}, {"b/c", "2"}, {"d", std::string(5000, 'd')}}),
               snapshot(path("out")));
 }
 
@@ -298,7 +304,7 @@ TEST_F(FileArchiveTest, AddersRefuseWhatTheyCannotAdd)
 
     ASSERT_TRUE(archive.open(FileArchive::Write, buffer, FileArchive::Tar));
     EXPECT_FALSE(archive.open(FileArchive::Write, buffer, FileArchive::Tar)); // already open
-    EXPECT_FALSE(archive.addEntry(path("folder"), "renamed"));                 // a folder with a name
+    EXPECT_FALSE(archive.addEntry(path("folder"), "renamed")); // a folder with a name
     EXPECT_FALSE(archive.addEntry(path("missing")));
     EXPECT_FALSE(archive.addDirectoryWithPrefix(path("folder/file.txt"), "p"));
     EXPECT_TRUE(archive.addEntry(path("folder/file.txt"), "renamed.txt"));
@@ -327,16 +333,14 @@ TEST_F(FileArchiveTest, PlainTarHeaderBytes)
         QByteArray bytes;
     };
     const std::vector<Field> fields = {
-        {0, QByteArray("hello.txt\0", 10)},
-        {100, QByteArray("0000644\0", 8)},
-        {124, QByteArray("00000000002\0", 12)},
-        {156, QByteArray("0")},
-        {257, QByteArray("ustar  \0", 8)},
-        {512, QByteArray("hi\0", 3)},
+        {0, QByteArray("hello.txt\0", 10)},     {100, QByteArray("0000644\0", 8)},
+        {124, QByteArray("00000000002\0", 12)}, {156, QByteArray("0")},
+        {257, QByteArray("ustar  \0", 8)},      {512, QByteArray("hi\0", 3)},
     };
     for (const Field &field : fields) {
         SCOPED_TRACE(field.offset);
-        EXPECT_EQ(field.bytes.toHex(' ').toStdString(), packed.mid(field.offset, field.bytes.size()).toHex(' ').toStdString());
+        EXPECT_EQ(field.bytes.toHex(' ').toStdString(),
+                  packed.mid(field.offset, field.bytes.size()).toHex(' ').toStdString());
     }
     // Last block not padded up to the full 10240-byte record.
     EXPECT_EQ(0, packed.size() % 512);
@@ -354,7 +358,8 @@ TEST_F(FileArchiveTest, FilesWithoutFolderEntriesGetTheirFolders)
     FileArchive archive;
     ASSERT_TRUE(archive.open(FileArchive::Read, file, FileArchive::TarGz));
     EXPECT_TRUE(archive.readContents(path("t")));
-    EXPECT_EQ((std::map<std::string, std::string>{{"a", "<dir>"}, {"a/b", "<dir>"}, {"a/b/c.txt", "deep"}}),
+    EXPECT_EQ((std::map<std::string, std::string>{
+                  {"a", "<dir>"}, {"a/b", "<dir>"}, {"a/b/c.txt", "deep"}}),
               snapshot(path("t")));
 }
 
@@ -379,7 +384,9 @@ TEST_F(FileArchiveTest, FailuresReportedAsFalse)
     EXPECT_FALSE(archive.isOpen());
 
     // A writer that fails makes the close fail.
-    FileArchive::Writer failing = [](const void *, std::size_t) -> unsigned long { return static_cast<unsigned long>(-1); };
+    FileArchive::Writer failing = [](const void *, std::size_t) -> unsigned long {
+        return static_cast<unsigned long>(-1);
+    };
     ASSERT_TRUE(archive.open(failing, FileArchive::TarGz));
     archive.addEntry(QByteArray(100000, 'q'), "q");
     EXPECT_FALSE(archive.close());
@@ -414,7 +421,8 @@ TEST_F(FileArchiveTest, WriterFunctionReceivesTheArchive)
         return static_cast<unsigned long>(count);
     };
     EXPECT_TRUE(FileArchive::readContents(path("fn"), reader, FileArchive::TarGz));
-    EXPECT_EQ((std::map<std::string, std::string>{{"f.txt", "via function"}}), snapshot(path("fn")));
+    EXPECT_EQ((std::map<std::string, std::string>{{"f.txt", "via function"}}),
+              snapshot(path("fn")));
 }
 
 TEST_F(FileArchiveTest, FolderLinkLoopDoesNotRunForever)

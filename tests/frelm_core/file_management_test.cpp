@@ -1,7 +1,7 @@
 #include "frelm_core/file_management.h"
 
-#include "support/isolated_user_folders.h"
 #include "frelm_core/versioned_settings.h"
+#include "support/isolated_user_folders.h"
 
 #include <gtest/gtest.h>
 
@@ -33,24 +33,26 @@ public:
     QString lastFilter;
     QString lastCaption;
 
-    QString getOpenFileName(QWidget *, const QString &caption, const QString &startPath, const QString &filter,
-                            QString *) override
+    QString getOpenFileName(QWidget *, const QString &caption, const QString &startPath,
+                            const QString &filter, QString *) override
     {
         record("open", caption, startPath, filter);
         return answerPath;
     }
-    QStringList getOpenFileNames(QWidget *, const QString &caption, const QString &startPath, const QString &filter,
-                                 QString *) override
+    QStringList getOpenFileNames(QWidget *, const QString &caption, const QString &startPath,
+                                 const QString &filter, QString *) override
     {
         record("openMany", caption, startPath, filter);
         return answerPaths;
     }
-    QString getExistingDirectory(QWidget *, const QString &caption, const QString &startPath) override
+    QString getExistingDirectory(QWidget *, const QString &caption,
+                                 const QString &startPath) override
     {
         record("folder", caption, startPath, QString());
         return answerPath;
     }
-    QString getSaveFileName(QWidget *, const QString &caption, const QString &startPath, const QString &filter) override
+    QString getSaveFileName(QWidget *, const QString &caption, const QString &startPath,
+                            const QString &filter) override
     {
         record("save", caption, startPath, filter);
         return answerPath;
@@ -66,7 +68,8 @@ public:
     }
 
 private:
-    void record(const char *what, const QString &caption, const QString &startPath, const QString &filter)
+    void record(const char *what, const QString &caption, const QString &startPath,
+                const QString &filter)
     {
         calls.push_back(what);
         lastCaption = caption;
@@ -93,7 +96,10 @@ protected:
         VersionedSettings::get().remove(kKey, true);
     }
 
-    QString path(const QString &relative) const { return m_dir.path() + QLatin1Char('/') + relative; }
+    QString path(const QString &relative) const
+    {
+        return m_dir.path() + QLatin1Char('/') + relative;
+    }
 
     void writeFile(const QString &relative, const QByteArray &bytes = "x")
     {
@@ -103,9 +109,15 @@ protected:
         file.write(bytes);
     }
 
-    std::string stored() const { return VersionedSettings::get().value(kKey, QString(), true).toString().toStdString(); }
+    std::string stored() const
+    {
+        return VersionedSettings::get().value(kKey, QString(), true).toString().toStdString();
+    }
 
-    DefaultPath outputPath() const { return DefaultPath{kKey, QStandardPaths::DocumentsLocation, QString()}; }
+    DefaultPath outputPath() const
+    {
+        return DefaultPath{kKey, QStandardPaths::DocumentsLocation, QString()};
+    }
 
     static constexpr const char *kKey = "LastOutputFilePath";
     QTemporaryDir m_dir;
@@ -115,13 +127,15 @@ protected:
 TEST_F(FileManagementTest, DefaultPathFromStandardLocationWhenNothingRemembered)
 {
     const DefaultPath noKey{QString(), QStandardPaths::DocumentsLocation, "Frelm/Exports"};
-    const QString expected = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/Frelm/Exports";
+    const QString expected =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/Frelm/Exports";
     EXPECT_EQ(expected.toStdString(), getDefaultFilePath(noKey, false).toStdString());
     EXPECT_TRUE(QFileInfo(expected).isDir()); // made when missing
 
     // With no key nothing is remembered either.
     m_dialogs.answerPath = path("in.kop");
-    EXPECT_EQ(path("in.kop").toStdString(), browseForExistingPath(nullptr, noKey, QString(), "Open", "*.kop").toStdString());
+    EXPECT_EQ(path("in.kop").toStdString(),
+              browseForExistingPath(nullptr, noKey, QString(), "Open", "*.kop").toStdString());
     EXPECT_EQ(expected.toStdString(), m_dialogs.lastStartPath.toStdString());
     EXPECT_EQ("", stored());
 }
@@ -131,7 +145,8 @@ TEST_F(FileManagementTest, RememberedPathIsStartPath)
     writeFile("shows/old.kop");
     VersionedSettings::get().setValue(kKey, path("shows/old.kop"));
     // The open dialog selects the file; the folder dialog and the save dialog use its folder.
-    EXPECT_EQ(path("shows/old.kop").toStdString(), getDefaultFilePath(outputPath(), false).toStdString());
+    EXPECT_EQ(path("shows/old.kop").toStdString(),
+              getDefaultFilePath(outputPath(), false).toStdString());
     EXPECT_EQ(path("shows").toStdString(), getDefaultFilePath(outputPath(), true).toStdString());
 
     VersionedSettings::get().setValue(kKey, path("shows"));
@@ -143,7 +158,8 @@ TEST_F(FileManagementTest, OpenDialogsRememberTheChoice)
     writeFile("a.kop");
     m_dialogs.answerPath = path("a.kop");
     EXPECT_EQ(path("a.kop").toStdString(),
-              browseForExistingPath(nullptr, outputPath(), QString(), "Open", "Shows (*.kop)").toStdString());
+              browseForExistingPath(nullptr, outputPath(), QString(), "Open", "Shows (*.kop)")
+                  .toStdString());
     EXPECT_EQ(path("a.kop").toStdString(), stored());
     EXPECT_EQ("Shows (*.kop)", m_dialogs.lastFilter.toStdString());
 
@@ -166,47 +182,155 @@ TEST_F(FileManagementTest, OpenDialogsRememberTheChoice)
 struct SaveCase
 {
     const char *label;
-    const char *chosenName;       // as the dialog returns it, in the save folder; null: cancelled
+    const char *chosenName; // as the dialog returns it, in the save folder; null: cancelled
     SaveOptions options;
-    OverwriteChoice answer;       // to the overwrite question
-    const char *existingName;     // something already at the final path; null: nothing
-    bool existingIsFolder;        // a folder there cannot be removed
-    const char *expectedName;     // returned, in the save folder; null: a null text
+    OverwriteChoice answer;   // to the overwrite question
+    const char *existingName; // something already at the final path; null: nothing
+    bool existingIsFolder;    // a folder there cannot be removed
+    const char *expectedName; // returned, in the save folder; null: a null text
     Result expectedResult;
     std::vector<std::string> expectedQuestions;
     bool existingRemains;
-    const char *expectedStored;   // remembered, in the save folder; null: nothing
+    const char *expectedStored; // remembered, in the save folder; null: nothing
 };
 
 TEST_F(FileManagementTest, SaveDialogTable)
 {
     const SaveOptions both = ConfirmOverwrite | RemoveExisting;
     const std::vector<SaveCase> cases = {
-        {"AppendsExtension", "proj", both, OverwriteChoiceCancel, nullptr, false, "proj.ko2", ResultOk, {}, false,
+        {"AppendsExtension",
+         "proj",
+         both,
+         OverwriteChoiceCancel,
+         nullptr,
+         false,
+         "proj.ko2",
+         ResultOk,
+         {},
+         false,
          "proj.ko2"},
-        {"KeepsExtension", "proj.ko2", both, OverwriteChoiceCancel, nullptr, false, "proj.ko2", ResultOk, {}, false,
+        {"KeepsExtension",
+         "proj.ko2",
+         both,
+         OverwriteChoiceCancel,
+         nullptr,
+         false,
+         "proj.ko2",
+         ResultOk,
+         {},
+         false,
          "proj.ko2"},
-        {"ExtensionTestIsCaseSensitive", "proj.KO2", both, OverwriteChoiceCancel, nullptr, false, "proj.KO2.ko2",
-         ResultOk, {}, false, "proj.KO2.ko2"},
-        {"ColonBecomesUnderscore", "a:b", both, OverwriteChoiceCancel, nullptr, false, "a_b.ko2", ResultOk, {}, false,
+        {"ExtensionTestIsCaseSensitive",
+         "proj.KO2",
+         both,
+         OverwriteChoiceCancel,
+         nullptr,
+         false,
+         "proj.KO2.ko2",
+         ResultOk,
+         {},
+         false,
+         "proj.KO2.ko2"},
+        {"ColonBecomesUnderscore",
+         "a:b",
+         both,
+         OverwriteChoiceCancel,
+         nullptr,
+         false,
+         "a_b.ko2",
+         ResultOk,
+         {},
+         false,
          "a_b.ko2"},
-        {"LeadingDotDropped", ".hidden", both, OverwriteChoiceCancel, nullptr, false, "hidden.ko2", ResultOk, {},
-         false, "hidden.ko2"},
-        {"Cancelled", nullptr, both, OverwriteChoiceCancel, nullptr, false, nullptr, ResultCancelled, {}, false,
+        {"LeadingDotDropped",
+         ".hidden",
+         both,
+         OverwriteChoiceCancel,
+         nullptr,
+         false,
+         "hidden.ko2",
+         ResultOk,
+         {},
+         false,
+         "hidden.ko2"},
+        {"Cancelled",
+         nullptr,
+         both,
+         OverwriteChoiceCancel,
+         nullptr,
+         false,
+         nullptr,
+         ResultCancelled,
+         {},
+         false,
          nullptr},
-        {"ExistingNotConfirmed", "old", RemoveExisting, OverwriteChoiceCancel, "old.ko2", false, "old.ko2", ResultOk,
-         {}, true, "old.ko2"},
-        {"ExistingDeclined", "old.ko2", both, OverwriteChoiceCancel, "old.ko2", false, nullptr, ResultNotOverwritten,
-         {"overwrite? old.ko2"}, true, "old.ko2"},
+        {"ExistingNotConfirmed",
+         "old",
+         RemoveExisting,
+         OverwriteChoiceCancel,
+         "old.ko2",
+         false,
+         "old.ko2",
+         ResultOk,
+         {},
+         true,
+         "old.ko2"},
+        {"ExistingDeclined",
+         "old.ko2",
+         both,
+         OverwriteChoiceCancel,
+         "old.ko2",
+         false,
+         nullptr,
+         ResultNotOverwritten,
+         {"overwrite? old.ko2"},
+         true,
+         "old.ko2"},
         // The toolkit's dialog asked nothing about "old"; the appended name is guarded here.
-        {"AppendedNameIsGuarded", "old", both, OverwriteChoiceCancel, "old.ko2", false, nullptr,
-         ResultNotOverwritten, {"overwrite? old.ko2"}, true, "old.ko2"},
-        {"ExistingReplacedAndRemoved", "old", both, OverwriteChoiceOverwrite, "old.ko2", false, "old.ko2", ResultOk,
-         {"overwrite? old.ko2"}, false, "old.ko2"},
-        {"ExistingReplacedNotRemoved", "old", ConfirmOverwrite, OverwriteChoiceOverwrite, "old.ko2", false,
-         "old.ko2", ResultOk, {"overwrite? old.ko2"}, true, "old.ko2"},
-        {"RemoveFails", "stuck", both, OverwriteChoiceOverwrite, "stuck.ko2", true, nullptr, ResultRemoveFailed,
-         {"overwrite? stuck.ko2", "removeFailed stuck.ko2"}, true, "stuck.ko2"},
+        {"AppendedNameIsGuarded",
+         "old",
+         both,
+         OverwriteChoiceCancel,
+         "old.ko2",
+         false,
+         nullptr,
+         ResultNotOverwritten,
+         {"overwrite? old.ko2"},
+         true,
+         "old.ko2"},
+        {"ExistingReplacedAndRemoved",
+         "old",
+         both,
+         OverwriteChoiceOverwrite,
+         "old.ko2",
+         false,
+         "old.ko2",
+         ResultOk,
+         {"overwrite? old.ko2"},
+         false,
+         "old.ko2"},
+        {"ExistingReplacedNotRemoved",
+         "old",
+         ConfirmOverwrite,
+         OverwriteChoiceOverwrite,
+         "old.ko2",
+         false,
+         "old.ko2",
+         ResultOk,
+         {"overwrite? old.ko2"},
+         true,
+         "old.ko2"},
+        {"RemoveFails",
+         "stuck",
+         both,
+         OverwriteChoiceOverwrite,
+         "stuck.ko2",
+         true,
+         nullptr,
+         ResultRemoveFailed,
+         {"overwrite? stuck.ko2", "removeFailed stuck.ko2"},
+         true,
+         "stuck.ko2"},
     };
     const QString folder = path("save");
     for (const SaveCase &c : cases) {
@@ -223,8 +347,8 @@ TEST_F(FileManagementTest, SaveDialogTable)
         m_dialogs.answerPath = c.chosenName ? folder + "/" + c.chosenName : QString();
         m_dialogs.answerOverwrite = c.answer;
         Result result = static_cast<Result>(-1);
-        const QString returned =
-            browseForSavePath(nullptr, "Save", "Project File", "ko2", "show", outputPath(), c.options, &result);
+        const QString returned = browseForSavePath(nullptr, "Save", "Project File", "ko2", "show",
+                                                   outputPath(), c.options, &result);
 
         EXPECT_EQ(c.expectedResult, result);
         if (c.expectedName) {
@@ -235,7 +359,8 @@ TEST_F(FileManagementTest, SaveDialogTable)
         std::vector<std::string> expectedCalls{"save"};
         for (const std::string &question : c.expectedQuestions) {
             const size_t space = question.find(' ') + 1;
-            expectedCalls.push_back(question.substr(0, space) + (folder + "/").toStdString() + question.substr(space));
+            expectedCalls.push_back(question.substr(0, space) + (folder + "/").toStdString()
+                                    + question.substr(space));
         }
         EXPECT_EQ(expectedCalls, m_dialogs.calls);
         if (c.existingName) {
@@ -243,7 +368,9 @@ TEST_F(FileManagementTest, SaveDialogTable)
         }
         // The final path is remembered even when the existing file was kept or could not
         // be removed.
-        EXPECT_EQ(c.expectedStored ? (folder + "/" + c.expectedStored).toStdString() : std::string(), stored());
+        EXPECT_EQ(c.expectedStored ? (folder + "/" + c.expectedStored).toStdString()
+                                   : std::string(),
+                  stored());
     }
 }
 
@@ -252,7 +379,8 @@ TEST_F(FileManagementTest, SaveDialogStartsWithDefaultNameAndFilter)
     QDir().mkpath(path("exports"));
     VersionedSettings::get().setValue(kKey, path("exports/previous.ko2"));
     m_dialogs.answerPath = QString();
-    browseForSavePath(nullptr, "Save project", "Project File", "ko2", "show.ko2", outputPath(), ConfirmOverwrite);
+    browseForSavePath(nullptr, "Save project", "Project File", "ko2", "show.ko2", outputPath(),
+                      ConfirmOverwrite);
     EXPECT_EQ(path("exports/show.ko2").toStdString(), m_dialogs.lastStartPath.toStdString());
     EXPECT_EQ("Project File (*.ko2)", m_dialogs.lastFilter.toStdString());
     EXPECT_EQ("Save project", m_dialogs.lastCaption.toStdString());

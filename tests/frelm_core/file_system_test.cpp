@@ -22,7 +22,10 @@ class FileSystemTest : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
 
-    QString path(const QString &relative) const { return m_dir.path() + QLatin1Char('/') + relative; }
+    QString path(const QString &relative) const
+    {
+        return m_dir.path() + QLatin1Char('/') + relative;
+    }
 
     void writeFile(const QString &relative, const QByteArray &bytes = QByteArray("data"))
     {
@@ -41,7 +44,6 @@ protected:
 
     QTemporaryDir m_dir;
 };
-
 
 TEST_F(FileSystemTest, RecursiveDeleteRemovesTreeWithHiddenFiles)
 {
@@ -67,7 +69,8 @@ TEST_F(FileSystemTest, RecursiveDeleteContentsOnlyKeepsFolder)
     EXPECT_TRUE(QDir(path("full")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 
     writeFile("single");
-    EXPECT_TRUE(FileSystem::recursiveDelete(path("single"), true)); // the flag means nothing for a file
+    EXPECT_TRUE(
+        FileSystem::recursiveDelete(path("single"), true)); // the flag means nothing for a file
     EXPECT_FALSE(QFileInfo::exists(path("single")));
 }
 
@@ -156,7 +159,8 @@ TEST_F(FileSystemTest, TempDirTakesFirstFreeName)
 
     // A file of that name counts as taken, too.
     writeFile("taken");
-    EXPECT_EQ(QFileInfo(path("taken0")).absoluteFilePath(), FileSystem::getTempDir("taken", m_dir.path()));
+    EXPECT_EQ(QFileInfo(path("taken0")).absoluteFilePath(),
+              FileSystem::getTempDir("taken", m_dir.path()));
 
     EXPECT_TRUE(FileSystem::getTempDir("x", path("no/such/parent")).isNull());
 }
@@ -222,19 +226,26 @@ TEST_F(FileSystemTest, CreateUniqueFileName)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.base.toStdString() + " " + c.extension.toStdString());
-        EXPECT_EQ(c.expected.toStdString(), Frelm::createUniqueFileName(c.base, c.extension, m_dir.path()).toStdString());
+        EXPECT_EQ(c.expected.toStdString(),
+                  Frelm::createUniqueFileName(c.base, c.extension, m_dir.path()).toStdString());
     }
     // A missing folder is not checked.
-    EXPECT_EQ(std::string("report.txt"), Frelm::createUniqueFileName("report", "txt", path("missing")).toStdString());
+    EXPECT_EQ(std::string("report.txt"),
+              Frelm::createUniqueFileName("report", "txt", path("missing")).toStdString());
 }
 
 TEST(FileSystemNames, FileErrorStrings)
 {
-    EXPECT_EQ(std::string("No error occurred"), Frelm::getFileErrorString(QFileDevice::NoError).toStdString());
-    EXPECT_EQ(std::string("The file could not be opened"), Frelm::getFileErrorString(QFileDevice::OpenError).toStdString());
-    EXPECT_EQ(std::string("The file could not be copied"), Frelm::getFileErrorString(QFileDevice::CopyError).toStdString());
-    EXPECT_EQ(std::string("Unknown error"), Frelm::getFileErrorString(static_cast<QFileDevice::FileError>(15)).toStdString());
-    EXPECT_EQ(std::string("Unknown error"), Frelm::getFileErrorString(static_cast<QFileDevice::FileError>(-1)).toStdString());
+    EXPECT_EQ(std::string("No error occurred"),
+              Frelm::getFileErrorString(QFileDevice::NoError).toStdString());
+    EXPECT_EQ(std::string("The file could not be opened"),
+              Frelm::getFileErrorString(QFileDevice::OpenError).toStdString());
+    EXPECT_EQ(std::string("The file could not be copied"),
+              Frelm::getFileErrorString(QFileDevice::CopyError).toStdString());
+    EXPECT_EQ(std::string("Unknown error"),
+              Frelm::getFileErrorString(static_cast<QFileDevice::FileError>(15)).toStdString());
+    EXPECT_EQ(std::string("Unknown error"),
+              Frelm::getFileErrorString(static_cast<QFileDevice::FileError>(-1)).toStdString());
 }
 
 TEST(FileSystemFolders, UserFoldersFromStandardLocations)
@@ -266,7 +277,8 @@ TEST_F(FileSystemTest, RevealOpensContainingFolderThroughUrlHandler)
     QDesktopServices::unsetUrlHandler("file");
 
     ASSERT_EQ(1, catcher.urls.size());
-    EXPECT_EQ(QUrl::fromLocalFile(QFileInfo(m_dir.path()).absoluteFilePath()), catcher.urls.front());
+    EXPECT_EQ(QUrl::fromLocalFile(QFileInfo(m_dir.path()).absoluteFilePath()),
+              catcher.urls.front());
 }
 
 } // namespace

@@ -24,7 +24,8 @@ QRect corners(int left, int top, int right, int bottom)
 
 } // namespace
 
-struct ScaleCase {
+struct ScaleCase
+{
     const char *what;
     QRect source;
     int mode;
@@ -247,7 +248,8 @@ TEST(ProgressStyleAnimation, StepsAtSixtyPerSecond)
     ProgressStyleAnimation animation(60, &target);
     EXPECT_EQ(60, animation.speed());
 
-    struct StepCase {
+    struct StepCase
+    {
         int time;
         int step;
     };
@@ -262,8 +264,8 @@ TEST(ProgressStyleAnimation, UpdatesAtMostOncePerStep)
 {
     UpdateCounter target;
     ProgressStyleAnimation animation(60, &target);
-    const std::vector<std::pair<int, int>> timeAndUpdates = {
-        {1, 1}, {10, 1}, {16, 1}, {17, 2}, {20, 2}, {34, 3}, {34, 3}, {1000, 4}};
+    const std::vector<std::pair<int, int>> timeAndUpdates = {{1, 1},  {10, 1}, {16, 1}, {17, 2},
+                                                             {20, 2}, {34, 3}, {34, 3}, {1000, 4}};
     for (const auto &c : timeAndUpdates) {
         animation.setCurrentTime(c.first);
         EXPECT_EQ(c.second, target.updates) << "at " << c.first << " ms";
@@ -355,12 +357,13 @@ TEST_F(CheckeredBrushTest, TextureLayout)
     CheckeredBrush brush(8);
     const QImage texture = brush.brush().texture().toImage();
     ASSERT_EQ(QSize(16, 16), texture.size());
-    struct PixelCase {
+    struct PixelCase
+    {
         int x, y;
         QColor colour;
     };
     const std::vector<PixelCase> cases = {
-        {0, 0, second}, {7, 7, second}, {8, 0, first}, {15, 7, first},
+        {0, 0, second}, {7, 7, second}, {8, 0, first},  {15, 7, first},
         {0, 8, first},  {7, 15, first}, {8, 8, second}, {15, 15, second},
     };
     for (const auto &c : cases)

@@ -70,7 +70,8 @@ TEST(NodeSettings, StaticAddressLine)
     settings.defaultGateway = 0x0A000001;
     EXPECT_EQ("ip 10.0.0.5  255.0.0.0 10.0.0.1\nloglevel 2\n", saveToText(settings));
 
-    const Hardware::PersistentNodeSettings loaded = loadFromText("ip 10.0.0.5  255.0.0.0 10.0.0.1\n");
+    const Hardware::PersistentNodeSettings loaded =
+        loadFromText("ip 10.0.0.5  255.0.0.0 10.0.0.1\n");
     EXPECT_FALSE(loaded.dhcp);
     EXPECT_EQ(0x0A000005u, loaded.address);
     EXPECT_EQ(0xFF000000u, loaded.subnetMask);
@@ -112,7 +113,8 @@ TEST(NodeSettings, EverySettingSavesAndLoadsBack)
     EXPECT_EQ(settings, loadFromText(text));
 }
 
-struct LoadCase {
+struct LoadCase
+{
     const char *what;
     const char *text;
     void (*change)(Hardware::PersistentNodeSettings &);
@@ -123,9 +125,16 @@ TEST(NodeSettings, LoadingSingleLines)
     using S = Hardware::PersistentNodeSettings;
     const std::vector<LoadCase> cases = {
         {"address only keeps mask and gateway", "ip 10.1.2.3\n",
-         [](S &s) { s.address = 0x0A010203; s.dhcp = false; }},
+         [](S &s) {
+             s.address = 0x0A010203;
+             s.dhcp = false;
+         }},
         {"address and mask", "ip 10.1.2.3 255.255.0.0\n",
-         [](S &s) { s.address = 0x0A010203; s.subnetMask = 0xFFFF0000; s.dhcp = false; }},
+         [](S &s) {
+             s.address = 0x0A010203;
+             s.subnetMask = 0xFFFF0000;
+             s.dhcp = false;
+         }},
         {"ip dhcp turns dhcp on", "ip dhcp\n", [](S &s) { s.dhcp = true; }},
         {"loglevel 7", "loglevel 7\n", [](S &s) { s.logLevel = 7; }},
         {"loglevel reads one digit", "loglevel 12\n", [](S &s) { s.logLevel = 1; }},
@@ -133,10 +142,22 @@ TEST(NodeSettings, LoadingSingleLines)
         {"http 8080", "http 8080\n", [](S &s) { s.httpPort = 8080; }},
         {"http keeps low 16 bits", "http 65616\n", [](S &s) { s.httpPort = 80; }},
         {"https 444", "https 444\n", [](S &s) { s.httpsPort = 444; }},
-        {"ntp without interval", "ntp 1.2.3.4\n", [](S &s) { s.ntp = true; s.ntpServer = 0x01020304; }},
+        {"ntp without interval", "ntp 1.2.3.4\n",
+         [](S &s) {
+             s.ntp = true;
+             s.ntpServer = 0x01020304;
+         }},
         {"ntp with interval", "ntp 1.2.3.4 60\n",
-         [](S &s) { s.ntp = true; s.ntpServer = 0x01020304; s.ntpInterval = 60; }},
-        {"syslog", "syslog 1.2.3.5\n", [](S &s) { s.remoteLogging = true; s.syslogServer = 0x01020305; }},
+         [](S &s) {
+             s.ntp = true;
+             s.ntpServer = 0x01020304;
+             s.ntpInterval = 60;
+         }},
+        {"syslog", "syslog 1.2.3.5\n",
+         [](S &s) {
+             s.remoteLogging = true;
+             s.syslogServer = 0x01020305;
+         }},
         {"syslog incomplete ignored", "syslog 1.2.3\n", [](S &) {}},
         {"watchdog off", "watchdog off\n", [](S &s) { s.watchdog = false; }},
         {"watchdog on ignored", "watchdog on\n", [](S &) {}},
@@ -146,15 +167,23 @@ TEST(NodeSettings, LoadingSingleLines)
         {"empty line ignored", "\n", [](S &) {}},
         {"pwdhash of 63 digits ignored",
          "pwdhash 00112233445566778899aabbccddeeff00112233445566778899aabbccddeef\n", [](S &) {}},
-        {"pwdhash of 64 digits", "pwdhash 00112233445566778899AABBCCDDEEFF00112233445566778899aabbccddeeff\n",
+        {"pwdhash of 64 digits",
+         "pwdhash 00112233445566778899AABBCCDDEEFF00112233445566778899aabbccddeeff\n",
          [](S &s) { s.passwordDigest = digestFromHex(Digest64); }},
         // An address number above 255 makes the address unusable instead of changing the
         // byte above it.
         {"address part above 255 refused", "ip 10.0.0.256\n", [](S &) {}},
         {"mask part above 255 keeps the address only", "ip 10.0.0.5 255.255.256.0 10.0.0.1\n",
-         [](S &s) { s.address = 0x0A000005; s.dhcp = false; }},
+         [](S &s) {
+             s.address = 0x0A000005;
+             s.dhcp = false;
+         }},
         {"gateway part above 255 refused", "ip 10.0.0.5 255.0.0.0 10.0.0.999\n",
-         [](S &s) { s.address = 0x0A000005; s.subnetMask = 0xFF000000; s.dhcp = false; }},
+         [](S &s) {
+             s.address = 0x0A000005;
+             s.subnetMask = 0xFF000000;
+             s.dhcp = false;
+         }},
         {"negative part refused", "dns1 9.9.-1.9\n", [](S &) {}},
         {"ntp server above 255 refused", "ntp 1.2.3.300 60\n", [](S &) {}},
     };
@@ -326,8 +355,11 @@ TEST(HardwareDesktop, FixedAnswers)
     const Hardware::MemoryUsage usage = Hardware::getMemoryUsage();
     EXPECT_EQ(0u, usage.total + usage.used + usage.free);
 
-    const std::vector<std::pair<int, std::string>> reasons = {
-        {0, "Hardware Reset"}, {1, "Software Reset"}, {2, "Watchdog"}, {3, "Unknown"}, {-1, "Unknown"}};
+    const std::vector<std::pair<int, std::string>> reasons = {{0, "Hardware Reset"},
+                                                              {1, "Software Reset"},
+                                                              {2, "Watchdog"},
+                                                              {3, "Unknown"},
+                                                              {-1, "Unknown"}};
     for (const auto &r : reasons)
         EXPECT_EQ(r.second, Hardware::getResetReasonString(r.first)) << r.first;
 

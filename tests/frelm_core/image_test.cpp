@@ -41,7 +41,8 @@ TEST(Image, PackedImageOwnsZeroedBuffer)
         EXPECT_EQ(0, image.bits(0)[i]) << "byte " << i;
 }
 
-struct RefusedPackedSize {
+struct RefusedPackedSize
+{
     const char *what;
     std::int32_t width;
     std::int32_t height;

@@ -132,10 +132,13 @@ TEST(Thread, AnExceptionInTheEntryEndsTheThreadNormally)
 
 TEST(Thread, PriorityScale)
 {
-    struct Case { int lowest, highest, priority, expected; };
+    struct Case
+    {
+        int lowest, highest, priority, expected;
+    };
     const Case cases[] = {
-        {1, 99, 0, 1}, {1, 99, 6, 99}, {1, 99, 3, 1 + 98 / 2}, {1, 99, 4, 1 + 98 * 4 / 6},
-        {0, 0, 3, 0}, {1, 10, 1, 1 + 9 / 6},
+        {1, 99, 0, 1}, {1, 99, 6, 99},        {1, 99, 3, 1 + 98 / 2}, {1, 99, 4, 1 + 98 * 4 / 6},
+        {0, 0, 3, 0},  {1, 10, 1, 1 + 9 / 6},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.expected, Thread::scaledPriority(c.lowest, c.highest, c.priority))
@@ -144,13 +147,16 @@ TEST(Thread, PriorityScale)
 
 namespace {
 
-struct IntSignal : Transponder::Signal {
+struct IntSignal : Transponder::Signal
+{
     explicit IntSignal(int v) : value(v) {}
     int value;
 };
-struct OtherSignal : Transponder::Signal {};
+struct OtherSignal : Transponder::Signal
+{};
 
-struct Recorder : Transponder {
+struct Recorder : Transponder
+{
     std::vector<int> *log = nullptr;
     int name = 0;
     bool disconnectOnTest = false;
@@ -256,7 +262,8 @@ TEST(TransponderList, CopyTakesTheSetButObserversStayWithTheSource)
 
 TEST(TransponderList, ExceptionFromAnObserverReleasesTheLock)
 {
-    struct Thrower : Transponder {
+    struct Thrower : Transponder
+    {
         void test(const Signal &) override { throw std::runtime_error("observer"); }
     } thrower;
     TransponderList list;

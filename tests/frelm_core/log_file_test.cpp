@@ -42,10 +42,10 @@ TEST_F(LogFileTest, WritesStampedLinesWithTheirOwnLineFeeds)
         Logging::_gLog(130, "after trace");
     }
     const QString text = QString::fromLocal8Bit(readAll(file));
-    const QRegularExpression expected(QStringLiteral("^") + stampPattern +
-                                      QStringLiteral("Converted 4 fixtures\n") + stampPattern +
-                                      QStringLiteral("trace without line feed") + stampPattern +
-                                      QStringLiteral("after trace\n$"));
+    const QRegularExpression expected(QStringLiteral("^") + stampPattern
+                                      + QStringLiteral("Converted 4 fixtures\n") + stampPattern
+                                      + QStringLiteral("trace without line feed") + stampPattern
+                                      + QStringLiteral("after trace\n$"));
     EXPECT_TRUE(expected.match(text).hasMatch()) << text.toStdString();
 }
 

@@ -170,7 +170,12 @@ std::string text(const MidiMessage &m, std::size_t size)
 
 TEST(MidiText, ToString)
 {
-    const struct { MidiMessage m; std::size_t size; const char *text; } rows[] = {
+    const struct
+    {
+        MidiMessage m;
+        std::size_t size;
+        const char *text;
+    } rows[] = {
         {message(1, 0, {0x3C, 0x7F}), 128, "Status: Note On, Channel 1: 0x3c 0x7f"},
         {message(3, 15, {0x07}), 128, "Status: Control Change, Channel 16: 0x07"},
         {message(7, 0, {0x7F, 0x01}), 128, "Status: Extended 0: 0x7f 0x01 0xf7"},
@@ -191,9 +196,17 @@ TEST(MidiText, ToString)
 
 TEST(MidiDecimal16, ToAscii)
 {
-    const struct { std::uint32_t value; const char *text; } rows[] = {
-        {0, "0"}, {65536 + 9999, "1.9999"}, {65536 + 500, "1.05"}, {65536 + 5000, "1.5"},
-        {3u << 16, "3"}, {(12u << 16) | 5000, "12.5"}, {(65535u << 16) | 1, "65535.0001"}};
+    const struct
+    {
+        std::uint32_t value;
+        const char *text;
+    } rows[] = {{0, "0"},
+                {65536 + 9999, "1.9999"},
+                {65536 + 500, "1.05"},
+                {65536 + 5000, "1.5"},
+                {3u << 16, "3"},
+                {(12u << 16) | 5000, "12.5"},
+                {(65535u << 16) | 1, "65535.0001"}};
     for (const auto &row : rows) {
         char buffer[32];
         const unsigned n = Midi::decimal16ToAscii(buffer, buffer + sizeof buffer, row.value);
@@ -213,7 +226,14 @@ TEST(MidiDecimal16, ToAscii)
 
 TEST(MidiDecimal16, FromAscii)
 {
-    const struct { Bytes data; unsigned start; bool ok; std::uint32_t value; unsigned end; } rows[] = {
+    const struct
+    {
+        Bytes data;
+        unsigned start;
+        bool ok;
+        std::uint32_t value;
+        unsigned end;
+    } rows[] = {
         {ascii("12.5"), 0, true, (12u << 16) | 5000, 4},
         {ascii("1.0005"), 0, true, 65536 + 5, 6},
         {ascii("1.23456"), 0, true, 65536 + 2345, 7},
@@ -249,8 +269,8 @@ TEST(MidiDecimal16, Doubles)
 
 TEST(MidiShowControl, ParseGo)
 {
-    const MidiMessage m = message(7, 0, concat({{0x7F, 0x01, 0x02, 0x01, 0x01}, ascii("5.2"),
-                                                {0x00}, ascii("3")}));
+    const MidiMessage m =
+        message(7, 0, concat({{0x7F, 0x01, 0x02, 0x01, 0x01}, ascii("5.2"), {0x00}, ascii("3")}));
     std::uint8_t device = 0, format = 0;
     Midi::MscCommand command = Midi::MSC_STOP;
     Midi::MSCVariable cue, list;
@@ -269,8 +289,8 @@ TEST(MidiShowControl, ParseWildcardsAndRefusals)
     Midi::MSCVariable cue, list;
 
     // A wildcard field: kind in bits 5-6, count in bits 3-4 plus one, index in bits 0-2.
-    ASSERT_TRUE(Midi::parseMSCMessage(message(7, 0, {0x7F, 0x10, 0x02, 0x01, 0x0B, 0xDD}),
-                                      device, format, command, cue, list));
+    ASSERT_TRUE(Midi::parseMSCMessage(message(7, 0, {0x7F, 0x10, 0x02, 0x01, 0x0B, 0xDD}), device,
+                                      format, command, cue, list));
     EXPECT_EQ(0x10, device);
     EXPECT_EQ(Midi::MSC_GO_OFF, command);
     EXPECT_EQ(Midi::MSCVariable::Wildcard, cue.value);
@@ -279,21 +299,26 @@ TEST(MidiShowControl, ParseWildcardsAndRefusals)
     EXPECT_EQ(5, cue.wildcardIndex);
 
     const Bytes refused[] = {
-        {0x7F, 0x01, 0x02, 0x01},                    // too short
-        {0x7E, 0x01, 0x02, 0x01, 0x01},              // not real-time universal
-        {0x7F, 0x01, 0x03, 0x01, 0x01},              // not show control
-        {0x7F, 0x01, 0x02, 0x01, 0x05},              // LOAD is not taken
-        {0x7F, 0x01, 0x02, 0x01, 0x01, 'x'},         // a field that is no number
+        {0x7F, 0x01, 0x02, 0x01},            // too short
+        {0x7E, 0x01, 0x02, 0x01, 0x01},      // not real-time universal
+        {0x7F, 0x01, 0x03, 0x01, 0x01},      // not show control
+        {0x7F, 0x01, 0x02, 0x01, 0x05},      // LOAD is not taken
+        {0x7F, 0x01, 0x02, 0x01, 0x01, 'x'}, // a field that is no number
         {0x7F, 0x01, 0x02, 0x01, 0x01, '1', 0x00, '/'},
     };
     for (const Bytes &data : refused)
-        EXPECT_FALSE(Midi::parseMSCMessage(message(7, 0, data), device, format, command, cue, list));
+        EXPECT_FALSE(
+            Midi::parseMSCMessage(message(7, 0, data), device, format, command, cue, list));
 
     // Fields beyond the cue list are skipped.
-    ASSERT_TRUE(Midi::parseMSCMessage(
-        message(7, 0, concat({{0x7F, 0x01, 0x02, 0x01, 0x02}, ascii("1"), {0x00}, ascii("2"),
-                              {0x00}, ascii("9")})),
-        device, format, command, cue, list));
+    ASSERT_TRUE(Midi::parseMSCMessage(message(7, 0,
+                                              concat({{0x7F, 0x01, 0x02, 0x01, 0x02},
+                                                      ascii("1"),
+                                                      {0x00},
+                                                      ascii("2"),
+                                                      {0x00},
+                                                      ascii("9")})),
+                                      device, format, command, cue, list));
     EXPECT_EQ(Midi::MSC_STOP, command);
     EXPECT_EQ(1u << 16, cue.value);
     EXPECT_EQ(2u << 16, list.value);

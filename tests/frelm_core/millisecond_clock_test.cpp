@@ -13,7 +13,8 @@ struct ClockTextCase
     const char *text;
 };
 
-class ClockText : public ::testing::TestWithParam<ClockTextCase> {};
+class ClockText : public ::testing::TestWithParam<ClockTextCase>
+{};
 
 TEST_P(ClockText, Formats)
 {
@@ -23,20 +24,19 @@ TEST_P(ClockText, Formats)
         << c.millisecs << " ms, precision " << c.precision;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ClockText, ::testing::Values(
-    ClockTextCase{5250, 2, false, true, "5.25"},
-    ClockTextCase{5250, 2, false, false, "00:00:05.25"},
-    ClockTextCase{3725000, 0, false, true, "1:02:05"},
-    ClockTextCase{65000, 0, false, true, "1:05"},
-    ClockTextCase{1500, 25, true, true, "1.13"},
-    ClockTextCase{5250, 4, false, true, "5"},       // no fraction beyond three digits
-    ClockTextCase{5007, 1, false, true, "5.0"},
-    ClockTextCase{5007, 3, false, true, "5.007"},
-    ClockTextCase{36000000, 0, false, false, "10:00:00"},
-    ClockTextCase{36000000, 0, false, true, "10:00:00"},
-    ClockTextCase{0, 0, false, false, "00:00:00"},
-    ClockTextCase{0, 0, false, true, "0"},
-    ClockTextCase{1990, 25, true, false, "00:00:01.25"})); // rounds up to the rate itself
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClockText,
+    ::testing::Values(
+        ClockTextCase{5250, 2, false, true, "5.25"},
+        ClockTextCase{5250, 2, false, false, "00:00:05.25"},
+        ClockTextCase{3725000, 0, false, true, "1:02:05"},
+        ClockTextCase{65000, 0, false, true, "1:05"}, ClockTextCase{1500, 25, true, true, "1.13"},
+        ClockTextCase{5250, 4, false, true, "5"}, // no fraction beyond three digits
+        ClockTextCase{5007, 1, false, true, "5.0"}, ClockTextCase{5007, 3, false, true, "5.007"},
+        ClockTextCase{36000000, 0, false, false, "10:00:00"},
+        ClockTextCase{36000000, 0, false, true, "10:00:00"},
+        ClockTextCase{0, 0, false, false, "00:00:00"}, ClockTextCase{0, 0, false, true, "0"},
+        ClockTextCase{1990, 25, true, false, "00:00:01.25"})); // rounds up to the rate itself
 
 struct ExactTextCase
 {
@@ -45,7 +45,8 @@ struct ExactTextCase
     const char *text;
 };
 
-class ExactText : public ::testing::TestWithParam<ExactTextCase> {};
+class ExactText : public ::testing::TestWithParam<ExactTextCase>
+{};
 
 TEST_P(ExactText, Formats)
 {
@@ -54,17 +55,13 @@ TEST_P(ExactText, Formats)
         << c.millisecs << " ms, precision " << c.precision;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ExactText, ::testing::Values(
-    ExactTextCase{93784500, 1, "1d 2h 3m 4.5s"},
-    ExactTextCase{61000, 0, "1m 1s"},
-    ExactTextCase{60000, 0, "1m"},
-    ExactTextCase{1205, 3, "1.205s"},
-    ExactTextCase{1250, 3, "1.25s"},
-    ExactTextCase{999, 0, "1s"},
-    ExactTextCase{999, 2, "1s"},
-    ExactTextCase{0, 0, ""},
-    ExactTextCase{86400000, 0, "1d"},
-    ExactTextCase{1234, 5, "1s"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExactText,
+    ::testing::Values(ExactTextCase{93784500, 1, "1d 2h 3m 4.5s"}, ExactTextCase{61000, 0, "1m 1s"},
+                      ExactTextCase{60000, 0, "1m"}, ExactTextCase{1205, 3, "1.205s"},
+                      ExactTextCase{1250, 3, "1.25s"}, ExactTextCase{999, 0, "1s"},
+                      ExactTextCase{999, 2, "1s"}, ExactTextCase{0, 0, ""},
+                      ExactTextCase{86400000, 0, "1d"}, ExactTextCase{1234, 5, "1s"}));
 
 struct CentisecsCase
 {
@@ -72,21 +69,20 @@ struct CentisecsCase
     const char *text;
 };
 
-class CentisecsText : public ::testing::TestWithParam<CentisecsCase> {};
+class CentisecsText : public ::testing::TestWithParam<CentisecsCase>
+{};
 
 TEST_P(CentisecsText, Formats)
 {
     EXPECT_EQ(QString::fromLatin1(GetParam().text), _centisecsToString(GetParam().centisecs));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CentisecsText, ::testing::Values(
-    CentisecsCase{0, "0s"},
-    CentisecsCase{12345, "2m 3.45s"},
-    CentisecsCase{12305, "2m 3.05s"},
-    CentisecsCase{360000, "1h"},
-    CentisecsCase{6050, "1m"},
-    CentisecsCase{50, "0.5s"},
-    CentisecsCase{366101, "1h 1m 1.01s"}));
+INSTANTIATE_TEST_SUITE_P(Cases, CentisecsText,
+                         ::testing::Values(CentisecsCase{0, "0s"}, CentisecsCase{12345, "2m 3.45s"},
+                                           CentisecsCase{12305, "2m 3.05s"},
+                                           CentisecsCase{360000, "1h"}, CentisecsCase{6050, "1m"},
+                                           CentisecsCase{50, "0.5s"},
+                                           CentisecsCase{366101, "1h 1m 1.01s"}));
 
 struct ParseCase
 {
@@ -94,7 +90,8 @@ struct ParseCase
     std::int32_t centisecs;
 };
 
-class CentisecsParse : public ::testing::TestWithParam<ParseCase> {};
+class CentisecsParse : public ::testing::TestWithParam<ParseCase>
+{};
 
 TEST_P(CentisecsParse, Reads)
 {
@@ -102,18 +99,14 @@ TEST_P(CentisecsParse, Reads)
         << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CentisecsParse, ::testing::Values(
-    ParseCase{"90", 9000},
-    ParseCase{"1m30", 9000},
-    ParseCase{"2h", 720000},
-    ParseCase{"30h", 8640000},
-    ParseCase{"1h 2m 3s", 372300},
-    ParseCase{"2m 3.45s", 12345},
-    ParseCase{"3.5", 350},
-    ParseCase{"1.2.3", 0},
-    ParseCase{"", 0},
-    ParseCase{"abc", 0},
-    ParseCase{"99999999999999999999h", 8640000}));
+INSTANTIATE_TEST_SUITE_P(Cases, CentisecsParse,
+                         ::testing::Values(ParseCase{"90", 9000}, ParseCase{"1m30", 9000},
+                                           ParseCase{"2h", 720000}, ParseCase{"30h", 8640000},
+                                           ParseCase{"1h 2m 3s", 372300},
+                                           ParseCase{"2m 3.45s", 12345}, ParseCase{"3.5", 350},
+                                           ParseCase{"1.2.3", 0}, ParseCase{"", 0},
+                                           ParseCase{"abc", 0},
+                                           ParseCase{"99999999999999999999h", 8640000}));
 
 TEST(CentisecsParse, ReadsBackEveryText)
 {

@@ -129,14 +129,15 @@ TEST(NetAddress, PortsAndKinds)
     std::memcpy(&netPort, portBytes, 2);
     EXPECT_EQ(netPort, NetAddress(0, 8080).getNetPort());
 
-    struct Kind {
+    struct Kind
+    {
         std::uint32_t address;
         bool multicast, broadcast, loopback;
     };
     const std::vector<Kind> kinds = {
-        {0xE0000000, true, false, false}, {0xEFFFFFFF, true, true, false},
-        {0xDFFFFFFF, false, true, false}, {0xF0000000, false, false, false},
-        {0xC0A801FF, false, true, false}, {0x7F000001, false, false, true},
+        {0xE0000000, true, false, false},  {0xEFFFFFFF, true, true, false},
+        {0xDFFFFFFF, false, true, false},  {0xF0000000, false, false, false},
+        {0xC0A801FF, false, true, false},  {0x7F000001, false, false, true},
         {0x80000001, false, false, false},
     };
     for (const auto &k : kinds) {
@@ -188,7 +189,8 @@ TEST(NetworkArithmetic, GatewayValidity)
     EXPECT_FALSE(Network::isValidGateway(0xC0A8010A, 0xFFFFFF00, 0x0A000001));
 }
 
-struct IpSettingsCase {
+struct IpSettingsCase
+{
     const char *what;
     std::uint32_t address;
     std::uint32_t mask;
@@ -218,7 +220,8 @@ TEST(NetworkArithmetic, ValidateIpSettingsErrorBits)
     for (const auto &c : cases) {
         std::uint32_t gateway = c.gateway;
         std::uint32_t errors = 0;
-        EXPECT_EQ(c.valid, Network::validateIpSettings(c.address, c.mask, gateway, &errors)) << c.what;
+        EXPECT_EQ(c.valid, Network::validateIpSettings(c.address, c.mask, gateway, &errors))
+            << c.what;
         EXPECT_EQ(c.errors, errors) << c.what;
         EXPECT_EQ(c.gatewayAfter, gateway) << c.what;
     }
@@ -352,7 +355,8 @@ DaylightSavingRule rule(int month, int weekday, int day, int reference, int time
 
 } // namespace
 
-struct ZoneCase {
+struct ZoneCase
+{
     const char *what;
     int offset;
     DaylightSavingRule start;
@@ -377,7 +381,8 @@ TEST(RealtimeClock, TimeZoneTexts)
          "UTC-1:00DST,M3.5.0/02:00:00,M10.5.0/03:00:00"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(c.text, RealtimeClock::buildTimeZoneText(c.offset, c.start, c.end, 2021)) << c.what;
+        EXPECT_EQ(c.text, RealtimeClock::buildTimeZoneText(c.offset, c.start, c.end, 2021))
+            << c.what;
 }
 
 TEST(RealtimeClock, SetDateCommand)

@@ -18,14 +18,14 @@ struct Events
 
 void onProgress(std::uint32_t position, std::uint32_t total, void *userData)
 {
-    static_cast<Events *>(userData)->list.push_back("P " + std::to_string(position) + "/" +
-                                                    std::to_string(total));
+    static_cast<Events *>(userData)->list.push_back("P " + std::to_string(position) + "/"
+                                                    + std::to_string(total));
 }
 
 void onInfo(const QString &text, const QString &subtext, void *userData)
 {
-    static_cast<Events *>(userData)->list.push_back("I " + text.toStdString() + "|" +
-                                                    subtext.toStdString());
+    static_cast<Events *>(userData)->list.push_back("I " + text.toStdString() + "|"
+                                                    + subtext.toStdString());
 }
 
 constexpr std::int64_t ms = 1000000; // nanoseconds
@@ -57,7 +57,9 @@ using H = ProgressHandler &;
 using T = std::int64_t &;
 
 const std::vector<ProgressCase> progressCases = {
-    {"one level of ten equal steps", true, false,
+    {"one level of ten equal steps",
+     true,
+     false,
      [](H h, T) {
          h.start(10, 0);
          h.progress(0);  // ignored
@@ -69,7 +71,9 @@ const std::vector<ProgressCase> progressCases = {
      },
      {"P 0/10", "P 3/10", "P 2/10", "P 10/10"}},
 
-    {"nested equal levels combine into one position", true, false,
+    {"nested equal levels combine into one position",
+     true,
+     false,
      [](H h, T) {
          h.start(22, 0);
          h.progress(5);
@@ -81,7 +85,9 @@ const std::vector<ProgressCase> progressCases = {
      },
      {"P 0/22", "P 5/22", "P 21/88", "P 24/88", "P 6/22", "P 22/22"}},
 
-    {"a level of weights divides the weight of its current step", true, false,
+    {"a level of weights divides the weight of its current step",
+     true,
+     false,
      [](H h, T) {
          h.start(std::vector<std::uint32_t>{1, 3}, 0);
          h.progress(1);
@@ -92,19 +98,23 @@ const std::vector<ProgressCase> progressCases = {
      },
      {"P 0/4", "P 1/4", "P 25/40", "P 4/4"}},
 
-    {"equal steps around a level of weights", true, false,
+    {"equal steps around a level of weights",
+     true,
+     false,
      [](H h, T) {
          h.start(22, 0);
          h.progress(5);
          h.start(std::vector<std::uint32_t>{1, 3, 6}, 0);
-         h.progress(2); // 5 x 10 + offset 4 = 54 of 220
+         h.progress(2);  // 5 x 10 + offset 4 = 54 of 220
          h.increment(1); // never completes the level
          h.finish();     // 6 x 10 = 60 of 220
          h.finish();
      },
      {"P 0/22", "P 5/22", "P 54/220", "P 60/220", "P 22/22"}},
 
-    {"three levels of weights and steps", true, false,
+    {"three levels of weights and steps",
+     true,
+     false,
      [](H h, T) {
          h.start(std::vector<std::uint32_t>{2, 2}, 0);
          h.progress(1);
@@ -118,7 +128,9 @@ const std::vector<ProgressCase> progressCases = {
      },
      {"P 0/4", "P 2/4", "P 12/20", "P 64/80", "P 4/4"}},
 
-    {"increment never completes a level", true, false,
+    {"increment never completes a level",
+     true,
+     false,
      [](H h, T) {
          h.start(4, 0);
          h.progress(1);
@@ -129,7 +141,9 @@ const std::vector<ProgressCase> progressCases = {
      },
      {"P 0/4", "P 1/4", "P 3/4", "P 4/4"}},
 
-    {"increment by one walks a level", true, false,
+    {"increment by one walks a level",
+     true,
+     false,
      [](H h, T) {
          h.start(3, 0);
          h.increment();
@@ -139,7 +153,9 @@ const std::vector<ProgressCase> progressCases = {
      },
      {"P 0/3", "P 1/3", "P 2/3", "P 3/3"}},
 
-    {"increment on a level of no steps does not wrap around", true, false,
+    {"increment on a level of no steps does not wrap around",
+     true,
+     false,
      [](H h, T) {
          h.start(0, 0);
          h.increment(1);
@@ -148,7 +164,9 @@ const std::vector<ProgressCase> progressCases = {
      },
      {"P 0/0", "P 0/0"}},
 
-    {"a huge increment stops one short of the end", true, false,
+    {"a huge increment stops one short of the end",
+     true,
+     false,
      [](H h, T) {
          h.start(100, 0);
          h.progress(50);
@@ -157,7 +175,9 @@ const std::vector<ProgressCase> progressCases = {
      },
      {"P 0/100", "P 50/100", "P 99/100", "P 100/100"}},
 
-    {"a nested report at zero is held back", true, false,
+    {"a nested report at zero is held back",
+     true,
+     false,
      [](H h, T) {
          h.start(10, 0);
          h.start(5, 0);
@@ -168,7 +188,9 @@ const std::vector<ProgressCase> progressCases = {
      },
      {"P 0/10", "P 1/50", "P 5/50", "P 10/10"}},
 
-    {"calls with no level open do nothing", true, false,
+    {"calls with no level open do nothing",
+     true,
+     false,
      [](H h, T) {
          h.progress(3);
          h.increment(2);
@@ -176,7 +198,9 @@ const std::vector<ProgressCase> progressCases = {
      },
      {}},
 
-    {"the grace period holds the first report", true, false,
+    {"the grace period holds the first report",
+     true,
+     false,
      [](H h, T now) {
          h.start(10, 1000);
          now += 400 * ms;
@@ -189,7 +213,9 @@ const std::vector<ProgressCase> progressCases = {
      },
      {"P 5/10", "P 10/10"}},
 
-    {"a nested start has no grace period of its own", true, false,
+    {"a nested start has no grace period of its own",
+     true,
+     false,
      [](H h, T) {
          h.start(10, 0);
          h.start(5, 60000);
@@ -199,7 +225,9 @@ const std::vector<ProgressCase> progressCases = {
      },
      {"P 0/10", "P 2/50", "P 5/50", "P 10/10"}},
 
-    {"a reused handler takes a new start time", true, false,
+    {"a reused handler takes a new start time",
+     true,
+     false,
      [](H h, T now) {
          h.start(2, 1000);
          now += 1500 * ms;
@@ -213,7 +241,9 @@ const std::vector<ProgressCase> progressCases = {
      },
      {"P 2/2", "P 2/4", "P 4/4"}},
 
-    {"the destructor finishes open levels", true, false,
+    {"the destructor finishes open levels",
+     true,
+     false,
      [](H h, T) {
          h.start(10, 0);
          h.progress(4);
@@ -221,18 +251,24 @@ const std::vector<ProgressCase> progressCases = {
      },
      {"P 0/10", "P 4/10", "P 1/1"}},
 
-    {"the destructor reports completion even during the grace period", true, false,
+    {"the destructor reports completion even during the grace period",
+     true,
+     false,
      [](H h, T) { h.start(10, 1000); },
      {"P 1/1"}},
 
-    {"a closed run leaves nothing for the destructor", true, false,
+    {"a closed run leaves nothing for the destructor",
+     true,
+     false,
      [](H h, T) {
          h.start(2, 0);
          h.finish();
      },
      {"P 0/2", "P 2/2"}},
 
-    {"without a progress callback only the texts are reported", false, true,
+    {"without a progress callback only the texts are reported",
+     false,
+     true,
      [](H h, T) {
          h.start(10, 0);
          h.progress(3);
@@ -243,7 +279,9 @@ const std::vector<ProgressCase> progressCases = {
      },
      {"I Loading|", "I Loading|fixtures"}},
 
-    {"the outermost start reports the texts after the position", true, true,
+    {"the outermost start reports the texts after the position",
+     true,
+     true,
      [](H h, T) {
          h.setText(QStringLiteral("Converting"));
          h.start(22, 0);
@@ -254,7 +292,9 @@ const std::vector<ProgressCase> progressCases = {
      },
      {"I Converting|", "P 0/22", "I Converting|", "I Converting|groups", "P 3/66", "P 22/22"}},
 
-    {"texts set in the grace period arrive with the first report after it", true, true,
+    {"texts set in the grace period arrive with the first report after it",
+     true,
+     true,
      [](H h, T now) {
          h.start(10, 1000);
          now += 100 * ms;
@@ -267,7 +307,9 @@ const std::vector<ProgressCase> progressCases = {
      },
      {"I Loading|fixtures", "P 3/10", "I Loading|fixtures", "P 4/10", "P 1/1"}},
 
-    {"suppressed info reaches nobody", true, true,
+    {"suppressed info reaches nobody",
+     true,
+     true,
      [](H h, T) {
          h.setInfoCallbackSuppressed(true);
          h.setText(QStringLiteral("hidden"));
@@ -279,7 +321,9 @@ const std::vector<ProgressCase> progressCases = {
      },
      {"P 0/2", "I hidden|shown", "P 2/2"}},
 
-    {"a product of totals beyond 32 bits keeps its fraction", true, false,
+    {"a product of totals beyond 32 bits keeps its fraction",
+     true,
+     false,
      [](H h, T) {
          for (int i = 0; i < 3; ++i) {
              h.start(65536, 0);

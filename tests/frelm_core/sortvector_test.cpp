@@ -44,7 +44,11 @@ TEST(SortVector, FullSizeVectorRefusesIdBeyondMaximumAndCallerKeepsElement)
 
 TEST(SortVector, ExplicitIdGrowsInWholeStepsUpToMaximum)
 {
-    struct Row { uint32_t id; uint32_t slotsAfter; };
+    struct Row
+    {
+        uint32_t id;
+        uint32_t slotsAfter;
+    };
     const Row rows[] = {{25, 30}, {95, 100}, {99, 100}};
     sortvector<Keyed> v(10, 100);
     EXPECT_EQ(10u, v.slotCount());
@@ -155,7 +159,10 @@ TEST(SortVector, ClearKeepsSlotsAndDeletesEverything)
 
 TEST(PolyList, RangeEraseAndInvalidIterators)
 {
-    struct Plain : list_node<Plain> { int v = 0; };
+    struct Plain : list_node<Plain>
+    {
+        int v = 0;
+    };
     poly_list<Plain> list;
     for (int i = 0; i < 4; ++i) {
         auto *p = new Plain;

@@ -85,8 +85,9 @@ class TextTestRecord : public Archive::ObjectBase
     void load(InStream &in) override
     {
         in >> i32 >> i16 >> i8 >> u64 >> u32 >> u16 >> u8 >> f >> d >> flag >> string >> point
-           >> pointF >> bytes >> uuid >> dateTime >> date >> time >> rect >> size >> sizeF
-           >> variant >> stringList >> bits >> when >> byteVector >> properties >> child >> noChild;
+            >> pointF >> bytes >> uuid >> dateTime >> date >> time >> rect >> size >> sizeF
+            >> variant >> stringList >> bits >> when >> byteVector >> properties >> child
+            >> noChild;
     }
     void save(OutStream &out) const override
     {
@@ -200,7 +201,10 @@ void expectSameRecord(const TextTestRecord &e, const TextTestRecord &a)
 class TextFiles : public ::testing::Test
 {
 protected:
-    QString path(const char *name = "data.qorvt") const { return m_dir.filePath(QString::fromLatin1(name)); }
+    QString path(const char *name = "data.qorvt") const
+    {
+        return m_dir.filePath(QString::fromLatin1(name));
+    }
 
     QByteArray contents(const QString &file) const
     {
@@ -225,8 +229,9 @@ protected:
         body(out);
         out.close();
         QByteArray all = contents(path());
-        const QByteArray header = "<?xml version=\"1.0\" encoding=\"UTF-16\" standalone=\"yes\" ?>\n\n"
-                                  "<StreamData version=\"\">\n<ArchiveStream version=\"146\">\n";
+        const QByteArray header =
+            "<?xml version=\"1.0\" encoding=\"UTF-16\" standalone=\"yes\" ?>\n\n"
+            "<StreamData version=\"\">\n<ArchiveStream version=\"146\">\n";
         EXPECT_TRUE(all.startsWith(header));
         EXPECT_TRUE(all.endsWith("</ArchiveStream>\n"));
         return all.mid(header.size(), all.size() - header.size() - 17);
@@ -322,7 +327,8 @@ TEST_F(TextFiles, ObjectWithNumberAndMarkupStringIsFourLinesAndReadsBack)
 
 TEST_F(TextFiles, ValueElementTexts)
 {
-    const struct {
+    const struct
+    {
         std::function<void(TextOutStream &)> write;
         const char *line;
     } rows[] = {
@@ -345,14 +351,20 @@ TEST_F(TextFiles, ValueElementTexts)
              o << QDateTime(QDate(2026, 12, 14), QTime(8, 16, 33, 500), Qt::OffsetFromUTC, -5400);
          },
          "<QDateTime>Mon Dec 14 08:16:33.500 2026 GMT-0130</QDateTime>"},
-        {[](TextOutStream &o) { o << QUuid(QStringLiteral("{12345678-9abc-def0-1234-56789abcdef0}")); },
+        {[](TextOutStream &o) {
+             o << QUuid(QStringLiteral("{12345678-9abc-def0-1234-56789abcdef0}"));
+         },
          "<QUuid>{12345678-9abc-def0-1234-56789abcdef0}</QUuid>"},
         {[](TextOutStream &o) { o << QByteArray("plain text & more"); },
          "<QByteArray>plain text & more</QByteArray>"},
-        {[](TextOutStream &o) { o << QByteArray("a<b"); }, "<QByteArray enc=\"base64\">YTxi</QByteArray>"},
+        {[](TextOutStream &o) { o << QByteArray("a<b"); },
+         "<QByteArray enc=\"base64\">YTxi</QByteArray>"},
         {[](TextOutStream &o) { o << QByteArray("\xff\x01", 2); },
          "<QByteArray enc=\"base64\">/wE=</QByteArray>"},
-        {[](TextOutStream &o) { o.writeStartTag(TAG_NULL, false); o.writeEndTag(TAG_NULL); },
+        {[](TextOutStream &o) {
+             o.writeStartTag(TAG_NULL, false);
+             o.writeEndTag(TAG_NULL);
+         },
          "<NULL></NULL>"},
     };
     for (const auto &row : rows) {
@@ -400,13 +412,21 @@ TEST_F(TextFiles, DateTimeAndBitSetLayout)
 // Real numbers come back bit for bit.
 TEST_F(TextFiles, RealNumbersReadBackExactly)
 {
-    const std::vector<double> doubles = {0.0, -0.0, 0.1, 1.0 / 3.0, 0.123456789, -2.5e-300,
+    const std::vector<double> doubles = {0.0,
+                                         -0.0,
+                                         0.1,
+                                         1.0 / 3.0,
+                                         0.123456789,
+                                         -2.5e-300,
                                          std::numeric_limits<double>::max(),
                                          std::numeric_limits<double>::denorm_min(),
                                          std::numeric_limits<double>::infinity(),
-                                         -std::numeric_limits<double>::infinity(), 1e21, 123456789.0};
-    const std::vector<float> floats = {0.0f, 0.1f, 1.0f / 3.0f, 16777217.0f, -1e-45f,
-                                       std::numeric_limits<float>::max(), 3.4028e38f};
+                                         -std::numeric_limits<double>::infinity(),
+                                         1e21,
+                                         123456789.0};
+    const std::vector<float> floats = {0.0f,        0.1f,    1.0f / 3.0f,
+                                       16777217.0f, -1e-45f, std::numeric_limits<float>::max(),
+                                       3.4028e38f};
     {
         TextOutStream out;
         out.version = 146;
@@ -439,9 +459,16 @@ TEST_F(TextFiles, RealNumbersReadBackExactly)
 // Byte arrays come back whatever they hold; plain text stays readable in the file.
 TEST_F(TextFiles, ByteArraysReadBackWhateverTheyHold)
 {
-    std::vector<QByteArray> arrays = {QByteArray(), QByteArray(""), QByteArray("plain"),
-                                      QByteArray("<"), QByteArray("a&ltb"), QByteArray("\xc3\x28", 2),
-                                      QByteArray("\xef\xbb\xbf" "bom", 6), QByteArray("\r\n  \t"),
+    std::vector<QByteArray> arrays = {QByteArray(),
+                                      QByteArray(""),
+                                      QByteArray("plain"),
+                                      QByteArray("<"),
+                                      QByteArray("a&ltb"),
+                                      QByteArray("\xc3\x28", 2),
+                                      QByteArray("\xef\xbb\xbf"
+                                                 "bom",
+                                                 6),
+                                      QByteArray("\r\n  \t"),
                                       QByteArray("\x00\x01\x02", 3)};
     QByteArray all;
     for (int b = 0; b < 256; ++b)
@@ -555,16 +582,31 @@ TEST_F(TextFiles, OlderFilesStillRead)
 TEST_F(TextFiles, VariantsAndStringListsReadBack)
 {
     const std::vector<QVariant> variants = {
-        QVariant(), QVariant(true), QVariant(-7), QVariant(7u), QVariant(qulonglong(1) << 63),
-        QVariant(0.1), QVariant(0.3f), QVariant::fromValue<short>(-3),
-        QVariant::fromValue<unsigned short>(3), QVariant::fromValue<unsigned char>(250),
-        QVariant::fromValue<signed char>(-100), QVariant(QStringLiteral("a<b")),
-        QVariant(QByteArray("\x01\x02", 2)), QVariant(QPoint(1, 2)), QVariant(QPointF(0.5, 0.25)),
-        QVariant(QRect(1, 2, 3, 4)), QVariant(QSize(5, 6)), QVariant(QSizeF(0.1, 0.2)),
-        QVariant(QDate(2000, 1, 1)), QVariant(QTime(1, 2, 3, 4)),
+        QVariant(),
+        QVariant(true),
+        QVariant(-7),
+        QVariant(7u),
+        QVariant(qulonglong(1) << 63),
+        QVariant(0.1),
+        QVariant(0.3f),
+        QVariant::fromValue<short>(-3),
+        QVariant::fromValue<unsigned short>(3),
+        QVariant::fromValue<unsigned char>(250),
+        QVariant::fromValue<signed char>(-100),
+        QVariant(QStringLiteral("a<b")),
+        QVariant(QByteArray("\x01\x02", 2)),
+        QVariant(QPoint(1, 2)),
+        QVariant(QPointF(0.5, 0.25)),
+        QVariant(QRect(1, 2, 3, 4)),
+        QVariant(QSize(5, 6)),
+        QVariant(QSizeF(0.1, 0.2)),
+        QVariant(QDate(2000, 1, 1)),
+        QVariant(QTime(1, 2, 3, 4)),
         QVariant(QDateTime(QDate(2000, 1, 1), QTime(1, 2, 3, 4), Qt::UTC)),
-        QVariant(QUuid::createUuid()), QVariant(QStringList{QStringLiteral("one"), QStringLiteral("two")}),
-        QVariant(qlonglong(-1)), QVariant(QVariantMap{{QStringLiteral("k"), QVariant(1)}})};
+        QVariant(QUuid::createUuid()),
+        QVariant(QStringList{QStringLiteral("one"), QStringLiteral("two")}),
+        QVariant(qlonglong(-1)),
+        QVariant(QVariantMap{{QStringLiteral("k"), QVariant(1)}})};
     {
         TextOutStream out;
         out.version = 146;
@@ -624,14 +666,16 @@ TEST_F(TextFiles, OpenAndHeaderErrors)
 {
     const QByteArray good = "<?xml version=\"1.0\" encoding=\"UTF-16\" standalone=\"yes\" ?>\n\n"
                             "<StreamData version=\"\">\n<ArchiveStream version=\"146\">\n";
-    const struct {
+    const struct
+    {
         QByteArray file;
         const char *error;
     } rows[] = {
         {"<?xml version=\"1.0\" encoding=\"UTF-16\" standalone=\"yes\" ?\n\n"
          "<StreamData version=\"\">\n<ArchiveStream version=\"146\">\n",
          "Error file not in valid format"},
-        {"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n", "Error file not in valid format"},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n",
+         "Error file not in valid format"},
         {"", "Error file not in valid format"},
         {"<?xml version=\"1.0\" encoding=\"UTF-16\" standalone=\"yes\" ?>\n\n"
          "<StreamData version=\"\">\n<ArchiveStream version=146>\n",
@@ -681,38 +725,90 @@ TEST_F(TextFiles, NewerFileThrowsVersionException)
 
 TEST_F(TextFiles, ReadErrors)
 {
-    const struct {
+    const struct
+    {
         QByteArray body;
         std::function<void(TextInStream &)> read;
         const char *error;
     } rows[] = {
         {"", [](TextInStream &in) { in.readStartTag(TAG_uint32); },
          "Tag mismatch when trying to read opening tag uint32"},
-        {"    <uint16>5</uint16>\n", [](TextInStream &in) { unsigned int v; in >> v; },
+        {"    <uint16>5</uint16>\n",
+         [](TextInStream &in) {
+             unsigned int v;
+             in >> v;
+         },
          "Tag mismatch when trying to read opening tag uint32"},
-        {"    <uint32>5</uint16>\n", [](TextInStream &in) { unsigned int v; in >> v; },
+        {"    <uint32>5</uint16>\n",
+         [](TextInStream &in) {
+             unsigned int v;
+             in >> v;
+         },
          "Tag mismatch when trying to read opening tag uint32"},
-        {"    <int32>abc</int32>\n", [](TextInStream &in) { int v; in >> v; }, "Error reading from file"},
-        {"    <int32></int32>\n", [](TextInStream &in) { int v; in >> v; }, "Error reading from file"},
-        {"    <QPoint>1</QPoint>\n", [](TextInStream &in) { QPoint v; in >> v; }, "Error reading from file"},
-        {"    <QByteArray enc=\"base64\">!!</QByteArray>\n", [](TextInStream &in) { QByteArray v; in >> v; },
+        {"    <int32>abc</int32>\n",
+         [](TextInStream &in) {
+             int v;
+             in >> v;
+         },
          "Error reading from file"},
-        {"    <QByteArray enc=\"hex\">0g</QByteArray>\n", [](TextInStream &in) { QByteArray v; in >> v; },
+        {"    <int32></int32>\n",
+         [](TextInStream &in) {
+             int v;
+             in >> v;
+         },
          "Error reading from file"},
-        {"    <QByteArray enc=\"rot13\">ab</QByteArray>\n", [](TextInStream &in) { QByteArray v; in >> v; },
+        {"    <QPoint>1</QPoint>\n",
+         [](TextInStream &in) {
+             QPoint v;
+             in >> v;
+         },
+         "Error reading from file"},
+        {"    <QByteArray enc=\"base64\">!!</QByteArray>\n",
+         [](TextInStream &in) {
+             QByteArray v;
+             in >> v;
+         },
+         "Error reading from file"},
+        {"    <QByteArray enc=\"hex\">0g</QByteArray>\n",
+         [](TextInStream &in) {
+             QByteArray v;
+             in >> v;
+         },
+         "Error reading from file"},
+        {"    <QByteArray enc=\"rot13\">ab</QByteArray>\n",
+         [](TextInStream &in) {
+             QByteArray v;
+             in >> v;
+         },
          "Error reading from file"},
         {"    <QByteArray enc=\"hex\">0102</QByteArray>\n",
-         [](TextInStream &in) { char b[3]; in.readRawData(b, 3); }, "Error reading from file"},
+         [](TextInStream &in) {
+             char b[3];
+             in.readRawData(b, 3);
+         },
+         "Error reading from file"},
         {"    <Nonsense></Nonsense>\n", [](TextInStream &in) { in.peekTag(); },
          "Bad registry lookup, string Nonsense"},
         {"", [](TextInStream &in) { in.readStartTag(15); }, "Bad registry lookup, number 15"},
         // A count far beyond what the file holds fails before anything is reserved.
         {"    <vector>\n        <uint32>4000000000</uint32>\n    </vector>\n",
-         [](TextInStream &in) { std::vector<unsigned int> v; in >> v; }, "Error reading from file"},
+         [](TextInStream &in) {
+             std::vector<unsigned int> v;
+             in >> v;
+         },
+         "Error reading from file"},
         {"    <QStringList>\n        <uint32>4000000000</uint32>\n    </QStringList>\n",
-         [](TextInStream &in) { QStringList v; in >> v; }, "Error reading from file"},
+         [](TextInStream &in) {
+             QStringList v;
+             in >> v;
+         },
+         "Error reading from file"},
         {"    <bitvector>\n        <uint32>4000000000</uint32>\n    </bitvector>\n",
-         [](TextInStream &in) { StreamBitSet v; in >> v; }, "Error reading from file"},
+         [](TextInStream &in) {
+             StreamBitSet v;
+             in >> v;
+         },
+         "Error reading from file"},
     };
     for (const auto &row : rows) {
         TextInStream in;
@@ -735,9 +831,15 @@ TEST_F(TextFiles, WriteFailureShowsAtClose)
 
 TEST_F(TextFiles, SpecialCharacters)
 {
-    const struct { const char *plain; const char *written; } rows[] = {
-        {"&lt", "&amplt"}, {"a<b & 'c'", "a&ltb &amp &aposc&apos"}, {"\"q\">", "&quotq&quot&gt"},
-        {"&&", "&amp&amp"}, {"", ""}};
+    const struct
+    {
+        const char *plain;
+        const char *written;
+    } rows[] = {{"&lt", "&amplt"},
+                {"a<b & 'c'", "a&ltb &amp &aposc&apos"},
+                {"\"q\">", "&quotq&quot&gt"},
+                {"&&", "&amp&amp"},
+                {"", ""}};
     for (const auto &row : rows) {
         const QString plain = QString::fromLatin1(row.plain);
         EXPECT_EQ(QString::fromLatin1(row.written), TextOutStream::removeSpecialChars(plain));

@@ -10,7 +10,10 @@ namespace {
 class CountedItem : public TreeModelItem
 {
 public:
-    CountedItem(TreeModelItem *parent, int *destroyed) : TreeModelItem(parent), m_destroyed(destroyed) {}
+    CountedItem(TreeModelItem *parent, int *destroyed)
+        : TreeModelItem(parent),
+          m_destroyed(destroyed)
+    {}
     ~CountedItem() override { ++*m_destroyed; }
 
 private:

@@ -15,7 +15,8 @@ namespace {
 
 SoftwareVersion v(int majorVersion, int minorVersion, int patch, int release = 0)
 {
-    return SoftwareVersion{static_cast<std::uint8_t>(majorVersion), static_cast<std::uint8_t>(minorVersion),
+    return SoftwareVersion{static_cast<std::uint8_t>(majorVersion),
+                           static_cast<std::uint8_t>(minorVersion),
                            static_cast<std::uint8_t>(patch), static_cast<std::uint8_t>(release)};
 }
 
@@ -82,8 +83,8 @@ TEST(SoftwareVersion, ParseTable)
 TEST(SoftwareVersion, OrderOldestFirst)
 {
     const std::vector<SoftwareVersion> ascending = {
-        v(2, 4, 3), v(2, 4, 4, 0xC1), v(2, 4, 4, 0x89), v(2, 4, 4, 0x42), v(2, 4, 4, 0x43), v(2, 4, 4),
-        v(2, 5, 0), v(3, 0, 0)};
+        v(2, 4, 3),       v(2, 4, 4, 0xC1), v(2, 4, 4, 0x89), v(2, 4, 4, 0x42),
+        v(2, 4, 4, 0x43), v(2, 4, 4),       v(2, 5, 0),       v(3, 0, 0)};
     for (size_t i = 0; i < ascending.size(); ++i) {
         for (size_t j = 0; j < ascending.size(); ++j) {
             SCOPED_TRACE(str(ascending[i]) + " vs " + str(ascending[j]));
@@ -153,7 +154,8 @@ TEST_F(VersionedSettingsTest, OlderValueIsFoundAndCopiedForward)
     raw().setValue("2.4.3/LastInputFilePath", "/old/show.kop");
     {
         auto settings = open(v(2, 4, 4));
-        EXPECT_EQ(QString("/old/show.kop"), settings->value("LastInputFilePath", QString(), true).toString());
+        EXPECT_EQ(QString("/old/show.kop"),
+                  settings->value("LastInputFilePath", QString(), true).toString());
     }
     raw().sync();
     EXPECT_EQ(QString("/old/show.kop"), raw().value("2.4.4/LastInputFilePath").toString());

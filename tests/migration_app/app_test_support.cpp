@@ -41,8 +41,8 @@ FakeDialogs::~FakeDialogs()
     MainWindow::setUnsavedResultQuestion(nullptr);
 }
 
-QString FakeDialogs::getOpenFileName(QWidget *, const QString &, const QString &startPath, const QString &filter,
-                                     QString *selectedFilter)
+QString FakeDialogs::getOpenFileName(QWidget *, const QString &, const QString &startPath,
+                                     const QString &filter, QString *selectedFilter)
 {
     shown << QStringLiteral("open");
     lastOpenStartPath = startPath;
@@ -51,7 +51,8 @@ QString FakeDialogs::getOpenFileName(QWidget *, const QString &, const QString &
     return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
 }
 
-QString FakeDialogs::getSaveFileName(QWidget *, const QString &, const QString &startPath, const QString &filter)
+QString FakeDialogs::getSaveFileName(QWidget *, const QString &, const QString &startPath,
+                                     const QString &filter)
 {
     shown << QStringLiteral("save");
     lastSaveStartPath = startPath;
@@ -131,7 +132,8 @@ std::string showWithWebFilesBytes(const std::vector<std::pair<std::string, std::
         V1Test::ShowBytes webFiles(show.version());
         V1Test::writeWebFiles(webFiles, files, std::string());
         const size_t start = blocks[i - 1].offset;
-        return show.data().substr(0, start) + webFiles.data() + show.data().substr(blocks[i].offset);
+        return show.data().substr(0, start) + webFiles.data()
+               + show.data().substr(blocks[i].offset);
     }
     return std::string();
 }
@@ -141,7 +143,8 @@ bool writeEmptyShow(const QString &path, const std::string &showName)
     return V1Test::writeFile(path.toStdString(), emptyShowBytes(showName));
 }
 
-bool writeArchiveBundle(const QString &path, const std::vector<std::pair<QString, std::string>> &files)
+bool writeArchiveBundle(const QString &path,
+                        const std::vector<std::pair<QString, std::string>> &files)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -150,7 +153,8 @@ bool writeArchiveBundle(const QString &path, const std::vector<std::pair<QString
     if (!archive.open(FileArchive::Write, file, FileArchive::TarGz))
         return false;
     for (const auto &entry : files) {
-        if (!archive.addEntry(QByteArray(entry.second.data(), int(entry.second.size())), entry.first))
+        if (!archive.addEntry(QByteArray(entry.second.data(), int(entry.second.size())),
+                              entry.first))
             return false;
     }
     return archive.close();
@@ -205,7 +209,8 @@ void clickSave()
 
 QStringList conversionReportLines()
 {
-    return {QStringLiteral("Loading the input project"), QStringLiteral("Creating the output project"),
+    return {QStringLiteral("Loading the input project"),
+            QStringLiteral("Creating the output project"),
             QStringLiteral("Unloading the input project")};
 }
 
@@ -223,7 +228,8 @@ ReopenedPackage reopenPackage(const QString &packagePath)
         result.projectType = type;
         FileArchive archive;
         QStringList names;
-        if (archive.open(FileArchive::Read, file, FileArchive::TarGz) && archive.listContents(names))
+        if (archive.open(FileArchive::Read, file, FileArchive::TarGz)
+            && archive.listContents(names))
             result.entries = names;
     }
 
@@ -240,7 +246,8 @@ ReopenedPackage reopenPackage(const QString &packagePath)
     open.progress = &silent;
     std::uint32_t id = 0xFFFFFFFFu;
     try {
-        id = Archive::initialiseDatabase(Quorvel::projectDatabaseInitialiser(), arrayInit, 0xFFFFFFFFu);
+        id = Archive::initialiseDatabase(Quorvel::projectDatabaseInitialiser(), arrayInit,
+                                         0xFFFFFFFFu);
         Archive::openDatabase(open, id);
         result.databaseUuid = Archive::getDatabaseUniqueId(id);
         Archive::ConstObjectPtr<ProjectProperties> properties =

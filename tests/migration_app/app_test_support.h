@@ -31,7 +31,8 @@ public:
                             const QString &filter, QString *selectedFilter) override;
     QString getSaveFileName(QWidget *parent, const QString &caption, const QString &startPath,
                             const QString &filter) override;
-    FileManagement::OverwriteChoice askOverwrite(QWidget *parent, const QString &path, bool offerSkip) override;
+    FileManagement::OverwriteChoice askOverwrite(QWidget *parent, const QString &path,
+                                                 bool offerSkip) override;
     Answer ask(QWidget *parent) override;
 
     // What the next dialogs answer (an empty text cancels a file dialog).
@@ -78,7 +79,8 @@ std::string emptyShowBytes(const std::string &showName = "test show");
 // (name, contents).
 std::string showWithWebFilesBytes(const std::vector<std::pair<std::string, std::string>> &files);
 // Writes a gzip-compressed tar holding the given files (name in the archive, bytes).
-bool writeArchiveBundle(const QString &path, const std::vector<std::pair<QString, std::string>> &files);
+bool writeArchiveBundle(const QString &path,
+                        const std::vector<std::pair<QString, std::string>> &files);
 
 // The window's named child widgets.
 QString reportText();

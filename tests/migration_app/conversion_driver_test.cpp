@@ -1,6 +1,6 @@
-#include "migration_app/app_test_support.h"
 #include "frelm_core/logging.h"
 #include "frelm_core/progress.h"
+#include "migration_app/app_test_support.h"
 #include "migration_app/show_converter_app.h"
 #include "model/project_records.h"
 #include "project_store/archive/database.h"
@@ -60,7 +60,8 @@ TEST_F(ConversionDriver, EmptyShowConvertsThroughEveryStep)
     ASSERT_FALSE(progressLog.reports.empty());
     EXPECT_EQ((std::pair<std::uint32_t, std::uint32_t>(22, 22)), progressLog.reports.back());
     for (size_t i = 1; i < progressLog.reports.size(); ++i) {
-        const double before = double(progressLog.reports[i - 1].first) / progressLog.reports[i - 1].second;
+        const double before =
+            double(progressLog.reports[i - 1].first) / progressLog.reports[i - 1].second;
         const double after = double(progressLog.reports[i].first) / progressLog.reports[i].second;
         EXPECT_LE(before, after) << "report " << i;
     }
@@ -72,8 +73,10 @@ TEST_F(ConversionDriver, MissingFileFailsInTheFirstStep)
 {
     app().functionIdLookup[1] = 2;
     EXPECT_FALSE(convert(path(QStringLiteral("none.kop"))));
-    EXPECT_EQ(QStringList{QStringLiteral("Failed to load the input project, result = 1")}, errors());
-    EXPECT_EQ((QStringList{QStringLiteral("Loading the input project"), QStringLiteral("Unloading the input project")}),
+    EXPECT_EQ(QStringList{QStringLiteral("Failed to load the input project, result = 1")},
+              errors());
+    EXPECT_EQ((QStringList{QStringLiteral("Loading the input project"),
+                           QStringLiteral("Unloading the input project")}),
               notes());
     // The maps of an earlier conversion are gone, and the progress ended.
     EXPECT_TRUE(app().functionIdLookup.empty());
@@ -95,7 +98,8 @@ TEST_F(ConversionDriver, DamagedShowsReportTheReadersText)
          "Failed to load the input project, error = Error reading/writing from file"},
         {"cut in the middle", show.substr(0, show.size() / 2),
          "Failed to load the input project, error = Error reading/writing from file"},
-        {"no show at all", std::string("not a show"), "Failed to load the input project, result = 1"},
+        {"no show at all", std::string("not a show"),
+         "Failed to load the input project, result = 1"},
         {"empty file", std::string(), "Failed to load the input project, result = 1"},
     };
     for (const Row &row : rows) {
@@ -121,8 +125,8 @@ TEST_F(ConversionDriver, BundleNamesAndMagics)
         bool bundle;
         const char *projectExtension; // null: none
     } bundles[] = {
-        {"/a/My.Show.koe", true, "kop"}, {"/a/b.joe", true, "jop"}, {"/a/b.xoe", true, "xop"},
-        {"/a/b.KOE", false, nullptr},    {"/a/b.kop", false, nullptr}, {"/a/koe", false, nullptr},
+        {"/a/My.Show.koe", true, "kop"},  {"/a/b.joe", true, "jop"},    {"/a/b.xoe", true, "xop"},
+        {"/a/b.KOE", false, nullptr},     {"/a/b.kop", false, nullptr}, {"/a/koe", false, nullptr},
         {"/a/b.koe.bak", false, nullptr}, {"", false, nullptr},
     };
     for (const auto &row : bundles) {
@@ -139,9 +143,12 @@ TEST_F(ConversionDriver, BundleNamesAndMagics)
     {
         const char *extension;
         std::uint32_t magic;
-    } magics[] = {{"kop", 0x8484}, {"jop", 0x9393}, {"xop", 0x7575}, {"KOP", 0}, {"koe", 0}, {"", 0}, {"txt", 0}};
+    } magics[] = {{"kop", 0x8484}, {"jop", 0x9393}, {"xop", 0x7575}, {"KOP", 0},
+                  {"koe", 0},      {"", 0},         {"txt", 0}};
     for (const auto &row : magics)
-        EXPECT_EQ(row.magic, ShowConverterApp::zithMagicForExtension(QString::fromLatin1(row.extension))) << row.extension;
+        EXPECT_EQ(row.magic,
+                  ShowConverterApp::zithMagicForExtension(QString::fromLatin1(row.extension)))
+            << row.extension;
 }
 
 TEST_F(ConversionDriver, ProjectSuffixChoosesTheBrandMagic)
@@ -154,7 +161,10 @@ TEST_F(ConversionDriver, ProjectSuffixChoosesTheBrandMagic)
         const char *name;
         bool converts;
     } rows[] = {
-        {"show.jop", true}, {"show.JOP", true}, {"show.kop", false}, {"show.txt", false},
+        {"show.jop", true},
+        {"show.JOP", true},
+        {"show.kop", false},
+        {"show.txt", false},
         // An upper-case bundle suffix is no bundle: the file is read as a project, magic 0.
         {"show.KOE", false},
     };
@@ -177,8 +187,9 @@ TEST_F(ConversionDriver, BundlesOfBothFormsAreExpandedAndRemoved)
                     .addEntry("media/clip.mp4", "clip")
                     .writeTo(versionOneBundle));
     const QString archiveBundle = path(QStringLiteral("Archived.xoe"));
-    ASSERT_TRUE(AppTest::writeArchiveBundle(
-        archiveBundle, {{QStringLiteral("notes.txt"), "x"}, {QStringLiteral("shows/Stage.xop"), show}}));
+    ASSERT_TRUE(
+        AppTest::writeArchiveBundle(archiveBundle, {{QStringLiteral("notes.txt"), "x"},
+                                                    {QStringLiteral("shows/Stage.xop"), show}}));
 
     for (const QString &bundle : {versionOneBundle, archiveBundle}) {
         log.lines.clear();
@@ -218,9 +229,12 @@ TEST_F(ConversionDriver, BundleFailures)
         QString file;
         QString message;
     } rows[] = {
-        {noProject, QStringLiteral("Failed to find the archive file inside the bundle (%1)").arg(noProject)},
-        {escaping, QStringLiteral("Failed to find the archive file inside the bundle (%1)").arg(escaping)},
-        {notAnArchive, QStringLiteral("Failed to list the contents inside the archive bundle (%1)").arg(notAnArchive)},
+        {noProject,
+         QStringLiteral("Failed to find the archive file inside the bundle (%1)").arg(noProject)},
+        {escaping,
+         QStringLiteral("Failed to find the archive file inside the bundle (%1)").arg(escaping)},
+        {notAnArchive, QStringLiteral("Failed to list the contents inside the archive bundle (%1)")
+                           .arg(notAnArchive)},
         {wrongName, QStringLiteral("Failed to load the input project, result = 1")},
         {cutBundle, QStringLiteral("Failed to expand the bundle (")},
     };
@@ -274,18 +288,20 @@ TEST_F(ConversionDriver, OutputProjectIsCommittedWithItsResourceTypes)
     EXPECT_EQ(ProjectResourceManager::get().workingFolder, project->getWorkingFolder());
     // The working folder lives under the application's data folder, locked by this instance.
     EXPECT_TRUE(project->getWorkingFolder().startsWith(
-        QStandardPaths::writableLocation(QStandardPaths::DataLocation) + QStringLiteral("/projects/")));
+        QStandardPaths::writableLocation(QStandardPaths::DataLocation)
+        + QStringLiteral("/projects/")));
     EXPECT_TRUE(QFileInfo::exists(project->getWorkingFolder() + QStringLiteral("/.lock")));
 }
 
 TEST_F(ConversionDriver, CustomWebInterfacesAreReportedAndTheConversionGoesOn)
 {
     const QString show = path(QStringLiteral("Web.kop"));
-    ASSERT_TRUE(V1Test::writeFile(show.toStdString(),
-                                  AppTest::showWithWebFilesBytes({{"index.html", "<html></html>"}})));
+    ASSERT_TRUE(V1Test::writeFile(
+        show.toStdString(), AppTest::showWithWebFilesBytes({{"index.html", "<html></html>"}})));
     EXPECT_TRUE(convert(show));
-    EXPECT_EQ(QStringList{QStringLiteral("Custom web interfaces are not migrated. They have to be imported "
-                                         "into Orinth 2 after migration.")},
+    EXPECT_EQ(QStringList{QStringLiteral(
+                  "Custom web interfaces are not migrated. They have to be imported "
+                  "into Orinth 2 after migration.")},
               errors());
 
     // Without web files there is nothing to warn about.

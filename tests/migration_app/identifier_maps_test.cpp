@@ -1,5 +1,5 @@
-#include "migration_app/app_test_support.h"
 #include "frelm_core/logging.h"
+#include "migration_app/app_test_support.h"
 #include "migration_app/show_converter_app.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,8 @@ protected:
 using UniverseKey = ShowConverterApp::QuorvelUniverseData;
 using DeviceKey = ShowConverterApp::ZithRemoteDeviceKey;
 
-UniverseKey universe(std::uint32_t kind, std::uint32_t key, std::uint16_t subKey, std::uint32_t controller)
+UniverseKey universe(std::uint32_t kind, std::uint32_t key, std::uint16_t subKey,
+                     std::uint32_t controller)
 {
     UniverseKey data;
     data.outputKind = kind;
@@ -46,18 +47,22 @@ TEST_F(IdentifierMaps, MissesReturnMinusOneAndLogTheirMessage)
         const char *message; // null: a miss is silent
     };
     const Row rows[] = {
-        {"function", [] { return app().getQuorvelFunctionId(7); }, "Couldn't find a v2 function id for v1 id 7"},
+        {"function", [] { return app().getQuorvelFunctionId(7); },
+         "Couldn't find a v2 function id for v1 id 7"},
         {"fixture", [] { return app().getQuorvelFixtureId(7); }, nullptr},
         {"fixture element", [] { return app().getQuorvelFixtureElementId(7); }, nullptr},
         {"controller by id", [] { return app().getQuorvelControllerIdFromOutputNodeId(3); },
          "Couldn't find a v2 controller id for v1 output node id 3"},
-        {"controller by number", [] { return app().getQuorvelControllerIdFromOutputNodeUserNum(12); },
+        {"controller by number",
+         [] { return app().getQuorvelControllerIdFromOutputNodeUserNum(12); },
          "Couldn't find a v2 controller id for v1 user number 12"},
         {"universe", [] { return app().getQuorvelUniverseId(universe(16, 2, 0, 1)); },
          "Couldn't find a v2 universe id for v2 controller type 16"},
         {"power supply", [] { return app().getQuorvelKinetPowerSupplyId(4, 9); },
-         "Couldn't find a v2 KiNET power supply id for v1 output node id 4, v1 KiNET power supply id 9"},
-        {"group", [] { return app().getQuorvelGroupId(5); }, "Couldn't find a v2 group id for v1 group id 5"},
+         "Couldn't find a v2 KiNET power supply id for v1 output node id 4, v1 KiNET power supply "
+         "id 9"},
+        {"group", [] { return app().getQuorvelGroupId(5); },
+         "Couldn't find a v2 group id for v1 group id 5"},
         {"media clip", [] { return app().getQuorvelMediaClipId(6); },
          "Couldn't find a v2 media clip id for v1 media clip id 6"},
         {"media slot", [] { return app().getQuorvelMediaSlotId(8); },
@@ -67,7 +72,8 @@ TEST_F(IdentifierMaps, MissesReturnMinusOneAndLogTheirMessage)
         AppTest::LogCapture log;
         EXPECT_EQ(-1, row.lookup()) << row.what;
         if (row.message) {
-            EXPECT_EQ(QStringList{QString::fromLatin1(row.message)}, log.texts(LogLevel::Error)) << row.what;
+            EXPECT_EQ(QStringList{QString::fromLatin1(row.message)}, log.texts(LogLevel::Error))
+                << row.what;
         } else {
             EXPECT_TRUE(log.lines.empty()) << row.what;
         }
@@ -138,7 +144,8 @@ TEST_F(IdentifierMaps, UniverseKeysCompareOnlyTheFieldsTheirKindUses)
         bool equal;
     };
     const Row rows[] = {
-        {"DMX port: high bits and sub-key ignored", universe(1, 0x00010002, 5, 3), universe(1, 0x00020002, 9, 3), true},
+        {"DMX port: high bits and sub-key ignored", universe(1, 0x00010002, 5, 3),
+         universe(1, 0x00020002, 9, 3), true},
         {"DMX port: other port", universe(1, 2, 0, 3), universe(1, 3, 0, 3), false},
         {"other controller", universe(1, 2, 0, 3), universe(1, 2, 0, 4), false},
         {"other kind", universe(1, 2, 0, 3), universe(4, 2, 0, 3), false},

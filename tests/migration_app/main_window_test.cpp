@@ -1,6 +1,6 @@
-#include "migration_app/app_test_support.h"
 #include "frelm_core/logging.h"
 #include "frelm_core/versioned_settings.h"
+#include "migration_app/app_test_support.h"
 #include "migration_app/main_window.h"
 #include "migration_app/quorvel_style.h"
 #include "migration_app/show_converter_app.h"
@@ -76,7 +76,8 @@ struct CloseDuringConversion
 
 TEST_F(MainWindowTest, FormAtStart)
 {
-    EXPECT_TRUE(window().windowTitle().startsWith(Vendor::transvikApplicationFullName + QLatin1Char(' ')));
+    EXPECT_TRUE(
+        window().windowTitle().startsWith(Vendor::transvikApplicationFullName + QLatin1Char(' ')));
     EXPECT_EQ(Vendor::transvikApplicationFullName + QLatin1Char(' ')
                   + QString::fromLatin1(versionText(SoftwareVersion::currentVersion, false)),
               window().windowTitle());
@@ -94,10 +95,13 @@ TEST_F(MainWindowTest, FormAtStart)
         ASSERT_NE(nullptr, widget) << label.name;
         EXPECT_EQ(QString::fromLatin1(label.text), widget->text()) << label.name;
     }
-    EXPECT_EQ(QStringLiteral("Browse..."), window().findChild<QPushButton *>(QStringLiteral("browseButton"))->text());
-    EXPECT_EQ(QStringLiteral("Save"), window().findChild<QPushButton *>(QStringLiteral("saveButton"))->text());
+    EXPECT_EQ(QStringLiteral("Browse..."),
+              window().findChild<QPushButton *>(QStringLiteral("browseButton"))->text());
+    EXPECT_EQ(QStringLiteral("Save"),
+              window().findChild<QPushButton *>(QStringLiteral("saveButton"))->text());
     for (const char *name : {"reportLabel", "errorLabel", "resultDisplay"})
-        EXPECT_EQ(16, window().findChild<QLabel *>(QString::fromLatin1(name))->font().pointSize()) << name;
+        EXPECT_EQ(16, window().findChild<QLabel *>(QString::fromLatin1(name))->font().pointSize())
+            << name;
     for (const char *name : {"reportTextEdit", "errorTextEdit"})
         EXPECT_NE(nullptr, window().findChild<QTextEdit *>(QString::fromLatin1(name))) << name;
 
@@ -140,12 +144,15 @@ TEST_F(MainWindowTest, BrowseConvertsTheChosenFile)
     browseAndConvert(goodShow);
 
     EXPECT_EQ(QStringList{QStringLiteral("open")}, dialogs.shown);
-    EXPECT_EQ(QStringLiteral("Orinth project (*.kop *.koe);;Other projects (*.jop *.joe *.xop *.xoe)"),
-              dialogs.lastOpenFilter);
+    EXPECT_EQ(
+        QStringLiteral("Orinth project (*.kop *.koe);;Other projects (*.jop *.joe *.xop *.xoe)"),
+        dialogs.lastOpenFilter);
     EXPECT_EQ(QStringLiteral("Orinth project (*.kop *.koe)"), dialogs.lastOpenSelectedFilter);
     EXPECT_EQ(goodShow, window().getInputPath());
-    EXPECT_EQ(QStringLiteral("<font color=\"Green\">Conversion complete</font>"), AppTest::resultText());
-    EXPECT_EQ(AppTest::conversionReportLines().join(QLatin1Char('\n')) + QLatin1Char('\n'), AppTest::reportText());
+    EXPECT_EQ(QStringLiteral("<font color=\"Green\">Conversion complete</font>"),
+              AppTest::resultText());
+    EXPECT_EQ(AppTest::conversionReportLines().join(QLatin1Char('\n')) + QLatin1Char('\n'),
+              AppTest::reportText());
     EXPECT_EQ(QString(), AppTest::errorText());
     EXPECT_TRUE(AppTest::isSaveEnabled());
     EXPECT_TRUE(AppTest::isBrowseEnabled());
@@ -154,8 +161,10 @@ TEST_F(MainWindowTest, BrowseConvertsTheChosenFile)
     EXPECT_FALSE(window().findChild<QLabel *>(QStringLiteral("resultDisplay"))->isHidden());
 
     // The input path is remembered, and the first conversion also seeds the output path.
-    EXPECT_EQ(goodShow, VersionedSettings::get().value(QStringLiteral("LastInputFilePath")).toString());
-    EXPECT_EQ(goodShow, VersionedSettings::get().value(QStringLiteral("LastOutputFilePath")).toString());
+    EXPECT_EQ(goodShow,
+              VersionedSettings::get().value(QStringLiteral("LastInputFilePath")).toString());
+    EXPECT_EQ(goodShow,
+              VersionedSettings::get().value(QStringLiteral("LastOutputFilePath")).toString());
 
     // The next dialog opens at the last converted file; later conversions leave the output
     // path alone.
@@ -165,7 +174,8 @@ TEST_F(MainWindowTest, BrowseConvertsTheChosenFile)
     browseAndConvert(second);
     EXPECT_EQ(goodShow, dialogs.lastOpenStartPath);
     EXPECT_EQ(second, window().getInputPath());
-    EXPECT_EQ(goodShow, VersionedSettings::get().value(QStringLiteral("LastOutputFilePath")).toString());
+    EXPECT_EQ(goodShow,
+              VersionedSettings::get().value(QStringLiteral("LastOutputFilePath")).toString());
 }
 
 TEST_F(MainWindowTest, CancelledBrowseChangesNothing)
@@ -183,10 +193,13 @@ TEST_F(MainWindowTest, DamagedShowFailsAndAGoodOneConvertsAfterwards)
     ASSERT_TRUE(V1Test::writeFile(damaged.toStdString(), AppTest::emptyShowBytes().substr(0, 100)));
     browseAndConvert(damaged);
 
-    EXPECT_TRUE(AppTest::errorText().startsWith(QStringLiteral("Failed to load the input project, ")));
-    EXPECT_EQ(QStringLiteral("Failed to load the input project, error = Error reading/writing from file\n"),
+    EXPECT_TRUE(
+        AppTest::errorText().startsWith(QStringLiteral("Failed to load the input project, ")));
+    EXPECT_EQ(QStringLiteral(
+                  "Failed to load the input project, error = Error reading/writing from file\n"),
               AppTest::errorText());
-    EXPECT_EQ(QStringLiteral("<font color=\"Red\">Conversion failed</font>"), AppTest::resultText());
+    EXPECT_EQ(QStringLiteral("<font color=\"Red\">Conversion failed</font>"),
+              AppTest::resultText());
     EXPECT_FALSE(AppTest::isSaveEnabled());
     EXPECT_TRUE(AppTest::isBrowseEnabled());
     EXPECT_TRUE(window().isSaved());
@@ -194,7 +207,8 @@ TEST_F(MainWindowTest, DamagedShowFailsAndAGoodOneConvertsAfterwards)
     // Nothing unsaved: no question before the next file.
     browseAndConvert(goodShow);
     EXPECT_EQ((QStringList{QStringLiteral("open"), QStringLiteral("open")}), dialogs.shown);
-    EXPECT_EQ(QStringLiteral("<font color=\"Green\">Conversion complete</font>"), AppTest::resultText());
+    EXPECT_EQ(QStringLiteral("<font color=\"Green\">Conversion complete</font>"),
+              AppTest::resultText());
     EXPECT_EQ(QString(), AppTest::errorText());
     EXPECT_TRUE(AppTest::isSaveEnabled());
 }
@@ -213,7 +227,10 @@ TEST_F(MainWindowTest, UnsavedResultQuestionBeforeBrowsing)
         {"discard", UnsavedResultQuestion::Discard, {}, {"question", "open"}},
         // Choosing Save and then not saving must not drop the result.
         {"save, dialog cancelled", UnsavedResultQuestion::Save, {QString()}, {"question", "save"}},
-        {"save, save failed", UnsavedResultQuestion::Save, {QStringLiteral("no such folder/out.ko2")}, {"question", "save"}},
+        {"save, save failed",
+         UnsavedResultQuestion::Save,
+         {QStringLiteral("no such folder/out.ko2")},
+         {"question", "save"}},
     };
     for (const Row &row : rows) {
         MainWindow::destroy();
@@ -237,7 +254,8 @@ TEST_F(MainWindowTest, UnsavedResultQuestionBeforeBrowsing)
 TEST_F(MainWindowTest, SaveSuggestsTheInputNameWithTheVersionTwoExtension)
 {
     const QString bundle = path(QStringLiteral("My.Show.koe"));
-    ASSERT_TRUE(AppTest::writeArchiveBundle(bundle, {{QStringLiteral("My.Show.kop"), AppTest::emptyShowBytes()}}));
+    ASSERT_TRUE(AppTest::writeArchiveBundle(
+        bundle, {{QStringLiteral("My.Show.kop"), AppTest::emptyShowBytes()}}));
     browseAndConvert(bundle);
     ASSERT_TRUE(AppTest::isSaveEnabled());
 
@@ -258,14 +276,15 @@ TEST_F(MainWindowTest, FailedSaveKeepsTheExistingFileAndTheResult)
     // The database folder of the working folder is replaced by a plain file, so the
     // project's files cannot be written.
     const QString database = ShowConverterApp::get()->getOutputProject()->getWorkingFolder()
-                           + QStringLiteral("/archive.qorv");
+                             + QStringLiteral("/archive.qorv");
     ASSERT_TRUE(QDir(database).removeRecursively());
     ASSERT_TRUE(V1Test::writeFile(database.toStdString(), "not a folder"));
     dialogs.saveAnswers << existing;
     AppTest::clickSave();
 
-    EXPECT_EQ((QStringList{QStringLiteral("open"), QStringLiteral("save"), QStringLiteral("overwrite")}),
-              dialogs.shown);
+    EXPECT_EQ(
+        (QStringList{QStringLiteral("open"), QStringLiteral("save"), QStringLiteral("overwrite")}),
+        dialogs.shown);
     EXPECT_FALSE(window().isSaved());
     EXPECT_TRUE(AppTest::errorText().contains(QStringLiteral("Failed to save the output project")))
         << AppTest::errorText().toStdString();
@@ -281,7 +300,8 @@ TEST_F(MainWindowTest, PackageThatCannotBeWrittenIsReported)
     AppTest::clickSave();
 
     EXPECT_FALSE(window().isSaved());
-    EXPECT_TRUE(AppTest::errorText().startsWith(QStringLiteral("Failed to compress the output project (Error ")))
+    EXPECT_TRUE(AppTest::errorText().startsWith(
+        QStringLiteral("Failed to compress the output project (Error ")))
         << AppTest::errorText().toStdString();
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("no such folder"))));
 
@@ -300,7 +320,8 @@ TEST_F(MainWindowTest, BundlesOfBothFormsSaveTheirMediaWithTheProject)
                     .addEntry("Hall.kop", QByteArray(show.data(), int(show.size())))
                     .writeTo(versionOneBundle));
     const QString archiveBundle = path(QStringLiteral("Stage.xoe"));
-    ASSERT_TRUE(AppTest::writeArchiveBundle(archiveBundle, {{QStringLiteral("shows/Stage.xop"), show}}));
+    ASSERT_TRUE(
+        AppTest::writeArchiveBundle(archiveBundle, {{QStringLiteral("shows/Stage.xop"), show}}));
 
     for (const QString &bundle : {versionOneBundle, archiveBundle}) {
         MainWindow::destroy();
@@ -352,7 +373,8 @@ TEST_F(MainWindowTest, ClosingDuringAConversionIsRefused)
     EXPECT_TRUE(attempt.tried);
     EXPECT_FALSE(attempt.closed);
     EXPECT_TRUE(window().isVisible());
-    EXPECT_EQ(QStringLiteral("<font color=\"Green\">Conversion complete</font>"), AppTest::resultText());
+    EXPECT_EQ(QStringLiteral("<font color=\"Green\">Conversion complete</font>"),
+              AppTest::resultText());
 }
 
 TEST_F(MainWindowTest, UnsavedResultBox)
@@ -384,7 +406,7 @@ TEST_F(MainWindowTest, UnsavedResultBox)
         const UnsavedResultQuestion::Answer expected =
             button->text() == QStringLiteral("Save")      ? UnsavedResultQuestion::Save
             : button->text() == QStringLiteral("Discard") ? UnsavedResultQuestion::Discard
-                                                           : UnsavedResultQuestion::Cancel;
+                                                          : UnsavedResultQuestion::Cancel;
         EXPECT_EQ(expected, unsavedResultAnswerOf(*answered)) << button->text().toStdString();
         EXPECT_EQ(box->buttonRole(button), answered->buttonRole(same));
     }
@@ -401,7 +423,8 @@ TEST_F(MainWindowTest, GeometryIsStoredAndRestored)
     stored.move(available.topLeft() + QPoint(30, 40));
     stored.resize(320, 200);
     saveWidgetGeometry(&settings, &stored, QStringLiteral("GeometryTest"));
-    EXPECT_EQ(QSize(320, 200), settings.value(QStringLiteral("Geometry/GeometryTest/Size")).toSize());
+    EXPECT_EQ(QSize(320, 200),
+              settings.value(QStringLiteral("Geometry/GeometryTest/Size")).toSize());
     EXPECT_FALSE(settings.value(QStringLiteral("Geometry/GeometryTest/Maximised")).toBool());
 
     QWidget restored;
@@ -420,7 +443,8 @@ TEST_F(MainWindowTest, GeometryIsStoredAndRestored)
     QWidget fresh;
     fresh.setMinimumSize(10, 10);
     restoreWidgetGeometry(&settings, &fresh, QStringLiteral("Fresh"), QRect(), nullptr);
-    EXPECT_TRUE(available.contains(fresh.geometry().center()) || fresh.geometry().intersects(available));
+    EXPECT_TRUE(available.contains(fresh.geometry().center())
+                || fresh.geometry().intersects(available));
 
     settings.setValue(QStringLiteral("Geometry/Big/Maximised"), true);
     QWidget big;

@@ -10,12 +10,15 @@ TEST(ProjectLockQuestion, NamesTheDesignApplicationAndOnlyBreakLockAllowsBreakin
 {
     std::unique_ptr<QMessageBox> box = createBreakLockBox(nullptr);
     EXPECT_EQ(QStringLiteral("Project is locked"), box->windowTitle());
-    EXPECT_EQ(QStringLiteral("This project is open in another instance of %1. Do you want to break the lock?")
+    EXPECT_EQ(QStringLiteral(
+                  "This project is open in another instance of %1. Do you want to break the lock?")
                   .arg(Vendor::orinthApplicationFullName),
               box->text());
-    EXPECT_EQ(QStringLiteral("Only break the lock if you are sure that the project is not in use. Otherwise, "
-                             "this could lead to corruption of the project if another application is editing it."),
-              box->informativeText());
+    EXPECT_EQ(
+        QStringLiteral(
+            "Only break the lock if you are sure that the project is not in use. Otherwise, "
+            "this could lead to corruption of the project if another application is editing it."),
+        box->informativeText());
     // Closed without an answer: the lock stays.
     EXPECT_FALSE(breakLockAllowedBy(*box));
 

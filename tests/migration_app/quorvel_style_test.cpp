@@ -42,7 +42,8 @@ QStyleOptionSlider scrollBar(int length, int minimum, int maximum, int pageStep,
 TEST(QuorvelStyle, IsTheApplicationStyleOverFusion)
 {
     EXPECT_EQ(QStringLiteral("fusion"), style().baseStyle()->objectName().toLower());
-    EXPECT_EQ(style().standardPalette().color(QPalette::Window), QApplication::palette().color(QPalette::Window));
+    EXPECT_EQ(style().standardPalette().color(QPalette::Window),
+              QApplication::palette().color(QPalette::Window));
 }
 
 TEST(QuorvelStyle, StandardPalette)
@@ -81,8 +82,10 @@ TEST(QuorvelStyle, StandardPalette)
     }
     EXPECT_EQ(QColor(0, 128, 255), QuorvelStyle::blue);
     EXPECT_EQ(QColor(48, 127, 191), QuorvelStyle::midblue);
-    EXPECT_EQ(QColor(153, 153, 153), QuorvelStyle::labelPalette.color(QPalette::Active, QPalette::WindowText));
-    EXPECT_EQ(QColor(120, 120, 120), QuorvelStyle::labelPalette.color(QPalette::Disabled, QPalette::ButtonText));
+    EXPECT_EQ(QColor(153, 153, 153),
+              QuorvelStyle::labelPalette.color(QPalette::Active, QPalette::WindowText));
+    EXPECT_EQ(QColor(120, 120, 120),
+              QuorvelStyle::labelPalette.color(QPalette::Disabled, QPalette::ButtonText));
 }
 
 TEST(QuorvelStyle, Fonts)
@@ -100,18 +103,19 @@ TEST(QuorvelStyle, MetricsAndHints)
         QStyle::PixelMetric metric;
         int value;
     } metrics[] = {
-        {QStyle::PM_DefaultFrameWidth, 1},      {QStyle::PM_ScrollBarExtent, 14},
-        {QStyle::PM_ScrollBarSliderMin, 10},    {QStyle::PM_SplitterWidth, 4},
-        {QStyle::PM_TabBarTabOverlap, -2},      {QStyle::PM_TabBarTabHSpace, 12},
-        {QStyle::PM_TabBarTabVSpace, 17},       {QStyle::PM_TabBarBaseHeight, 0},
-        {QStyle::PM_TabBarBaseOverlap, 4},      {QStyle::PM_TabBarTabShiftHorizontal, 0},
-        {QStyle::PM_TabBarTabShiftVertical, 0}, {QStyle::PM_TabCloseIndicatorWidth, 12},
+        {QStyle::PM_DefaultFrameWidth, 1},        {QStyle::PM_ScrollBarExtent, 14},
+        {QStyle::PM_ScrollBarSliderMin, 10},      {QStyle::PM_SplitterWidth, 4},
+        {QStyle::PM_TabBarTabOverlap, -2},        {QStyle::PM_TabBarTabHSpace, 12},
+        {QStyle::PM_TabBarTabVSpace, 17},         {QStyle::PM_TabBarBaseHeight, 0},
+        {QStyle::PM_TabBarBaseOverlap, 4},        {QStyle::PM_TabBarTabShiftHorizontal, 0},
+        {QStyle::PM_TabBarTabShiftVertical, 0},   {QStyle::PM_TabCloseIndicatorWidth, 12},
         {QStyle::PM_TabCloseIndicatorHeight, 12}, {QuorvelStyle::PM_TabNotchWidth, 14},
         {QuorvelStyle::PM_TabNotchDepth, 8},
     };
     for (const auto &row : metrics)
         EXPECT_EQ(row.value, style().pixelMetric(row.metric)) << int(row.metric);
-    EXPECT_EQ(style().baseStyle()->pixelMetric(QStyle::PM_ButtonMargin), style().pixelMetric(QStyle::PM_ButtonMargin));
+    EXPECT_EQ(style().baseStyle()->pixelMetric(QStyle::PM_ButtonMargin),
+              style().pixelMetric(QStyle::PM_ButtonMargin));
 
     EXPECT_EQ(132, style().styleHint(QStyle::SH_TabBar_Alignment));
     EXPECT_EQ(1, style().styleHint(QStyle::SH_TabBar_PreferNoArrows));
@@ -120,7 +124,8 @@ TEST(QuorvelStyle, MetricsAndHints)
     QStyleOptionSpinBox spin;
     spin.rect = QRect(0, 0, 80, 24);
     const QSize contents(40, 18);
-    EXPECT_EQ(style().baseStyle()->sizeFromContents(QStyle::CT_SpinBox, &spin, contents).height() - 1,
+    EXPECT_EQ(style().baseStyle()->sizeFromContents(QStyle::CT_SpinBox, &spin, contents).height()
+                  - 1,
               style().sizeFromContents(QStyle::CT_SpinBox, &spin, contents).height());
     EXPECT_FALSE(style().standardIcon(QStyle::SP_MessageBoxInformation).isNull());
     EXPECT_FALSE(style().standardIcon(QStyle::SP_MessageBoxCritical).isNull());
@@ -183,21 +188,27 @@ TEST(QuorvelStyle, ScrollBarGeometry)
         {"huge range", scrollBar(204, 0, 0x7FFFFFFF, 0x7FFFFFFF, 0), QRect(2, 0, 10, 14)},
     };
     for (const Row &row : rows) {
-        EXPECT_EQ(row.slider, style().subControlRect(QStyle::CC_ScrollBar, &row.option, QStyle::SC_ScrollBarSlider))
+        EXPECT_EQ(row.slider, style().subControlRect(QStyle::CC_ScrollBar, &row.option,
+                                                     QStyle::SC_ScrollBarSlider))
             << row.what;
-        EXPECT_EQ(QRect(), style().subControlRect(QStyle::CC_ScrollBar, &row.option, QStyle::SC_ScrollBarAddLine));
-        EXPECT_EQ(QRect(), style().subControlRect(QStyle::CC_ScrollBar, &row.option, QStyle::SC_ScrollBarSubLine));
-        EXPECT_EQ(row.option.rect,
-                  style().subControlRect(QStyle::CC_ScrollBar, &row.option, QStyle::SC_ScrollBarGroove));
+        EXPECT_EQ(QRect(), style().subControlRect(QStyle::CC_ScrollBar, &row.option,
+                                                  QStyle::SC_ScrollBarAddLine));
+        EXPECT_EQ(QRect(), style().subControlRect(QStyle::CC_ScrollBar, &row.option,
+                                                  QStyle::SC_ScrollBarSubLine));
+        EXPECT_EQ(row.option.rect, style().subControlRect(QStyle::CC_ScrollBar, &row.option,
+                                                          QStyle::SC_ScrollBarGroove));
     }
     QStyleOptionSlider vertical = scrollBar(0, 0, 100, 100, 100);
     vertical.orientation = Qt::Vertical;
     vertical.rect = QRect(0, 0, 14, 204);
-    EXPECT_EQ(QRect(0, 102, 14, 100), style().subControlRect(QStyle::CC_ScrollBar, &vertical, QStyle::SC_ScrollBarSlider));
-    EXPECT_EQ(QRect(0, 0, 14, 102), style().subControlRect(QStyle::CC_ScrollBar, &vertical, QStyle::SC_ScrollBarSubPage));
+    EXPECT_EQ(QRect(0, 102, 14, 100),
+              style().subControlRect(QStyle::CC_ScrollBar, &vertical, QStyle::SC_ScrollBarSlider));
+    EXPECT_EQ(QRect(0, 0, 14, 102),
+              style().subControlRect(QStyle::CC_ScrollBar, &vertical, QStyle::SC_ScrollBarSubPage));
     QStyleOptionSlider mirrored = scrollBar(204, 0, 100, 100, 0);
     mirrored.direction = Qt::RightToLeft;
-    EXPECT_EQ(QRect(102, 0, 100, 14), style().subControlRect(QStyle::CC_ScrollBar, &mirrored, QStyle::SC_ScrollBarSlider));
+    EXPECT_EQ(QRect(102, 0, 100, 14),
+              style().subControlRect(QStyle::CC_ScrollBar, &mirrored, QStyle::SC_ScrollBarSlider));
 }
 
 TEST(QuorvelStyle, GroupBoxGeometry)
@@ -207,16 +218,22 @@ TEST(QuorvelStyle, GroupBoxGeometry)
     option.text = QStringLiteral("Title");
     option.fontMetrics = QFontMetrics(QuorvelStyle::standardFont);
     option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-    const int title = qMax(style().pixelMetric(QStyle::PM_ExclusiveIndicatorHeight), option.fontMetrics.height());
-    EXPECT_EQ(option.rect, style().subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame));
+    const int title =
+        qMax(style().pixelMetric(QStyle::PM_ExclusiveIndicatorHeight), option.fontMetrics.height());
+    EXPECT_EQ(option.rect,
+              style().subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame));
     EXPECT_EQ(QRect(6, 6 + title, 188, 88 - title),
               style().subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents));
-    const QRect label = style().subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel);
+    const QRect label =
+        style().subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel);
     EXPECT_EQ(QPoint(7, 1), label.topLeft());
     option.subControls |= QStyle::SC_GroupBoxCheckBox;
-    EXPECT_EQ(style().pixelMetric(QStyle::PM_IndicatorWidth) + 12,
-              style().subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel).left());
-    EXPECT_EQ(7, style().subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxCheckBox).left());
+    EXPECT_EQ(
+        style().pixelMetric(QStyle::PM_IndicatorWidth) + 12,
+        style().subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel).left());
+    EXPECT_EQ(
+        7,
+        style().subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxCheckBox).left());
 }
 
 TEST(QuorvelStyle, BusyProgressBarRunsOneAnimation)
@@ -262,8 +279,9 @@ TEST(QuorvelStyle, BusyProgressBarRunsOneAnimation)
 TEST(QuorvelStyle, ArrowsInTinyRectanglesDrawNothing)
 {
     QImage image(20, 20, QImage::Format_ARGB32_Premultiplied);
-    for (QStyle::PrimitiveElement arrow : {QStyle::PE_IndicatorArrowDown, QStyle::PE_IndicatorArrowUp,
-                                           QStyle::PE_IndicatorArrowLeft, QStyle::PE_IndicatorSpinUp}) {
+    for (QStyle::PrimitiveElement arrow :
+         {QStyle::PE_IndicatorArrowDown, QStyle::PE_IndicatorArrowUp, QStyle::PE_IndicatorArrowLeft,
+          QStyle::PE_IndicatorSpinUp}) {
         image.fill(Qt::transparent);
         QStyleOption option;
         option.palette = style().standardPalette();
@@ -300,8 +318,9 @@ TEST(QuorvelStyle, ComboBoxIsPaintedOnceThenCached)
     option.initFrom(&combo);
     option.rect = QRect(0, 0, 120, 24);
     option.subControls = QStyle::SC_All;
-    const QString key = QuorvelStyle::uniqueName(QStringLiteral("combobox"), &option, option.rect.size())
-                      + ((option.state & QStyle::State_Enabled) ? QStringLiteral("-enabled") : QString());
+    const QString key =
+        QuorvelStyle::uniqueName(QStringLiteral("combobox"), &option, option.rect.size())
+        + ((option.state & QStyle::State_Enabled) ? QStringLiteral("-enabled") : QString());
     QPixmap cached;
     EXPECT_FALSE(QPixmapCache::find(key, &cached));
 
@@ -343,24 +362,29 @@ TEST(QuorvelStyle, TwoToneBitmaps)
 {
     const QColor background(Qt::white);
     const QColor foreground(Qt::red);
-    const QImage bars = QuorvelStyle::createTwoTone(QuorvelStyle::BitmapBars, background, foreground).toImage();
+    const QImage bars =
+        QuorvelStyle::createTwoTone(QuorvelStyle::BitmapBars, background, foreground).toImage();
     ASSERT_EQ(QSize(16, 16), bars.size());
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 16; ++x) {
-            const bool onBar = (y == 3 || y == 4 || y == 7 || y == 8 || y == 11 || y == 12) && x >= 2 && x <= 13;
-            EXPECT_EQ(onBar ? foreground.rgb() : background.rgb(), bars.pixel(x, y) | 0xFF000000u) << x << "," << y;
+            const bool onBar =
+                (y == 3 || y == 4 || y == 7 || y == 8 || y == 11 || y == 12) && x >= 2 && x <= 13;
+            EXPECT_EQ(onBar ? foreground.rgb() : background.rgb(), bars.pixel(x, y) | 0xFF000000u)
+                << x << "," << y;
         }
     }
-    const QImage squares = QuorvelStyle::createTwoTone(QuorvelStyle::BitmapSquares, background, foreground).toImage();
+    const QImage squares =
+        QuorvelStyle::createTwoTone(QuorvelStyle::BitmapSquares, background, foreground).toImage();
     ASSERT_EQ(QSize(16, 16), squares.size());
     const struct
     {
         int x, y;
         bool set;
-    } pixels[] = {{2, 2, true}, {6, 2, true}, {2, 6, true}, {4, 4, false}, {9, 9, true}, {13, 13, true},
-                  {11, 11, false}, {7, 7, false}, {0, 0, false}, {9, 2, true}};
+    } pixels[] = {{2, 2, true},   {6, 2, true},    {2, 6, true},  {4, 4, false}, {9, 9, true},
+                  {13, 13, true}, {11, 11, false}, {7, 7, false}, {0, 0, false}, {9, 2, true}};
     for (const auto &pixel : pixels)
-        EXPECT_EQ(pixel.set ? foreground.rgb() : background.rgb(), squares.pixel(pixel.x, pixel.y) | 0xFF000000u)
+        EXPECT_EQ(pixel.set ? foreground.rgb() : background.rgb(),
+                  squares.pixel(pixel.x, pixel.y) | 0xFF000000u)
             << pixel.x << "," << pixel.y;
     EXPECT_TRUE(QuorvelStyle::createTwoTone(2, background, foreground).isNull());
     EXPECT_TRUE(QuorvelStyle::createTwoTone(-1, background, foreground).isNull());

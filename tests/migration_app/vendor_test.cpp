@@ -19,12 +19,12 @@ struct BrandRow
 TEST(BrandTable, NamesAndExtensionsPerBrand)
 {
     const BrandRow rows[] = {
-        {"first", Vendor::kavrelVendorName, Vendor::kavrelBinaryExtension, Vendor::kavrelV1InterfaceExtension,
-         KAVREL_PROJECT_EXTENSION, KAVREL_BUNDLE_EXTENSION},
-        {"second", Vendor::jorundVendorName, Vendor::jorundBinaryExtension, Vendor::jorundV1InterfaceExtension,
-         JORUND_PROJECT_EXTENSION, JORUND_BUNDLE_EXTENSION},
-        {"third", Vendor::xeliaVendorName, Vendor::xeliaBinaryExtension, Vendor::xeliaV1InterfaceExtension,
-         XELIA_PROJECT_EXTENSION, XELIA_BUNDLE_EXTENSION},
+        {"first", Vendor::kavrelVendorName, Vendor::kavrelBinaryExtension,
+         Vendor::kavrelV1InterfaceExtension, KAVREL_PROJECT_EXTENSION, KAVREL_BUNDLE_EXTENSION},
+        {"second", Vendor::jorundVendorName, Vendor::jorundBinaryExtension,
+         Vendor::jorundV1InterfaceExtension, JORUND_PROJECT_EXTENSION, JORUND_BUNDLE_EXTENSION},
+        {"third", Vendor::xeliaVendorName, Vendor::xeliaBinaryExtension,
+         Vendor::xeliaV1InterfaceExtension, XELIA_PROJECT_EXTENSION, XELIA_BUNDLE_EXTENSION},
     };
     const struct
     {

@@ -146,7 +146,8 @@ TEST(CustomProperties, CountsNeverWrap)
 {
     CustomProperties props;
     for (int i = 0; i < 255; ++i)
-        ASSERT_TRUE(props.addPropertyName(2, QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0'))));
+        ASSERT_TRUE(
+            props.addPropertyName(2, QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0'))));
     ::testing::internal::CaptureStderr();
     const bool added = props.addPropertyName(2, QStringLiteral("One too many"));
     ::testing::internal::GetCapturedStderr();

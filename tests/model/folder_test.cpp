@@ -78,8 +78,8 @@ TEST_F(FolderTree, AncestorsFollowTheParents)
         bool expected;
     };
     const std::vector<Case> cases = {
-        {0, 9, true}, {5, 9, true}, {9, 9, false}, {9, 5, false}, {0, 0, false},
-        {0, 77, false}, // no such folder
+        {0, 9, true},  {5, 9, true},  {9, 9, false},
+        {9, 5, false}, {0, 0, false}, {0, 77, false}, // no such folder
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.expected, ObjectFolder::isAncestorOf(c.ancestor, c.folder))

@@ -45,19 +45,19 @@ TEST(ProjectProperties, SaveLayout)
     p.latitude = {1, 2, 3, 4};
     p.dstStart = {3, 0, 0, 2, 0x0102};
     const QByteArray bytes = savedBytes(p);
-    const QByteArray expected = hexBytes(
-        "FFFFFFFF FFFFFFFF FFFFFFFF FFFFFFFF" // four null texts
-        "00000002 00000000"                   // embedded types, option120
-        "01020304 FF000000"                   // latitude, longitude
-        "0000 FFFFFFFF"                       // utc offset, infoText4
-        "030000020102 000000000000 00"        // dst start, end, enabled
-        "FFFFFFFF 00000000 00000000"          // primary controller, setting, option22
-        "00000004 00250058 00000004 00250078" // "%X", "%x"
-        "FFFF0000 FF0000FF 0000"              // colours, option100
-        "00A9"                                // start tag 169
-        "00000320 00000258 FFFFFFFF"          // size, plan colour
-        "00000000000000000000000000000000 FFFFFFFF" // null uuid, no path
-        "00 01 FFA0A0A4 00000018 00000004");
+    const QByteArray expected =
+        hexBytes("FFFFFFFF FFFFFFFF FFFFFFFF FFFFFFFF" // four null texts
+                 "00000002 00000000"                   // embedded types, option120
+                 "01020304 FF000000"                   // latitude, longitude
+                 "0000 FFFFFFFF"                       // utc offset, infoText4
+                 "030000020102 000000000000 00"        // dst start, end, enabled
+                 "FFFFFFFF 00000000 00000000"          // primary controller, setting, option22
+                 "00000004 00250058 00000004 00250078" // "%X", "%x"
+                 "FFFF0000 FF0000FF 0000"              // colours, option100
+                 "00A9"                                // start tag 169
+                 "00000320 00000258 FFFFFFFF"          // size, plan colour
+                 "00000000000000000000000000000000 FFFFFFFF" // null uuid, no path
+                 "00 01 FFA0A0A4 00000018 00000004");
     EXPECT_TRUE(sameBytes(expected, bytes));
 }
 
@@ -164,7 +164,8 @@ TEST(ResourceKeys, Lookups)
                  {9, QStringLiteral("layouts/a.png")},
                  {5, QStringLiteral("layouts/A.png")},
                  {0xFFFFFFFFu, QStringLiteral("never")}};
-    EXPECT_EQ((std::set<std::uint32_t>{4, 9}), keys.getResourceKeys(QStringLiteral("layouts/a.png")));
+    EXPECT_EQ((std::set<std::uint32_t>{4, 9}),
+              keys.getResourceKeys(QStringLiteral("layouts/a.png")));
     EXPECT_TRUE(keys.getResourceKeys(QStringLiteral("layouts/b.png")).empty());
     EXPECT_EQ(QStringLiteral("layouts/A.png"), keys.getResourcePath(5));
     EXPECT_TRUE(keys.getResourcePath(6).isEmpty());

@@ -84,7 +84,8 @@ TEST_F(ProjectResourcesTest, ActivationIndexesEmbeddedAndUsedFilesAndCountsUses)
     EXPECT_EQ(2u, registry().entryCount());
     ASSERT_NE(nullptr, registry().findEntry(embeddedKey));
     EXPECT_EQ(embedded, registry().getAbsoluteResourcePath(embeddedKey));
-    EXPECT_EQ(std::uint32_t(EmbeddedResource | LayoutImageResource), registry().findEntry(embeddedKey)->typeMask);
+    EXPECT_EQ(std::uint32_t(EmbeddedResource | LayoutImageResource),
+              registry().findEntry(embeddedKey)->typeMask);
     EXPECT_EQ(2u, registry().findEntry(embeddedKey)->usage[1]);
     ASSERT_NE(nullptr, registry().findEntry(clipKey));
     EXPECT_EQ(clip, registry().getAbsoluteResourcePath(clipKey));
@@ -136,7 +137,8 @@ TEST_F(ProjectResourcesTest, ExtractionCopiesEmbeddedFilesAndRepointsTheRecords)
     const QUuid planKey = registry().getResourceKey(plan);
     registry().modifyUsage(clipKey, MediaClipResource, true);
     registry().modifyUsage(planKey, LayoutImageResource, true);
-    registry().copyResourcesToWorkingFolder(working.path(), MediaClipResource | LayoutImageResource);
+    registry().copyResourcesToWorkingFolder(working.path(),
+                                            MediaClipResource | LayoutImageResource);
     {
         Archive::EditContext ctx;
         addAt(0, 0, new ProjectProperties);
@@ -149,8 +151,8 @@ TEST_F(ProjectResourcesTest, ExtractionCopiesEmbeddedFilesAndRepointsTheRecords)
 
     {
         Archive::EditContext ctx;
-        ProjectResources::extractResourcesFromWorkingFolder(registry(), ResourceTypes(MediaClipResource),
-                                                            target.path());
+        ProjectResources::extractResourcesFromWorkingFolder(
+            registry(), ResourceTypes(MediaClipResource), target.path());
         ctx.commit();
     }
     Archive::ConstObjectPtr<MediaClip> extracted = Archive::get(MediaClip::ArrayId, 0);
@@ -161,5 +163,7 @@ TEST_F(ProjectResourcesTest, ExtractionCopiesEmbeddedFilesAndRepointsTheRecords)
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(QByteArray("clip"), copy.readAll());
     // The layout image was not asked for.
-    EXPECT_EQ(plan, Archive::ConstObjectPtr<Layout>(Archive::get(23, 0))->layoutProperties.backgroundImagePath);
+    EXPECT_EQ(
+        plan,
+        Archive::ConstObjectPtr<Layout>(Archive::get(23, 0))->layoutProperties.backgroundImagePath);
 }

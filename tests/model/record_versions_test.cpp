@@ -18,7 +18,8 @@ namespace {
 
 // Older layouts written field by field as those archive versions held them.
 
-void writeOldLayoutProperties(OutStream &out, std::uint16_t version, std::uint32_t key = 0xFFFFFFFFu)
+void writeOldLayoutProperties(OutStream &out, std::uint16_t version,
+                              std::uint32_t key = 0xFFFFFFFFu)
 {
     out << QSize(640, 480) << static_cast<std::uint32_t>(0xFF010203u);
     if (version <= 12)
@@ -32,16 +33,18 @@ void writeOldLayoutProperties(OutStream &out, std::uint16_t version, std::uint32
         << static_cast<std::uint32_t>(0) /* step 0 */ << static_cast<std::uint32_t>(6);
 }
 
-void writeOldProjectProperties(OutStream &out, std::uint16_t version, std::uint8_t longitudeHemisphere,
+void writeOldProjectProperties(OutStream &out, std::uint16_t version,
+                               std::uint8_t longitudeHemisphere,
                                std::uint32_t layoutKey = 0xFFFFFFFFu)
 {
-    out << QStringLiteral("Old") << QStringLiteral("t1") << QStringLiteral("t2") << QStringLiteral("t3");
+    out << QStringLiteral("Old") << QStringLiteral("t1") << QStringLiteral("t2")
+        << QStringLiteral("t3");
     if (version >= 80)
         out << static_cast<std::uint32_t>(6);
     if (version >= 120)
         out << static_cast<std::uint32_t>(77);
-    out << static_cast<std::uint8_t>(0) << static_cast<std::uint8_t>(50) << static_cast<std::uint8_t>(1)
-        << static_cast<std::uint8_t>(2);
+    out << static_cast<std::uint8_t>(0) << static_cast<std::uint8_t>(50)
+        << static_cast<std::uint8_t>(1) << static_cast<std::uint8_t>(2);
     out << longitudeHemisphere << static_cast<std::uint8_t>(4) << static_cast<std::uint8_t>(5)
         << static_cast<std::uint8_t>(6);
     out << static_cast<std::int16_t>(60) << QStringLiteral("t4");
@@ -69,7 +72,8 @@ void writeOldMediaClip(OutStream &out, std::uint16_t version, std::uint32_t key)
     else if (version <= 61)
         out << key;
     else
-        out << QUuid(QStringLiteral("{11111111-2222-3333-4444-555555555555}")) << QStringLiteral("clip.avi");
+        out << QUuid(QStringLiteral("{11111111-2222-3333-4444-555555555555}"))
+            << QStringLiteral("clip.avi");
     if (version <= 107) {
         out << 1.5 << 2.5;
         if (version >= 12)
@@ -83,7 +87,7 @@ struct VersionCase
 {
     const char *name;
     std::uint16_t version;
-    std::uint32_t arrayId;  // the owner the database would name while loading
+    std::uint32_t arrayId; // the owner the database would name while loading
     std::uint32_t objectId;
     std::function<Archive::ObjectBase *()> make;
     std::function<void(OutStream &)> write;
@@ -131,7 +135,9 @@ const std::vector<VersionCase> &versionCases()
          }},
         {"ProjectProperties_v35", 35, 0, 0, [] { return new ProjectProperties; },
          [](OutStream &out) { writeOldProjectProperties(out, 35, 1); },
-         [](const Archive::ObjectBase &o) { EXPECT_EQ(1, as<ProjectProperties>(o).longitude.hemisphere); }},
+         [](const Archive::ObjectBase &o) {
+             EXPECT_EQ(1, as<ProjectProperties>(o).longitude.hemisphere);
+         }},
         {"ProjectProperties_v100", 100, 0, 0, [] { return new ProjectProperties; },
          [](OutStream &out) { writeOldProjectProperties(out, 100, 255); },
          [](const Archive::ObjectBase &o) {
@@ -176,7 +182,8 @@ const std::vector<VersionCase> &versionCases()
          },
          [](const Archive::ObjectBase &o) {
              EXPECT_TRUE(as<Layout>(o).layoutProperties.backgroundImage.isNull());
-             EXPECT_EQ((Quorvel::LegacyLayoutResourceKeys{{{23, 5}, 17}}), Quorvel::legacyLayoutResourceKeys);
+             EXPECT_EQ((Quorvel::LegacyLayoutResourceKeys{{{23, 5}, 17}}),
+                       Quorvel::legacyLayoutResourceKeys);
          }},
         {"Layout_v40_noKey", 40, 23, 5, [] { return new Layout; },
          [](OutStream &out) {
@@ -185,7 +192,9 @@ const std::vector<VersionCase> &versionCases()
              writeOldLayoutProperties(out, 40, 0xFFFFFFFFu);
              out.writeEndTag(169);
          },
-         [](const Archive::ObjectBase &) { EXPECT_TRUE(Quorvel::legacyLayoutResourceKeys.empty()); }},
+         [](const Archive::ObjectBase &) {
+             EXPECT_TRUE(Quorvel::legacyLayoutResourceKeys.empty());
+         }},
         {"Layout_v62_uuid", 62, 23, 5, [] { return new Layout; },
          [](OutStream &out) {
              out << static_cast<std::uint32_t>(1) << QStringLiteral("L");
@@ -195,7 +204,8 @@ const std::vector<VersionCase> &versionCases()
          },
          [](const Archive::ObjectBase &o) {
              EXPECT_EQ(newUuid, as<Layout>(o).layoutProperties.backgroundImage);
-             EXPECT_EQ(QStringLiteral("plan.png"), as<Layout>(o).layoutProperties.backgroundImagePath);
+             EXPECT_EQ(QStringLiteral("plan.png"),
+                       as<Layout>(o).layoutProperties.backgroundImagePath);
          }},
         {"MediaClip_v11", 11, 7, 12, [] { return new MediaClip; },
          [](OutStream &out) { writeOldMediaClip(out, 11, 0); },
@@ -208,7 +218,8 @@ const std::vector<VersionCase> &versionCases()
          [](OutStream &out) { writeOldMediaClip(out, 61, 3); },
          [](const Archive::ObjectBase &o) {
              EXPECT_TRUE(as<MediaClip>(o).resource.isNull());
-             EXPECT_EQ((Quorvel::LegacyMediaClipResourceKeys{{12, 3}}), Quorvel::legacyMediaClipResourceKeys);
+             EXPECT_EQ((Quorvel::LegacyMediaClipResourceKeys{{12, 3}}),
+                       Quorvel::legacyMediaClipResourceKeys);
          }},
         {"MediaClip_v100", 100, 7, 12, [] { return new MediaClip; },
          [](OutStream &out) { writeOldMediaClip(out, 100, 0); },
@@ -218,19 +229,25 @@ const std::vector<VersionCase> &versionCases()
          }},
         {"MediaClip_v108", 108, 7, 12, [] { return new MediaClip; },
          [](OutStream &out) { writeOldMediaClip(out, 108, 0); },
-         [](const Archive::ObjectBase &o) { EXPECT_EQ(QStringLiteral("Clip"), as<MediaClip>(o).name); }},
-        {"NonLocalControllerAddresses_v30", 30, 0, 13, [] { return new NonLocalControllerAddresses; },
+         [](const Archive::ObjectBase &o) {
+             EXPECT_EQ(QStringLiteral("Clip"), as<MediaClip>(o).name);
+         }},
+        {"NonLocalControllerAddresses_v30", 30, 0, 13,
+         [] { return new NonLocalControllerAddresses; },
          [](OutStream &out) {
              out << std::set<std::uint32_t>{0xC0A80105u, 0x0A000001u};
          },
          [](const Archive::ObjectBase &o) {
-             EXPECT_EQ((std::set<QString>{QStringLiteral("10.0.0.1"), QStringLiteral("192.168.1.5")}),
-                       as<NonLocalControllerAddresses>(o).addresses());
+             EXPECT_EQ(
+                 (std::set<QString>{QStringLiteral("10.0.0.1"), QStringLiteral("192.168.1.5")}),
+                 as<NonLocalControllerAddresses>(o).addresses());
          }},
-        {"NonLocalControllerAddresses_v31", 31, 0, 13, [] { return new NonLocalControllerAddresses; },
+        {"NonLocalControllerAddresses_v31", 31, 0, 13,
+         [] { return new NonLocalControllerAddresses; },
          [](OutStream &out) { out << std::set<QString>{QStringLiteral("255.255.255.255")}; },
          [](const Archive::ObjectBase &o) {
-             EXPECT_TRUE(as<NonLocalControllerAddresses>(o).hasAddress(QStringLiteral("255.255.255.255")));
+             EXPECT_TRUE(
+                 as<NonLocalControllerAddresses>(o).hasAddress(QStringLiteral("255.255.255.255")));
          }},
         {"CustomProperties_v22_byteCounts", 22, 0, 10, [] { return new CustomProperties; },
          [](OutStream &out) {
@@ -242,8 +259,10 @@ const std::vector<VersionCase> &versionCases()
          },
          [](const Archive::ObjectBase &o) {
              CustomProperties::ValueMap values;
-             ASSERT_TRUE(as<CustomProperties>(o).getObjectMap(2, QStringLiteral("Comment 2"), values));
-             EXPECT_EQ((CustomProperties::ValueMap{{1, QStringLiteral("v1")}, {4, QStringLiteral("v4")},
+             ASSERT_TRUE(
+                 as<CustomProperties>(o).getObjectMap(2, QStringLiteral("Comment 2"), values));
+             EXPECT_EQ((CustomProperties::ValueMap{{1, QStringLiteral("v1")},
+                                                   {4, QStringLiteral("v4")},
                                                    {9, QStringLiteral("v9")}}),
                        values);
          }},
@@ -256,8 +275,10 @@ const std::vector<VersionCase> &versionCases()
                  out << id << QStringLiteral("v%1").arg(id);
          },
          [](const Archive::ObjectBase &o) {
-             EXPECT_EQ(QStringList{QStringLiteral("Note")}, as<CustomProperties>(o).getPropertyList(14));
-             EXPECT_EQ(3u, as<CustomProperties>(o).kinds().at(14).at(QStringLiteral("Note")).size());
+             EXPECT_EQ(QStringList{QStringLiteral("Note")},
+                       as<CustomProperties>(o).getPropertyList(14));
+             EXPECT_EQ(3u,
+                       as<CustomProperties>(o).kinds().at(14).at(QStringLiteral("Note")).size());
          }},
     };
     return cases;

@@ -18,13 +18,20 @@ struct Registration
 TEST(ModelRegistration, ClassesAreRegisteredUnderTheirTags)
 {
     const std::vector<Registration> table = {
-        {100, "GuiFeatures"},       {101, "ProjectProperties"},
-        {104, "TimecodeBuses"},     {105, "AudioBuses"},
-        {106, "EthernetSources"},   {117, "TimecodeBuses"},
-        {118, "GeoCoord"},          {119, "DaylightSavingRule"},
-        {131, "Layout"},            {169, "LayoutProperties"},
-        {179, "ObjectFolder"},      {180, "MediaClip"},
-        {203, "CustomProperties"},  {211, "ResourceKeys"},
+        {100, "GuiFeatures"},
+        {101, "ProjectProperties"},
+        {104, "TimecodeBuses"},
+        {105, "AudioBuses"},
+        {106, "EthernetSources"},
+        {117, "TimecodeBuses"},
+        {118, "GeoCoord"},
+        {119, "DaylightSavingRule"},
+        {131, "Layout"},
+        {169, "LayoutProperties"},
+        {179, "ObjectFolder"},
+        {180, "MediaClip"},
+        {203, "CustomProperties"},
+        {211, "ResourceKeys"},
         {212, "NonLocalControllerAddresses"},
     };
     for (const Registration &r : table) {

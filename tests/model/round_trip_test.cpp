@@ -128,7 +128,8 @@ const std::vector<RoundTripCase> &roundTripCases()
              StreamBitSet bits(8);
              bits.set(1);
              bits.set(6);
-             c->setPropertyValue(2, QStringLiteral("Comment 2"), bits, QStringLiteral("Left <truss>"));
+             c->setPropertyValue(2, QStringLiteral("Comment 2"), bits,
+                                 QStringLiteral("Left <truss>"));
              return c;
          }},
         {"TimecodeBuses",
@@ -159,8 +160,7 @@ const std::vector<RoundTripCase> &roundTripCases()
 }
 
 class RecordRoundTrip : public ::testing::TestWithParam<RoundTripCase>
-{
-};
+{};
 
 // Loading what a record saved gives a record that saves the same bytes, through the binary
 // and the text form; and the registry makes a record of the same class from its tag.
@@ -169,14 +169,17 @@ TEST_P(RecordRoundTrip, BinaryAndTextAtCurrentVersion)
     std::unique_ptr<Archive::ObjectBase> original(GetParam().make());
     const QByteArray bytes = savedBytes(*original);
 
-    std::unique_ptr<Archive::ObjectBase> fromBinary(TagRegistry::makeObject(original->getInstanceTag()));
+    std::unique_ptr<Archive::ObjectBase> fromBinary(
+        TagRegistry::makeObject(original->getInstanceTag()));
     ASSERT_TRUE(fromBinary);
-    EXPECT_EQ(QString::fromLatin1(GetParam().name), TagRegistry::getString(original->getInstanceTag()));
+    EXPECT_EQ(QString::fromLatin1(GetParam().name),
+              TagRegistry::getString(original->getInstanceTag()));
     EXPECT_NE(bytes, savedBytes(*fromBinary)) << "the sample must differ from the default";
     loadBytes(*fromBinary, bytes, CurrentVersion);
     EXPECT_EQ(bytes, savedBytes(*fromBinary));
 
-    std::unique_ptr<Archive::ObjectBase> fromText(TagRegistry::makeObject(original->getInstanceTag()));
+    std::unique_ptr<Archive::ObjectBase> fromText(
+        TagRegistry::makeObject(original->getInstanceTag()));
     textRoundTrip(*original, *fromText);
     EXPECT_EQ(bytes, savedBytes(*fromText));
 
@@ -209,7 +212,8 @@ TEST(RecordRoundTrip, ResourceKeysReadBackWhatTheySave)
     ResourceKeys loaded;
     loadBytes(loaded, savedBytes(original), CurrentVersion);
     EXPECT_EQ(original.keys, loaded.keys);
-    EXPECT_EQ((std::set<std::uint32_t>{4, 9}), loaded.getResourceKeys(QStringLiteral("layouts/a.png")));
+    EXPECT_EQ((std::set<std::uint32_t>{4, 9}),
+              loaded.getResourceKeys(QStringLiteral("layouts/a.png")));
 }
 
 } // namespace

@@ -20,8 +20,10 @@ inline QString isolateUserFolders()
         qputenv("XDG_DATA_HOME", (path + QStringLiteral("/data")).toUtf8());
         qputenv("XDG_CACHE_HOME", (path + QStringLiteral("/cache")).toUtf8());
         QStandardPaths::setTestModeEnabled(true);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path + QStringLiteral("/settings"));
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path + QStringLiteral("/settings"));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           path + QStringLiteral("/settings"));
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                           path + QStringLiteral("/settings"));
         return path;
     }();
     return path;

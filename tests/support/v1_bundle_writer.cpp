@@ -67,9 +67,14 @@ QByteArray V1BundleWriter::entryBytes(const Entry &entry)
 {
     QByteArray out;
     out += entry.startMarker.isNull() ? startMarker() : entry.startMarker;
-    appendLittleEndian(out, entry.nameLength < 0 ? std::uint64_t(entry.name.size()) : std::uint64_t(entry.nameLength), 2);
+    appendLittleEndian(out,
+                       entry.nameLength < 0 ? std::uint64_t(entry.name.size())
+                                            : std::uint64_t(entry.nameLength),
+                       2);
     out += entry.name;
-    appendLittleEndian(out, entry.dataSize < 0 ? std::uint64_t(entry.data.size()) : std::uint64_t(entry.dataSize), 4);
+    appendLittleEndian(
+        out, entry.dataSize < 0 ? std::uint64_t(entry.data.size()) : std::uint64_t(entry.dataSize),
+        4);
     out += entry.data;
     out += entry.endMarker.isNull() ? endMarker() : entry.endMarker;
     return out;

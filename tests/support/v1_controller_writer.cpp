@@ -10,10 +10,22 @@ void ports(ShowBytes &b, const PortBytes (&p)[8])
         b.u8(port.type).u8(port.low).u8(port.high);
 }
 
-bool lightingType(uint32_t t) { return t == 1 || t == 2 || t == 5 || t == 6 || t == 9 || t == 10; }
-bool xType(uint32_t t) { return t == 4 || t == 8; }
-bool avType(uint32_t t) { return t == 3 || t == 7; }
-bool panelType(uint32_t t) { return t == 11 || t == 12 || t == 14; }
+bool lightingType(uint32_t t)
+{
+    return t == 1 || t == 2 || t == 5 || t == 6 || t == 9 || t == 10;
+}
+bool xType(uint32_t t)
+{
+    return t == 4 || t == 8;
+}
+bool avType(uint32_t t)
+{
+    return t == 3 || t == 7;
+}
+bool panelType(uint32_t t)
+{
+    return t == 11 || t == 12 || t == 14;
+}
 
 void lightingBlock(ShowBytes &b, const SpecValues &s, uint32_t type)
 {
@@ -92,7 +104,11 @@ void panelBlock(ShowBytes &b, const SpecValues &s)
         b.boolean(s.aliasEnabled).u32(s.ipAddress).u32(s.subnetMask).u32(s.ipValue3);
     if (v <= 425)
         b.u16(s.oldDmxInUniverse);
-    b.u8(s.brightness).u8(s.inactiveBrightness).u32(s.inactiveTimeout).u32(s.offTimeout).boolean(s.autoBrightness);
+    b.u8(s.brightness)
+        .u8(s.inactiveBrightness)
+        .u32(s.inactiveTimeout)
+        .u32(s.offTimeout)
+        .boolean(s.autoBrightness);
     if (v >= 385)
         b.boolean(s.wakeOnProximity);
     if (v >= 450)
@@ -269,15 +285,13 @@ void writeRDSettings(ShowBytes &b, const RDSettingsValues &r)
         b.u8(r.timecodeSource);
         break;
     }
-    case 3:
-        b.u8(r.daliByte).u32(r.daliInterfaceId);
-        break;
-    default:
-        break;
+    case 3: b.u8(r.daliByte).u32(r.daliInterfaceId); break;
+    default: break;
     }
 }
 
-void writeQENComponent(ShowBytes &b, const std::vector<std::pair<RDKeyBytes, RDSettingsValues>> &settings,
+void writeQENComponent(ShowBytes &b,
+                       const std::vector<std::pair<RDKeyBytes, RDSettingsValues>> &settings,
                        const std::vector<std::pair<RDKeyBytes, std::string>> &serials)
 {
     b.count(static_cast<uint32_t>(settings.size()));

@@ -134,7 +134,8 @@ struct RDSettingsValues
     uint32_t daliInterfaceId = 255;
 };
 void writeRDSettings(ShowBytes &b, const RDSettingsValues &r);
-void writeQENComponent(ShowBytes &b, const std::vector<std::pair<RDKeyBytes, RDSettingsValues>> &settings,
+void writeQENComponent(ShowBytes &b,
+                       const std::vector<std::pair<RDKeyBytes, RDSettingsValues>> &settings,
                        const std::vector<std::pair<RDKeyBytes, std::string>> &serials = {});
 
 struct WNBValues

@@ -83,7 +83,13 @@ void legacyCalibrationBlock(ShowBytes &b, const std::vector<LegacyCalibrationEnt
 
 void range(ShowBytes &b, const RangeValues &r)
 {
-    b.marker(0x0909, 266).u16(r.start).u16(r.end).str(r.label).u16(r.flags).u16(r.rangeMode).marker(0x0A0A, 267);
+    b.marker(0x0909, 266)
+        .u16(r.start)
+        .u16(r.end)
+        .str(r.label)
+        .u16(r.flags)
+        .u16(r.rangeMode)
+        .marker(0x0A0A, 267);
 }
 
 void parameter(ShowBytes &b, const ParameterValues &p)
@@ -167,7 +173,11 @@ void modelSpec(ShowBytes &b, const SpecValues &s)
 void patchRecord(ShowBytes &b, const PatchValues &p)
 {
     if (b.version() < 150) {
-        b.marker(0x0505, 262).u8(p.patchPointType).u16(p.outputNodeId).u16(p.universe).u16(p.startChannel);
+        b.marker(0x0505, 262)
+            .u8(p.patchPointType)
+            .u16(p.outputNodeId)
+            .u16(p.universe)
+            .u16(p.startChannel);
         b.marker(0x0606, 263);
         return;
     }
@@ -184,7 +194,13 @@ void patchRecord(ShowBytes &b, const PatchValues &p)
         base();
         b.u16(p.offset).u16(334);
         break;
-    case 1: case 2: case 4: case 8: case 32: case 256: case 1024:
+    case 1:
+    case 2:
+    case 4:
+    case 8:
+    case 32:
+    case 256:
+    case 1024:
         b.u16(308);
         base();
         b.u16(p.universe).u16(p.startChannel).u16(309);
@@ -214,7 +230,13 @@ void fixtureElement(ShowBytes &b, const FixtureElementValues &e)
 void guiData(ShowBytes &b, const GUIDataValues &g)
 {
     const uint16_t v = b.version();
-    b.marker(0x7070, 278).utf8(g.name).u32(g.x).u32(g.y).u8(g.displayFlag1).u8(g.displayFlag2).u16(g.rotation);
+    b.marker(0x7070, 278)
+        .utf8(g.name)
+        .u32(g.x)
+        .u32(g.y)
+        .u8(g.displayFlag1)
+        .u8(g.displayFlag2)
+        .u16(g.rotation);
     if (v >= 169 && !(v >= 200 && v <= 211))
         b.u8(g.planFlag);
     if (v >= 60)
@@ -370,7 +392,10 @@ void pixelMatrix(ShowBytes &b, const MatrixValues &m)
         }
         b.u16(static_cast<uint16_t>(m.placements.size()));
         for (const PlacementValues &p : m.placements) {
-            b.u16(static_cast<uint16_t>(p.fixtureId)).u16(static_cast<uint16_t>(p.elementId)).u16(p.x).u16(p.y);
+            b.u16(static_cast<uint16_t>(p.fixtureId))
+                .u16(static_cast<uint16_t>(p.elementId))
+                .u16(p.x)
+                .u16(p.y);
             if (v >= 2)
                 b.u16(0x1111).u16(0x2222);
             b.u16(p.rotation);

@@ -105,11 +105,11 @@ struct ModelElementValues
     std::vector<PatchPointValues> patchPoints;
     uint16_t panRange = 540, panOffset = 0, tiltRange = 270, tiltOffset = 0;
     uint8_t invertTilt = 0;
-    uint8_t virtualByte = 0;     // versions 49 to 301
-    uint8_t hiddenByte = 0;      // before 302
+    uint8_t virtualByte = 0; // versions 49 to 301
+    uint8_t hiddenByte = 0;  // before 302
     uint16_t xElDimension = 10, yElDimension = 10;
-    uint8_t calibrationByte = 0; // versions 111 to 301
-    uint16_t flags = 0;          // from 302
+    uint8_t calibrationByte = 0;    // versions 111 to 301
+    uint16_t flags = 0;             // from 302
     uint16_t legacyCalibration = 0; // versions 304 to 352
 };
 
@@ -122,8 +122,8 @@ struct SpecValues
     uint16_t rdmEsta = 0xFFFF, rdmModel = 0xFFFF;
     uint8_t rdmMode = 0;
     std::vector<std::pair<uint16_t, uint16_t>> positions = {{0, 0}}; // from version 290
-    uint16_t columns = 1, rows = 1;                                   // before 290
-    uint16_t xElDimension = 10, yElDimension = 10;                    // grid files from 46
+    uint16_t columns = 1, rows = 1;                                  // before 290
+    uint16_t xElDimension = 10, yElDimension = 10;                   // grid files from 46
     uint32_t auxValue = 0;
     uint32_t dimmerCurve = 0;
     uint8_t isEmergency = 0;
@@ -185,7 +185,8 @@ struct FixtureValues
     uint8_t option = 0;
     std::vector<uint16_t> elementIds;
     std::vector<std::pair<uint32_t, uint32_t>> valuePairs;
-    std::vector<std::pair<uint32_t, uint32_t>> patchMap; // (index, type); versions 27 to 153 store the index only
+    std::vector<std::pair<uint32_t, uint32_t>>
+        patchMap; // (index, type); versions 27 to 153 store the index only
     GUIDataValues gui;
 };
 
@@ -202,7 +203,7 @@ struct LkelValues
     uint16_t flags = 0;
     uint16_t fxTable = 0;
     uint16_t fxSize = 0, fxPeriod = 0, fxOffset = 0, fxActive = 0;
-    uint16_t halves[2] = {0, 0}; // types 6 and 1026 from version 238
+    uint16_t halves[2] = {0, 0};      // types 6 and 1026 from version 238
     uint16_t bytes[4] = {0, 0, 0, 0}; // type 256
     uint16_t scale = 0, fxOptions = 0, fxOffsetStyle = 0;
     uint16_t fade = 0, delay = 0;
@@ -279,7 +280,8 @@ struct MatrixValues
     uint16_t width = 16, height = 8;
     std::vector<PlacementValues> placements;
     // The cell block of files up to version 125: record count and sub-record counts.
-    std::vector<uint16_t> oldCellRecords; // per record its sub-record count (from 10) or ignored (before 10)
+    std::vector<uint16_t>
+        oldCellRecords; // per record its sub-record count (from 10) or ignored (before 10)
 };
 
 void pixelMatrix(ShowBytes &b, const MatrixValues &m);
@@ -287,9 +289,10 @@ void pixelMatrix(ShowBytes &b, const MatrixValues &m);
 // A whole show whose fixture-side blocks hold the given bytes; the others are empty.
 struct FixtureShowBlocks
 {
-    std::string elements;      // the element block (count and records) without the calibrations
-    std::string calibrations;  // the calibration block; empty writes an empty one where the version has it
-    std::string palettes;      // the palette block; empty writes an empty one
+    std::string elements; // the element block (count and records) without the calibrations
+    std::string
+        calibrations; // the calibration block; empty writes an empty one where the version has it
+    std::string palettes; // the palette block; empty writes an empty one
     std::string fixtures;
     std::string groups;
     std::string pixelMatrices;

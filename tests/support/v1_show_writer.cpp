@@ -153,7 +153,7 @@ void V1ShowWriter::fixtureElementComponent()
     const uint16_t v = version();
     if (v >= 353)
         m_bytes.u16(0).count(0); // calibrations, key map
-    m_bytes.u16(0); // fixture elements
+    m_bytes.u16(0);              // fixture elements
     if (v >= 304 && v <= 352)
         m_bytes.u16(0).count(0); // legacy calibrations, legacy name pairs
     mark("fixture elements");
@@ -429,7 +429,8 @@ void V1ShowWriter::emptyShowBody(const SharedShowDataValues &shared)
     trailer();
 }
 
-V1ShowWriter V1ShowWriter::emptyShow(uint16_t version, const ShowHeader &h, const SharedShowDataValues &shared)
+V1ShowWriter V1ShowWriter::emptyShow(uint16_t version, const ShowHeader &h,
+                                     const SharedShowDataValues &shared)
 {
     V1ShowWriter w(version);
     w.fileHeader(h);
@@ -476,12 +477,14 @@ std::string firstDifference(const std::string &expected, const std::string &actu
         if (expected[i] != actual[i]) {
             char text[96];
             std::snprintf(text, sizeof text, "offset %zu: expected %02x, actual %02x", i,
-                          static_cast<unsigned char>(expected[i]), static_cast<unsigned char>(actual[i]));
+                          static_cast<unsigned char>(expected[i]),
+                          static_cast<unsigned char>(actual[i]));
             return text;
         }
     }
     if (expected.size() != actual.size())
-        return "sizes differ: expected " + std::to_string(expected.size()) + ", actual " + std::to_string(actual.size());
+        return "sizes differ: expected " + std::to_string(expected.size()) + ", actual "
+               + std::to_string(actual.size());
     return std::string();
 }
 

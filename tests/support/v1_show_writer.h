@@ -42,7 +42,10 @@ public:
     ShowBytes &guid(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3);
     ShowBytes &marker(uint16_t m) { return u16(m); }
     // The start or end marker of a family: the old word below version 17, the new one after.
-    ShowBytes &marker(uint16_t before17, uint16_t from17) { return u16(m_version < 17 ? before17 : from17); }
+    ShowBytes &marker(uint16_t before17, uint16_t from17)
+    {
+        return u16(m_version < 17 ? before17 : from17);
+    }
 
 private:
     uint16_t m_version;

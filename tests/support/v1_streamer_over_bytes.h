@@ -25,7 +25,8 @@ public:
     {
         ShowBytes header(version);
         header.u16(headerMarker).u32(genericMagic).u16(headerMarker).u16(version);
-        std::string path = m_dir.path().toStdString() + "/" + std::to_string(++m_files) + "_" + fileName;
+        std::string path =
+            m_dir.path().toStdString() + "/" + std::to_string(++m_files) + "_" + fileName;
         EXPECT_TRUE(writeFile(path, header.data() + body));
         auto s = std::make_unique<Zith::ShowStreamer>(0x8484);
         EXPECT_TRUE(s->open(path, Zith::ShowStreamer::BINARY_IN));

@@ -52,9 +52,7 @@ void writeProperties(ShowBytes &b, const std::vector<PropertyValues> &properties
         b.str(p.name);
         b.u32(p.number).u16(p.type);
         switch (p.type) {
-        case 0:
-            b.boolean(p.boolValue);
-            break;
+        case 0: b.boolean(p.boolValue); break;
         case 1:
             for (int32_t i : p.ints)
                 b.i32(i);
@@ -67,14 +65,9 @@ void writeProperties(ShowBytes &b, const std::vector<PropertyValues> &properties
             }
             b.u8(p.realByte);
             break;
-        case 3:
-            b.u8(p.rgb[0]).u8(p.rgb[1]).u8(p.rgb[2]);
-            break;
-        case 4:
-            writeGradient(b, p.gradient);
-            break;
-        default:
-            break;
+        case 3: b.u8(p.rgb[0]).u8(p.rgb[1]).u8(p.rgb[2]); break;
+        case 4: writeGradient(b, p.gradient); break;
+        default: break;
         }
     }
 }

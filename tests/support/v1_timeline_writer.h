@@ -97,10 +97,10 @@ struct TextPresetValues
     uint16_t alignment = 0;
     uint16_t orientation = 0; // from 231
     uint8_t flag2 = 0, flag3 = 0;
-    int32_t offset = 0;              // from 393
-    uint16_t changeBehaviour = 0;    // from 223
-    uint16_t value1 = 4;             // from 224
-    uint16_t mode = 0, value2 = 0;   // from 245 except 280, 281
+    int32_t offset = 0;                // from 393
+    uint16_t changeBehaviour = 0;      // from 223
+    uint16_t value1 = 4;               // from 224
+    uint16_t mode = 0, value2 = 0;     // from 245 except 280, 281
     uint16_t extent1 = 0, extent2 = 0; // extent2 from 226
 };
 void writeTextPreset(ShowBytes &b, const TextPresetValues &p);
@@ -112,8 +112,8 @@ struct DynamicTextValues
     std::vector<FontValues> fonts;
     std::vector<TextSlotValues> textSlots; // from 222
     std::vector<TextPresetValues> presets;
-    UsageEntries fontUsage;            // from 221
-    UsageEntries slotUsage;            // from 222
+    UsageEntries fontUsage;                           // from 221
+    UsageEntries slotUsage;                           // from 222
     std::string timeFormat = "%X", dateFormat = "%x"; // from 362
 };
 void writeDynamicText(ShowBytes &b, const DynamicTextValues &d);
@@ -184,7 +184,7 @@ struct NdyClipValues
     uint16_t id = 0;
     std::string name;
     uint32_t value = 0;
-    std::string videoPath, audioPath;  // before 317
+    std::string videoPath, audioPath;                      // before 317
     uint32_t videoId = 0xFFFFFFFFu, audioId = 0xFFFFFFFFu; // from 317
     uint8_t flag = 1;
     uint32_t clipValue = 0;

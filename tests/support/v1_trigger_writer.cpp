@@ -18,7 +18,8 @@ std::string group(const std::vector<int> &values, int base, size_t byteCount)
     std::string bytes(byteCount, '\0');
     for (int value : values) {
         const int bit = value - base;
-        bytes[static_cast<size_t>(bit / 8)] = static_cast<char>(bytes[static_cast<size_t>(bit / 8)] | (1 << (bit % 8)));
+        bytes[static_cast<size_t>(bit / 8)] =
+            static_cast<char>(bytes[static_cast<size_t>(bit / 8)] | (1 << (bit % 8)));
     }
     return bytes;
 }
@@ -40,8 +41,9 @@ MaskValues MaskValues::everything()
 
 std::string maskBytes(const MaskValues &m)
 {
-    return group(m.seconds, 0, 8) + group(m.minutes, 0, 8) + group(m.hours, 0, 3) + group(m.weekdays, 0, 1) +
-           group(m.days, 1, 4) + group(m.months, 1, 2) + group(m.years, 2000, 13);
+    return group(m.seconds, 0, 8) + group(m.minutes, 0, 8) + group(m.hours, 0, 3)
+           + group(m.weekdays, 0, 1) + group(m.days, 1, 4) + group(m.months, 1, 2)
+           + group(m.years, 2000, 13);
 }
 
 std::string legacyDateBytes(const LegacyDate &d)
@@ -63,7 +65,8 @@ void writeByteVector(ShowBytes &b, const std::string &bytes)
     b.count(static_cast<uint32_t>(bytes.size())).raw(bytes);
 }
 
-void writeSerialString(ShowBytes &b, const std::string &bytes, const std::vector<WildcardValues> &wildcards)
+void writeSerialString(ShowBytes &b, const std::string &bytes,
+                       const std::vector<WildcardValues> &wildcards)
 {
     writeByteVector(b, bytes);
     if (b.version() >= 23) {

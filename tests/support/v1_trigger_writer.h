@@ -30,7 +30,8 @@ std::string maskBytes(const MaskValues &m);
 // (0 any day, 1-7 Sunday to Saturday), day (1-31), month (1-12), year minus 2000; 255 is any.
 struct LegacyDate
 {
-    uint8_t seconds = 255, minutes = 255, hours = 255, weekday = 0, day = 255, month = 255, year = 255;
+    uint8_t seconds = 255, minutes = 255, hours = 255, weekday = 0, day = 255, month = 255,
+            year = 255;
 };
 std::string legacyDateBytes(const LegacyDate &d);
 
@@ -49,7 +50,8 @@ struct MidiValues
 // A wildcard: type, position, length and, from version 25, the value.
 void writeWildcard(ShowBytes &b, const WildcardValues &w);
 // The serial-string block: the bytes, then the wildcards (positions only in versions 3-22).
-void writeSerialString(ShowBytes &b, const std::string &bytes, const std::vector<WildcardValues> &wildcards);
+void writeSerialString(ShowBytes &b, const std::string &bytes,
+                       const std::vector<WildcardValues> &wildcards);
 // One MIDI message: type, channel, a 16-bit count and the data.
 void writeMidi(ShowBytes &b, const MidiValues &m);
 // A byte vector: count by version and the bytes.
@@ -60,10 +62,10 @@ struct ConditionRecord
     uint16_t id = 0;
     uint8_t type = 0;
     int32_t sortValue = 0;
-    std::string settings;        // the bytes of the type's settings, as the test wants them
-    MaskValues mask;             // versions 0-2 and from 39
-    LegacyDate date;             // versions 3-38
-    bool negated = false;        // from version 38
+    std::string settings; // the bytes of the type's settings, as the test wants them
+    MaskValues mask;      // versions 0-2 and from 39
+    LegacyDate date;      // versions 3-38
+    bool negated = false; // from version 38
 };
 
 struct ActionRecord
@@ -75,10 +77,10 @@ struct ActionRecord
     std::string settings;
     std::string serialBytes;
     std::vector<WildcardValues> wildcards;
-    std::vector<MidiValues> midi;  // before version 15 exactly one message is written
-    std::string midiTrailer;       // bytes written after each message (the maps of 102-107)
-    std::string extraBytes;        // from version 42
-    std::string script;            // from version 45
+    std::vector<MidiValues> midi; // before version 15 exactly one message is written
+    std::string midiTrailer;      // bytes written after each message (the maps of 102-107)
+    std::string extraBytes;       // from version 42
+    std::string script;           // from version 45
 };
 
 struct TriggerRecord
@@ -93,10 +95,10 @@ struct TriggerRecord
     std::string settings;
     std::string serialBytes;
     std::vector<WildcardValues> wildcards;
-    MaskValues mask;               // from version 39
-    LegacyDate date;               // up to version 38
+    MaskValues mask; // from version 39
+    LegacyDate date; // up to version 38
     std::vector<MidiValues> midi;
-    std::string midiTrailer;       // bytes after each message (the matching rule of 113-119)
+    std::string midiTrailer; // bytes after each message (the matching rule of 113-119)
     std::vector<ConditionRecord> conditions;
     std::vector<ActionRecord> actions;
 };

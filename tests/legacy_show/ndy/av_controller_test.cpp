@@ -25,7 +25,8 @@ protected:
         c.load(*s, fonts);
         EXPECT_EQ(0u, s->bytesLeft()) << version;
     }
-    static V1Test::NdyClipValues clip(uint16_t id, const std::string &video, const std::string &audio = "")
+    static V1Test::NdyClipValues clip(uint16_t id, const std::string &video,
+                                      const std::string &audio = "")
     {
         V1Test::NdyClipValues c;
         c.id = id;
@@ -57,8 +58,9 @@ TEST_F(NdyLoad, BlocksByVersion)
         size_t clips, videoResources, fonts;
     };
     // 212 has no markers; clips from 203; fonts 205 to 218; resources from 317.
-    const Row rows[] = {{200, 0, 0, 0}, {202, 0, 0, 0}, {203, 1, 1, 0}, {205, 1, 1, 1}, {212, 1, 1, 1},
-                        {213, 1, 1, 1}, {218, 1, 1, 1}, {219, 1, 1, 0}, {316, 1, 1, 0}, {317, 1, 1, 0}};
+    const Row rows[] = {{200, 0, 0, 0}, {202, 0, 0, 0}, {203, 1, 1, 0}, {205, 1, 1, 1},
+                        {212, 1, 1, 1}, {213, 1, 1, 1}, {218, 1, 1, 1}, {219, 1, 1, 0},
+                        {316, 1, 1, 0}, {317, 1, 1, 0}};
     for (const Row &r : rows) {
         NDYShowComponent component;
         Zith::ShowVector<Zith::FontData> fonts(16, 16);
@@ -122,8 +124,10 @@ TEST_F(NdyLoad, RecordLayouts)
     // A video resource: 330, then the resource framed by 328 and 329, then 331.
     V1Test::ShowBytes b(454);
     V1Test::writeVideoResource(b, {2, "ab", 3});
-    EXPECT_EQ("", V1Test::firstDifference(V1Test::fromHex("4a 01 48 01 02 00 02 00 00 00 61 62 03 00 00 00 49 01 4b 01"),
-                                          b.data()));
+    EXPECT_EQ("",
+              V1Test::firstDifference(
+                  V1Test::fromHex("4a 01 48 01 02 00 02 00 00 00 61 62 03 00 00 00 49 01 4b 01"),
+                  b.data()));
     auto s = files.open(454, b.data());
     Zith::NDYVideoResource video;
     video.load(*s, nullptr);
@@ -187,7 +191,9 @@ TEST_F(NdyLoad, DamagedComponentsAreReadErrors)
     cutClip.u16(0).u16(1);
     V1Test::writeNdyClip(cutClip, clip(0, "x"));
     const std::pair<uint16_t, std::string> bodies[] = {
-        {213, wrongMarker.data()}, {213, count.data()}, {300, cutClip.data().substr(0, cutClip.size() - 3)}};
+        {213, wrongMarker.data()},
+        {213, count.data()},
+        {300, cutClip.data().substr(0, cutClip.size() - 3)}};
     for (const auto &body : bodies) {
         NDYShowComponent component;
         auto s = files.open(body.first, body.second);

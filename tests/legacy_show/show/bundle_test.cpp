@@ -38,13 +38,15 @@ std::map<std::string, std::string> snapshot(const QString &root)
     for (int i = 0; i < common; ++i) {
         if (expected[i] != actual[i]) {
             return ::testing::AssertionFailure()
-                << "first difference at offset " << i << ": expected "
-                << expected.mid(i, 8).toHex(' ').toStdString() << ", actual " << actual.mid(i, 8).toHex(' ').toStdString();
+                   << "first difference at offset " << i << ": expected "
+                   << expected.mid(i, 8).toHex(' ').toStdString() << ", actual "
+                   << actual.mid(i, 8).toHex(' ').toStdString();
         }
     }
     if (expected.size() != actual.size())
-        return ::testing::AssertionFailure() << "lengths differ: expected " << expected.size() << ", actual "
-                                             << actual.size() << " (equal up to offset " << common << ")";
+        return ::testing::AssertionFailure()
+               << "lengths differ: expected " << expected.size() << ", actual " << actual.size()
+               << " (equal up to offset " << common << ")";
     return ::testing::AssertionSuccess();
 }
 
@@ -69,7 +71,10 @@ protected:
         g_answer = Zith::OverwriteExisting;
     }
 
-    QString path(const QString &relative) const { return m_dir.path() + QLatin1Char('/') + relative; }
+    QString path(const QString &relative) const
+    {
+        return m_dir.path() + QLatin1Char('/') + relative;
+    }
     QString out() const { return path("out"); }
 
     void writeFile(const QString &full, const QByteArray &bytes)
@@ -89,7 +94,8 @@ protected:
     }
 
     std::string unbundleFile(const QString &bundlePath, const QString &destination,
-                             Zith::OverwriteCallback callback = nullptr, std::vector<Report> *reports = nullptr)
+                             Zith::OverwriteCallback callback = nullptr,
+                             std::vector<Report> *reports = nullptr)
     {
         std::vector<Report> ignored;
         ProgressHandler progress(&recordProgress, nullptr, reports ? reports : &ignored);
@@ -126,51 +132,89 @@ V1BundleWriter::Entry entry(const QByteArray &name, const QByteArray &data)
 std::vector<ErrorCase> errorCases()
 {
     std::vector<ErrorCase> cases;
-    cases.push_back({"WrongMagic", V1BundleWriter().setMagic(0x0190BC63).addEntry("a", "1"), "Bad bundler magicnum", {}});
-    cases.push_back({"BigEndianMagic", V1BundleWriter().setMagic(0x62BC9001).addEntry("a", "1"), "Bad bundler magicnum", {}});
+    cases.push_back({"WrongMagic",
+                     V1BundleWriter().setMagic(0x0190BC63).addEntry("a", "1"),
+                     "Bad bundler magicnum",
+                     {}});
+    cases.push_back({"BigEndianMagic",
+                     V1BundleWriter().setMagic(0x62BC9001).addEntry("a", "1"),
+                     "Bad bundler magicnum",
+                     {}});
     cases.push_back({"HeaderWordCutShort", V1BundleWriter(), "Bad bundler magicnum", {}});
-    cases.push_back({"TwoAnnouncedOnePresent", V1BundleWriter().setCountText("2").addEntry("first.txt", "one"),
-                     "Bad file start magicnum", {{"first.txt", "one"}}});
-    cases.push_back({"CountZero", V1BundleWriter().setCountText("0").setTrailer("whatever follows"), "", {}});
+    cases.push_back({"TwoAnnouncedOnePresent",
+                     V1BundleWriter().setCountText("2").addEntry("first.txt", "one"),
+                     "Bad file start magicnum",
+                     {{"first.txt", "one"}}});
+    cases.push_back(
+        {"CountZero", V1BundleWriter().setCountText("0").setTrailer("whatever follows"), "", {}});
     cases.push_back({"NoDigits", V1BundleWriter().setCountText(""), "", {}});
-    cases.push_back({"CountAfterWhiteSpace", V1BundleWriter().setCountText(" \n1").addEntry("w.txt", "w"), "",
+    cases.push_back({"CountAfterWhiteSpace",
+                     V1BundleWriter().setCountText(" \n1").addEntry("w.txt", "w"),
+                     "",
                      {{"w.txt", "w"}}});
-    cases.push_back({"ExtraEntriesIgnored", V1BundleWriter().setCountText("1").addEntry("a", "1").addEntry("b", "2"),
-                     "", {{"a", "1"}}});
-    cases.push_back({"ParentFolderName", V1BundleWriter().addEntry("ok", "k").addEntry("../escape.txt", "x"),
-                     "Bad file name in bundle", {{"ok", "k"}}});
-    cases.push_back({"ParentFolderInsideName", V1BundleWriter().addEntry("a/../../escape.txt", "x"),
-                     "Bad file name in bundle", {}});
-    cases.push_back({"BackslashParentFolder", V1BundleWriter().addEntry("..\\..\\escape.txt", "x"),
-                     "Bad file name in bundle", {}});
-    cases.push_back({"AbsoluteName", V1BundleWriter().addEntry("/x/y", "x"), "Bad file name in bundle", {}});
-    cases.push_back({"NulInName", V1BundleWriter().addEntry(QByteArray("a\0b", 3), "x"), "Bad file name in bundle", {}});
+    cases.push_back({"ExtraEntriesIgnored",
+                     V1BundleWriter().setCountText("1").addEntry("a", "1").addEntry("b", "2"),
+                     "",
+                     {{"a", "1"}}});
+    cases.push_back({"ParentFolderName",
+                     V1BundleWriter().addEntry("ok", "k").addEntry("../escape.txt", "x"),
+                     "Bad file name in bundle",
+                     {{"ok", "k"}}});
+    cases.push_back({"ParentFolderInsideName",
+                     V1BundleWriter().addEntry("a/../../escape.txt", "x"),
+                     "Bad file name in bundle",
+                     {}});
+    cases.push_back({"BackslashParentFolder",
+                     V1BundleWriter().addEntry("..\\..\\escape.txt", "x"),
+                     "Bad file name in bundle",
+                     {}});
+    cases.push_back(
+        {"AbsoluteName", V1BundleWriter().addEntry("/x/y", "x"), "Bad file name in bundle", {}});
+    cases.push_back({"NulInName",
+                     V1BundleWriter().addEntry(QByteArray("a\0b", 3), "x"),
+                     "Bad file name in bundle",
+                     {}});
 
     V1BundleWriter::Entry wrongStart = entry("s.txt", "s");
     wrongStart.startMarker = QByteArray::fromHex("102030405060708090A0B0C0D0E0F001");
-    cases.push_back({"WrongStartMarker", V1BundleWriter().addEntry(wrongStart), "Bad file start magicnum", {}});
+    cases.push_back(
+        {"WrongStartMarker", V1BundleWriter().addEntry(wrongStart), "Bad file start magicnum", {}});
 
     V1BundleWriter::Entry wrongEnd = entry("e.txt", "kept");
     wrongEnd.endMarker = QByteArray::fromHex("112233445566778899AABBCCDDEEFF01");
-    cases.push_back({"WrongEndMarkerKeepsFile", V1BundleWriter().addEntry(wrongEnd), "Bad file end magicnum",
+    cases.push_back({"WrongEndMarkerKeepsFile",
+                     V1BundleWriter().addEntry(wrongEnd),
+                     "Bad file end magicnum",
                      {{"e.txt", "kept"}}});
 
     V1BundleWriter::Entry cutShort = entry("c.txt", "abc");
     cutShort.dataSize = 10;
     cutShort.endMarker = QByteArray(""); // the bundle ends inside the data
-    cases.push_back({"DataCutShort", V1BundleWriter().addEntry(cutShort), "Error reading bundled file",
+    cases.push_back({"DataCutShort",
+                     V1BundleWriter().addEntry(cutShort),
+                     "Error reading bundled file",
                      {{"c.txt", "abc"}}});
 
     V1BundleWriter::Entry nameCutShort = entry("n", "");
     nameCutShort.nameLength = 200;
     nameCutShort.dataSize = 0;
     nameCutShort.endMarker = QByteArray("");
-    cases.push_back({"NameCutShort", V1BundleWriter().addEntry(nameCutShort), "Error reading bundled file", {}});
+    cases.push_back({"NameCutShort",
+                     V1BundleWriter().addEntry(nameCutShort),
+                     "Error reading bundled file",
+                     {}});
 
     cases.push_back({"EmptyEntryAndFolders",
-                     V1BundleWriter().addEntry("empty.dat", "").addEntry("a/b\\c.txt", "deep").addEntry("d//e.txt", "E"),
+                     V1BundleWriter()
+                         .addEntry("empty.dat", "")
+                         .addEntry("a/b\\c.txt", "deep")
+                         .addEntry("d//e.txt", "E"),
                      "",
-                     {{"empty.dat", ""}, {"a", "<dir>"}, {"a/b", "<dir>"}, {"a/b\\c.txt", "deep"}, {"d", "<dir>"},
+                     {{"empty.dat", ""},
+                      {"a", "<dir>"},
+                      {"a/b", "<dir>"},
+                      {"a/b\\c.txt", "deep"},
+                      {"d", "<dir>"},
                       {"d/e.txt", "E"}}});
     return cases;
 }
@@ -219,7 +263,9 @@ TEST_F(BundleTest, FailedFlushIsAnError)
 TEST_F(BundleTest, ProgressStartsPerEntryAndFinishes)
 {
     std::vector<Report> reports;
-    EXPECT_EQ("", unbundle(V1BundleWriter().addEntry("a", "1").addEntry("b", "2").addEntry("c", "3"), nullptr, &reports));
+    EXPECT_EQ("",
+              unbundle(V1BundleWriter().addEntry("a", "1").addEntry("b", "2").addEntry("c", "3"),
+                       nullptr, &reports));
     // progress(0) after the first entry is no step; then 1 and 2; finish completes.
     EXPECT_EQ((std::vector<Report>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}), reports);
 
@@ -230,7 +276,8 @@ TEST_F(BundleTest, ProgressStartsPerEntryAndFinishes)
 
 TEST_F(BundleTest, OverwriteCallbackSkipsReplacesOrCancels)
 {
-    const V1BundleWriter bundle = V1BundleWriter().addEntry("exists.txt", "new").addEntry("fresh.txt", "fresh");
+    const V1BundleWriter bundle =
+        V1BundleWriter().addEntry("exists.txt", "new").addEntry("fresh.txt", "fresh");
 
     struct Case
     {
@@ -242,11 +289,25 @@ TEST_F(BundleTest, OverwriteCallbackSkipsReplacesOrCancels)
         size_t expectedQuestions;
     };
     const std::vector<Case> cases = {
-        {"NoCallbackReplaces", false, Zith::OverwriteExisting, "", {{"exists.txt", "new"}, {"fresh.txt", "fresh"}}, 0},
-        {"Overwrite", true, Zith::OverwriteExisting, "", {{"exists.txt", "new"}, {"fresh.txt", "fresh"}}, 1},
+        {"NoCallbackReplaces",
+         false,
+         Zith::OverwriteExisting,
+         "",
+         {{"exists.txt", "new"}, {"fresh.txt", "fresh"}},
+         0},
+        {"Overwrite",
+         true,
+         Zith::OverwriteExisting,
+         "",
+         {{"exists.txt", "new"}, {"fresh.txt", "fresh"}},
+         1},
         {"Skip", true, Zith::SkipEntry, "", {{"exists.txt", "old"}, {"fresh.txt", "fresh"}}, 1},
-        {"OtherAnswerSkips", true, static_cast<Zith::OverwriteAction>(7), "",
-         {{"exists.txt", "old"}, {"fresh.txt", "fresh"}}, 1},
+        {"OtherAnswerSkips",
+         true,
+         static_cast<Zith::OverwriteAction>(7),
+         "",
+         {{"exists.txt", "old"}, {"fresh.txt", "fresh"}},
+         1},
         {"Cancel", true, Zith::CancelUnbundle, "Unbundle cancelled", {{"exists.txt", "old"}}, 1},
     };
     for (const Case &c : cases) {
@@ -298,9 +359,9 @@ TEST(BundleDetection, IsBundleTable)
 TEST(BundleNames, ConfinedNames)
 {
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"show.kop", true},      {"a/b\\c.txt", true},  {"..a/b..", true}, {"a/./b", true},
-        {"../x", false},         {"a/../b", false},     {"a\\..", false},  {"/x/y", false},
-        {"\\x", false},          {"..", false},
+        {"show.kop", true}, {"a/b\\c.txt", true}, {"..a/b..", true}, {"a/./b", true},
+        {"../x", false},    {"a/../b", false},    {"a\\..", false},  {"/x/y", false},
+        {"\\x", false},     {"..", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.first);
@@ -318,8 +379,10 @@ TEST_F(BundleTest, WriterMatchesFormatAndRoundTrips)
     std::vector<Report> reports;
     ProgressHandler progress(&recordProgress, nullptr, &reports);
     FileBundler bundler;
-    bundler.bundle(path("written.koe"),
-                   {{path("src/show.kop"), "show.kop"}, {path("src/media/clip.bin"), "media/clip.bin"}}, progress);
+    bundler.bundle(
+        path("written.koe"),
+        {{path("src/show.kop"), "show.kop"}, {path("src/media/clip.bin"), "media/clip.bin"}},
+        progress);
     EXPECT_EQ((std::vector<Report>{{0, 2}, {1, 2}, {2, 2}}), reports);
 
     QFile written(path("written.koe"));
@@ -329,7 +392,11 @@ TEST_F(BundleTest, WriterMatchesFormatAndRoundTrips)
                                     .addEntry("media/clip.bin", QByteArray(3000, '\x7F'))
                                     .bytes();
     EXPECT_TRUE(sameBytes(expected, written.readAll()));
-    EXPECT_TRUE(sameBytes(QByteArray::fromHex("62BC9001" "00000000" "32" "102030405060708090A0B0C0D0E0F000" "0800"),
+    EXPECT_TRUE(sameBytes(QByteArray::fromHex("62BC9001"
+                                              "00000000"
+                                              "32"
+                                              "102030405060708090A0B0C0D0E0F000"
+                                              "0800"),
                           expected.left(27)));
 
     EXPECT_EQ("", unbundleFile(path("written.koe"), out()));
@@ -371,11 +438,17 @@ TEST_F(BundleTest, WriterErrors)
     };
     std::vector<Case> cases = {
         {"NoFolderForBundle", path("no/such/folder/x.koe"), {}, "Cannot create export file"},
-        {"MissingSource", path("x.koe"), {{path("src/missing.txt"), "m"}}, "Error determining input file size"},
+        {"MissingSource",
+         path("x.koe"),
+         {{path("src/missing.txt"), "m"}},
+         "Error determining input file size"},
         {"UnreadableSource", path("x.koe"), {{path("src"), "folder"}}, "Error reading input file"},
     };
     if (QFileInfo::exists("/dev/full"))
-        cases.push_back({"BundleFlushFails", "/dev/full", {{path("src/a.txt"), "a"}}, "Error writing output file"});
+        cases.push_back({"BundleFlushFails",
+                         "/dev/full",
+                         {{path("src/a.txt"), "a"}},
+                         "Error writing output file"});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
         ProgressHandler progress(nullptr, nullptr, nullptr);

@@ -212,8 +212,9 @@ TEST_F(ColourCalibrationTest, TruncatedOrOversizedBlocksAreReadErrors)
 TEST_F(ColourCalibrationTest, LegacyEntriesAndTheirCommit)
 {
     ShowBytes b(330);
-    legacyCalibrationBlock(b, {{3, std::string()}, {5, calibrationBlob(exampleBlob())}, {6, std::string()}},
-                           {{"one", 1}, {"two", 2}});
+    legacyCalibrationBlock(
+        b, {{3, std::string()}, {5, calibrationBlob(exampleBlob())}, {6, std::string()}},
+        {{"one", 1}, {"two", 2}});
     b.u16(0xBEEF);
     auto s = streams.open(b);
     ColourCalibration::load(*s);
@@ -275,7 +276,8 @@ TEST_F(ColourCalibrationTest, LegacyBlobThatFailsToParseEndsTheLoad)
     const Row rows[] = {
         {"blob cut short", cut.data(), "Failed to stream colour matcher"},
         {"triangle index beyond the vertices", badIndex.data(), "Failed to stream colour matcher"},
-        {"fewer than four bytes after the number", shortMagic.data(), "Error reading/writing from file"},
+        {"fewer than four bytes after the number", shortMagic.data(),
+         "Error reading/writing from file"},
     };
     for (const Row &r : rows) {
         auto s = streams.open(320, r.body);

@@ -6,8 +6,8 @@
 
 #include <functional>
 
-using Zith::OutputNodeSpec;
 using V1Test::SpecValues;
+using Zith::OutputNodeSpec;
 namespace HW = Zith::Hardware;
 
 namespace {
@@ -71,14 +71,22 @@ TEST(ControllerSpec, VersionTable)
         {"version 210: type byte 20 stays", 210, [](SpecValues &v) { v.typeByte = 20; },
          [](const Loaded &l) { EXPECT_EQ(20u, static_cast<uint32_t>(l.spec.hardwareType)); }},
         {"baud 1200, data 9, stop 0", 300,
-         [](SpecValues &v) { v.baudRate = 1200; v.dataBits = 9; v.stopBits = 0; },
+         [](SpecValues &v) {
+             v.baudRate = 1200;
+             v.dataBits = 9;
+             v.stopBits = 0;
+         },
          [](const Loaded &l) {
              EXPECT_EQ(2400u, l.spec.baudRate);
              EXPECT_EQ(8u, l.spec.dataBits);
              EXPECT_EQ(1u, l.spec.stopBits);
          }},
         {"baud 200000, data 3, stop 3", 300,
-         [](SpecValues &v) { v.baudRate = 200000; v.dataBits = 3; v.stopBits = 3; },
+         [](SpecValues &v) {
+             v.baudRate = 200000;
+             v.dataBits = 3;
+             v.stopBits = 3;
+         },
          [](const Loaded &l) {
              EXPECT_EQ(115200u, l.spec.baudRate);
              EXPECT_EQ(5u, l.spec.dataBits);
@@ -87,7 +95,12 @@ TEST(ControllerSpec, VersionTable)
         {"baud 57600 unchanged", 300, [](SpecValues &v) { v.baudRate = 57600; },
          [](const Loaded &l) { EXPECT_EQ(57600u, l.spec.baudRate); }},
         {"version 140: refresh, MTC bus and input check before the tail", 140,
-         [](SpecValues &v) { v.oldRefresh = 3; v.oldMtcBus = 2; v.oldGpio = true; v.typeByte = 2; },
+         [](SpecValues &v) {
+             v.oldRefresh = 3;
+             v.oldMtcBus = 2;
+             v.oldGpio = true;
+             v.typeByte = 2;
+         },
          [](const Loaded &l) {
              EXPECT_EQ(3, l.spec.lighting.dmxRefresh);
              EXPECT_EQ(2, l.spec.lighting.midiInMtcBus);
@@ -95,21 +108,30 @@ TEST(ControllerSpec, VersionTable)
              EXPECT_EQ(1024u, l.spec.channelCapacity);
              EXPECT_EQ(0u, l.spec.specWord);
          }},
-        {"version 159: X capacity follows from the type", 159, [](SpecValues &v) { v.typeByte = 4; },
+        {"version 159: X capacity follows from the type", 159,
+         [](SpecValues &v) { v.typeByte = 4; },
          [](const Loaded &l) {
              EXPECT_EQ(0xFFFFFFFFu, l.spec.channelCapacity);
              EXPECT_EQ(0, l.spec.dmxInSource);
          }},
         {"version 160: capacity stored", 160,
-         [](SpecValues &v) { v.typeByte = 1; v.channelCapacity = 777; v.specWord = 0xABCD; },
+         [](SpecValues &v) {
+             v.typeByte = 1;
+             v.channelCapacity = 777;
+             v.specWord = 0xABCD;
+         },
          [](const Loaded &l) {
              EXPECT_EQ(777u, l.spec.channelCapacity);
              EXPECT_EQ(0xABCDu, l.spec.specWord);
          }},
         {"version 300 drivers (8, 32) on universes (3, 5)", 300,
          [](SpecValues &v) {
-             v.driverType1 = 8; v.driverType2 = 32; v.driverUniverse1 = 3; v.driverUniverse2 = 5;
-             v.net2Value1 = 11; v.net2Value2 = 22;
+             v.driverType1 = 8;
+             v.driverType2 = 32;
+             v.driverUniverse1 = 3;
+             v.driverUniverse2 = 5;
+             v.net2Value1 = 11;
+             v.net2Value2 = 22;
          },
          [](const Loaded &l) {
              EXPECT_EQ(3, l.legacy.net2Index1);
@@ -122,7 +144,10 @@ TEST(ControllerSpec, VersionTable)
          }},
         {"version 330 drivers also give the sACN universe", 330,
          [](SpecValues &v) {
-             v.driverType1 = 8; v.driverType2 = 32; v.driverUniverse1 = 3; v.driverUniverse2 = 5;
+             v.driverType1 = 8;
+             v.driverType2 = 32;
+             v.driverUniverse1 = 3;
+             v.driverUniverse2 = 5;
              v.sacnPriority = 150;
          },
          [](const Loaded &l) {
@@ -136,7 +161,11 @@ TEST(ControllerSpec, VersionTable)
          [](SpecValues &v) { v.serialMode = 4; },
          [](const Loaded &l) { EXPECT_EQ(4u, l.spec.lighting.serialMode); }},
         {"version 410 thru universes give sources", 410,
-         [](SpecValues &v) { v.thru1Universe = 7; v.thru2Universe = 0xFFFF; v.thruLossTimeout = 9; },
+         [](SpecValues &v) {
+             v.thru1Universe = 7;
+             v.thru2Universe = 0xFFFF;
+             v.thruLossTimeout = 9;
+         },
          [](const Loaded &l) {
              EXPECT_EQ(1, l.spec.lighting.edmxThru1Source);
              EXPECT_EQ(7, l.spec.lighting.edmxThru1Universe);
@@ -145,8 +174,12 @@ TEST(ControllerSpec, VersionTable)
          }},
         {"version 426 thru sources and DMX input stored", 426,
          [](SpecValues &v) {
-             v.thru1Source = 2; v.thru1Universe = 4; v.dmxInSource = 3; v.dmxInUniverse = 12;
-             v.aliasEnabled = true; v.ipAddress = 0xC0A80001u;
+             v.thru1Source = 2;
+             v.thru1Universe = 4;
+             v.dmxInSource = 3;
+             v.dmxInUniverse = 12;
+             v.aliasEnabled = true;
+             v.ipAddress = 0xC0A80001u;
          },
          [](const Loaded &l) {
              EXPECT_EQ(2, l.spec.lighting.edmxThru1Source);
@@ -156,23 +189,34 @@ TEST(ControllerSpec, VersionTable)
              EXPECT_EQ(0xC0A80001u, l.spec.lighting.ipAddress);
          }},
         {"version 400 type 1 reads ports in its block", 400,
-         [](SpecValues &v) { v.blockPorts[7] = {1, 10, 90}; },
+         [](SpecValues &v) {
+             v.blockPorts[7] = {1, 10, 90};
+         },
          [](const Loaded &l) {
              EXPECT_EQ(1, l.spec.inputPorts[7].portType);
              EXPECT_EQ(90, l.spec.inputPorts[7].highThreshold);
          }},
         {"version 355 type 9 reads ports in its block", 355,
-         [](SpecValues &v) { v.typeByte = 9; v.blockPorts[0] = {0, 5, 6}; },
+         [](SpecValues &v) {
+             v.typeByte = 9;
+             v.blockPorts[0] = {0, 5, 6};
+         },
          [](const Loaded &l) { EXPECT_EQ(5, l.spec.inputPorts[0].lowThreshold); }},
         {"version 355 type 1 keeps default ports", 355, [](SpecValues &v) { v.typeByte = 1; },
          [](const Loaded &l) { EXPECT_TRUE(defaultPorts(l.spec)); }},
         {"version 450 ports before the family block", 450,
-         [](SpecValues &v) { v.ports[2] = {3, 4, 5}; },
+         [](SpecValues &v) {
+             v.ports[2] = {3, 4, 5};
+         },
          [](const Loaded &l) { EXPECT_EQ(3, l.spec.inputPorts[2].portType); }},
         {"version 250 X controller", 250,
          [](SpecValues &v) {
-             v.typeByte = 4; v.dmxRefresh = 6; v.byteSetting = 99; v.serial2BaudRate = 100;
-             v.dviMultiplier = 5; v.oldDmxInUniverse = 3;
+             v.typeByte = 4;
+             v.dmxRefresh = 6;
+             v.byteSetting = 99;
+             v.serial2BaudRate = 100;
+             v.dviMultiplier = 5;
+             v.oldDmxInUniverse = 3;
          },
          [](const Loaded &l) {
              EXPECT_EQ(6, l.spec.x.dmxRefresh);
@@ -183,19 +227,32 @@ TEST(ControllerSpec, VersionTable)
              EXPECT_EQ(3, l.spec.dmxInUniverse);
          }},
         {"version 220 X controller ends after its byte setting", 220,
-         [](SpecValues &v) { v.typeByte = 8; v.byteSetting = 42; },
+         [](SpecValues &v) {
+             v.typeByte = 8;
+             v.byteSetting = 42;
+         },
          [](const Loaded &l) {
              EXPECT_EQ(0, l.spec.x.dmxRefresh);
              EXPECT_EQ(42, l.spec.byteSetting);
          }},
         {"version 231 audio/video mode 3 without byte 4", 231,
-         [](SpecValues &v) { v.typeByte = 3; v.ndyMode = 3; v.ndyByte4 = 77; },
+         [](SpecValues &v) {
+             v.typeByte = 3;
+             v.ndyMode = 3;
+             v.ndyByte4 = 77;
+         },
          [](const Loaded &l) {
              EXPECT_EQ(1u, l.spec.ndy.ndyMode);
              EXPECT_EQ(128, l.spec.ndy.ndyByte4);
          }},
         {"version 232 audio/video mode 1 reads byte 4", 232,
-         [](SpecValues &v) { v.typeByte = 3; v.ndyMode = 1; v.ndyByte4 = 77; v.ndyValues[2] = 300; v.ndyFlag = true; },
+         [](SpecValues &v) {
+             v.typeByte = 3;
+             v.ndyMode = 1;
+             v.ndyByte4 = 77;
+             v.ndyValues[2] = 300;
+             v.ndyFlag = true;
+         },
          [](const Loaded &l) {
              EXPECT_EQ(2u, l.spec.ndy.ndyMode);
              EXPECT_EQ(77, l.spec.ndy.ndyByte4);
@@ -203,24 +260,37 @@ TEST(ControllerSpec, VersionTable)
              EXPECT_TRUE(l.spec.ndy.ndyFlag);
          }},
         {"version 203 audio/video without a mode", 203,
-         [](SpecValues &v) { v.typeByte = 7; v.ndyBytes[1] = 4; },
+         [](SpecValues &v) {
+             v.typeByte = 7;
+             v.ndyBytes[1] = 4;
+         },
          [](const Loaded &l) {
              EXPECT_EQ(1u, l.spec.ndy.ndyMode);
              EXPECT_EQ(4, l.spec.ndy.ndyByte2);
              EXPECT_EQ(128, l.spec.ndy.ndyByte4);
          }},
         {"version 210 audio/video without byte 4", 210,
-         [](SpecValues &v) { v.typeByte = 3; v.ndyMode = 3; },
+         [](SpecValues &v) {
+             v.typeByte = 3;
+             v.ndyMode = 3;
+         },
          [](const Loaded &l) { EXPECT_EQ(128, l.spec.ndy.ndyByte4); }},
         {"version 310 audio/video mode kept", 310,
-         [](SpecValues &v) { v.typeByte = 7; v.ndyMode = 3; v.ndyByte4 = 9; },
+         [](SpecValues &v) {
+             v.typeByte = 7;
+             v.ndyMode = 3;
+             v.ndyByte4 = 9;
+         },
          [](const Loaded &l) {
              EXPECT_EQ(3u, l.spec.ndy.ndyMode);
              EXPECT_EQ(9, l.spec.ndy.ndyByte4);
          }},
         {"version 420 touch panel", 420,
          [](SpecValues &v) {
-             v.typeByte = 11; v.brightness = 80; v.touchInterfaceId = 4; v.oldDmxInUniverse = 8;
+             v.typeByte = 11;
+             v.brightness = 80;
+             v.touchInterfaceId = 4;
+             v.oldDmxInUniverse = 8;
              v.wakeOnProximity = false;
          },
          [](const Loaded &l) {
@@ -231,13 +301,22 @@ TEST(ControllerSpec, VersionTable)
              EXPECT_EQ(0xFFFFFFFFu, l.spec.wnb.daliInterfaceId);
          }},
         {"version 454 touch panel", 454,
-         [](SpecValues &v) { v.typeByte = 14; v.hasExt = true; v.daliInterfaceId = 2; v.gpio = true; },
+         [](SpecValues &v) {
+             v.typeByte = 14;
+             v.hasExt = true;
+             v.daliInterfaceId = 2;
+             v.gpio = true;
+         },
          [](const Loaded &l) {
              EXPECT_TRUE(l.spec.wnb.hasExt);
              EXPECT_EQ(2u, l.spec.wnb.daliInterfaceId);
              EXPECT_TRUE(l.spec.wnb.gpioCheckAtStartup);
          }},
-        {"version 454 project value", 454, [](SpecValues &v) { v.projectValue = 5; v.serialExtra = 6; },
+        {"version 454 project value", 454,
+         [](SpecValues &v) {
+             v.projectValue = 5;
+             v.serialExtra = 6;
+         },
          [](const Loaded &l) {
              EXPECT_EQ(5u, l.spec.projectValue);
              EXPECT_EQ(6u, l.spec.serialExtra);
@@ -265,13 +344,9 @@ TEST(ControllerSpec, SetTypeTable)
         bool portsReset;
     };
     const Row rows[] = {
-        {1, 5, 0, true, false},  // similar: only the type changes (capacity untouched below)
-        {1, 11, 512, true, false},
-        {11, 4, 10240, false, true},
-        {11, 2, 1024, true, false},
-        {4, 9, 512, false, true},
-        {3, 13, 0xFFFFFFFFu, false, true},
-        {12, 14, 0, true, false},
+        {1, 5, 0, true, false}, // similar: only the type changes (capacity untouched below)
+        {1, 11, 512, true, false}, {11, 4, 10240, false, true},       {11, 2, 1024, true, false},
+        {4, 9, 512, false, true},  {3, 13, 0xFFFFFFFFu, false, true}, {12, 14, 0, true, false},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(std::to_string(r.from) + " to " + std::to_string(r.to));
@@ -286,7 +361,8 @@ TEST(ControllerSpec, SetTypeTable)
         spec.setType(static_cast<HW::HardwareType>(r.to));
         EXPECT_EQ(r.to, static_cast<unsigned>(spec.hardwareType));
         EXPECT_EQ(r.capacity, spec.channelCapacity);
-        const bool similar = HW::isSimilarType(static_cast<HW::HardwareType>(r.from), static_cast<HW::HardwareType>(r.to));
+        const bool similar = HW::isSimilarType(static_cast<HW::HardwareType>(r.from),
+                                               static_cast<HW::HardwareType>(r.to));
         EXPECT_EQ(similar ? 99u : 0u, spec.specWord);
         EXPECT_EQ(similar ? 2 : 0, spec.dmxInSource);
         EXPECT_EQ(r.portsReset, spec.inputPorts[0] == Zith::InputPortConfig());
@@ -336,5 +412,6 @@ TEST(ControllerSpec, ShortFileIsReadError)
     V1Test::RecordFile s(shortBody);
     OutputNodeSpec spec;
     OutputNodeSpec::LegacyStreamedData legacy;
-    EXPECT_EQ(std::string("Error reading/writing from file"), V1Test::errorOf([&] { spec.load(*s, legacy); }));
+    EXPECT_EQ(std::string("Error reading/writing from file"),
+              V1Test::errorOf([&] { spec.load(*s, legacy); }));
 }

@@ -44,13 +44,17 @@ TEST(DALIIdMap, ExampleOfThreeFixtures)
 
 TEST(DALIFixtureLoad, ByVersion)
 {
-    struct Row { uint16_t version; uint8_t byte5, byte6, byte7; const char *text; bool flag; };
+    struct Row
+    {
+        uint16_t version;
+        uint8_t byte5, byte6, byte7;
+        const char *text;
+        bool flag;
+    };
     const Row rows[] = {
-        {100, 0, 7, 0, "", false},   // 18 skipped bytes, default settings
-        {115, 0, 7, 0, "", false},
-        {116, 0, 7, 0, "", false},
-        {401, 21, 22, 0, "", false},
-        {416, 21, 22, 23, "", false},
+        {100, 0, 7, 0, "", false}, // 18 skipped bytes, default settings
+        {115, 0, 7, 0, "", false},          {116, 0, 7, 0, "", false},
+        {401, 21, 22, 0, "", false},        {416, 21, 22, 23, "", false},
         {429, 21, 22, 23, "", true}, // the flag but no text
         {430, 21, 22, 23, "ballast", true},
     };
@@ -121,8 +125,17 @@ TEST(DALIInterfaceLoad, GroupNumberingOfOldFiles)
 
 TEST(DALIInterfaceLoad, ByVersion)
 {
-    struct Row { uint16_t version; bool groupsAndName; bool flag1; bool flag2; };
-    const Row rows[] = {{115, false, false, false}, {116, true, false, false}, {119, true, true, false}, {121, true, true, true}};
+    struct Row
+    {
+        uint16_t version;
+        bool groupsAndName;
+        bool flag1;
+        bool flag2;
+    };
+    const Row rows[] = {{115, false, false, false},
+                        {116, true, false, false},
+                        {119, true, true, false},
+                        {121, true, true, true}};
     for (const Row &r : rows) {
         SCOPED_TRACE(r.version);
         DALIInterfaceValues d;
@@ -164,7 +177,7 @@ TEST(DALIInterfaceLoad, EmergencyTests)
 
     d.emergencyTestEnabled = true;
     d.testFlag2 = true;
-    d.first = {1, {2, 0x41}, 6, 30};   // weekly every 2 weeks
+    d.first = {1, {2, 0x41}, 6, 30};    // weekly every 2 weeks
     d.second = {0, {0x34, 0x12}, 7, 0}; // daily pattern 0x1234
     V1Test::ShowBytes on(420);
     V1Test::writeDALIInterface(on, d);
@@ -189,7 +202,8 @@ TEST(DALIInterfaceLoad, AddressTableBeyondTheFileIsReadError)
     b.u16(296).u16(0).u32(0x10000000u).u16(1);
     V1Test::RecordFile s(b);
     Zith::DALIInterface i;
-    EXPECT_EQ(std::string("Error reading/writing from file"), V1Test::errorOf([&] { i.load(*s, nullptr); }));
+    EXPECT_EQ(std::string("Error reading/writing from file"),
+              V1Test::errorOf([&] { i.load(*s, nullptr); }));
     EXPECT_EQ(64u, i.addressTable.size());
 }
 
@@ -205,7 +219,15 @@ TEST(DALIScheduleLoad, Patterns)
     };
     const std::vector<Row> rows = {
         {"monthly by weekday", {2, {3, 0, 2, 5}, 1, 2}, 3, 0, 2, 5, 0, 0, 0},
-        {"monthly by month days", {2, {1, 1, 0x01, 0x00, 0x00, 0x40}, 1, 2}, 1, 1, 1, 0, 0, 0x40000001u, 0},
+        {"monthly by month days",
+         {2, {1, 1, 0x01, 0x00, 0x00, 0x40}, 1, 2},
+         1,
+         1,
+         1,
+         0,
+         0,
+         0x40000001u,
+         0},
         {"monthly, mode 2 reads no days", {2, {4, 2}, 1, 2}, 4, 2, 1, 0, 0, 0, 0},
         {"yearly by date", {3, {1, 0x05, 0x00, 0, 17}, 1, 2}, 1, 0, 1, 0, 17, 0, 5},
         {"yearly by weekday", {3, {2, 0xFF, 0x0F, 1, 4, 6}, 1, 2}, 2, 0, 4, 6, 0, 0, 0x0FFF},

@@ -84,7 +84,10 @@ TEST(ExpansionModules, ConfigurationsByVersion)
     for (const Row &r : rows) {
         SCOPED_TRACE(r.what);
         V1Test::ShowBytes b(r.version);
-        V1Test::writeModuleList(b, 7, {{r.type, settingsBytes(r.version, r.settings)}, {4, settingsBytes(r.version, [](V1Test::ShowBytes &x) { x.u8(1); })}});
+        V1Test::writeModuleList(
+            b, 7,
+            {{r.type, settingsBytes(r.version, r.settings)},
+             {4, settingsBytes(r.version, [](V1Test::ShowBytes &x) { x.u8(1); })}});
         V1Test::RecordFile s(b);
         Zith::ExpansionModuleList list;
         list.load(*s, nullptr);
@@ -133,5 +136,6 @@ TEST(ExpansionModules, ModuleCountBeyondTheFileIsReadError)
     b.u16(1).u16(0xFFFF).u16(4);
     V1Test::RecordFile s(b);
     Zith::ExpansionModuleList list;
-    EXPECT_EQ(std::string("Error reading/writing from file"), V1Test::errorOf([&] { list.load(*s, nullptr); }));
+    EXPECT_EQ(std::string("Error reading/writing from file"),
+              V1Test::errorOf([&] { list.load(*s, nullptr); }));
 }

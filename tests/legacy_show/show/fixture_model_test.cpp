@@ -96,7 +96,8 @@ TEST_F(FixtureModelTest, SpecificationVersionTable)
         {"old bytes 255", 10, spec(255, 255), 0xFFFF, 0xFFFF, grid({{0, 0}}), 1024, 1024, 1},
         {"old byte not in the table", 10, spec(7, 1), 7, 64, grid({{0, 0}}), 1024, 1024, 1},
         {"grid without dimensions", 40, grid40, 12, 0x80,
-         grid({{0, 0}, {1024, 0}, {2048, 0}, {0, 1024}, {1024, 1024}, {2048, 1024}}), 1024, 1024, 1},
+         grid({{0, 0}, {1024, 0}, {2048, 0}, {0, 1024}, {1024, 1024}, {2048, 1024}}), 1024, 1024,
+         1},
         {"grid dimensions clamped", 46, small, 12, 0x80, grid({{0, 0}, {4, 0}}), 4, 1024, 1},
         {"class 5 before shapes", 49, class5, 12, 0x80, grid({{0, 0}}), 10, 10, 0},
         {"shape stored", 50, class5, 12, 0x80, grid({{0, 0}}), 10, 10, 3},
@@ -104,7 +105,8 @@ TEST_F(FixtureModelTest, SpecificationVersionTable)
         {"model key kept from 162", 162, spec(8, 0x41), 8, 0x41, grid({{0, 0}}), 10, 10, 1},
         {"wrong model key again at 205", 205, spec(8, 0x41), 8, 0, grid({{0, 0}}), 10, 10, 1},
         {"model key kept at 209", 209, spec(8, 0x41), 8, 0x41, grid({{0, 0}}), 10, 10, 1},
-        {"positions listed, dimensions clamped", 290, listed, 12, 0x80, grid({{0, 0}, {30, 10}, {7, 3}}), 4, 1024, 1},
+        {"positions listed, dimensions clamped", 290, listed, 12, 0x80,
+         grid({{0, 0}, {30, 10}, {7, 3}}), 4, 1024, 1},
     };
     for (const Row &r : rows) {
         Zith::FixtureModelSpec s = loadSpec(r.version, r.in);
@@ -177,7 +179,7 @@ TEST_F(FixtureModelTest, ElementFlagsFromBytesOrWord)
         uint16_t flags;
     };
     const Row rows[] = {
-        {48, 1, 1, 1, 0xFFFF, 0x10},     // no virtual or calibration byte yet
+        {48, 1, 1, 1, 0xFFFF, 0x10}, // no virtual or calibration byte yet
         {49, 1, 0, 1, 0xFFFF, 0x04},
         {60, 1, 1, 0, 0xFFFF, 0x14},
         {110, 0, 0, 1, 0xFFFF, 0x00},
@@ -284,10 +286,10 @@ TEST_F(FixtureModelTest, ParameterFunctionRelocation)
         uint16_t in, out;
     };
     const Row rows[] = {
-        {50, 128, 21, 21},   {50, 128, 22, 32},   {66, 128, 30, 40},     {67, 128, 22, 22},
-        {98, 128, 23, 32},   {99, 128, 23, 23},   {99, 23, 23, 32},      {126, 23, 40, 49},
-        {200, 128, 31, 35},  {200, 128, 25, 25},  {200, 23, 31, 40},     {200, 23, 25, 34},
-        {200, 23, 22, 22},   {301, 23, 32, 36},   {302, 23, 25, 25},     {50, 128, 0xFFFF, 0xFFFF},
+        {50, 128, 21, 21},  {50, 128, 22, 32},  {66, 128, 30, 40}, {67, 128, 22, 22},
+        {98, 128, 23, 32},  {99, 128, 23, 23},  {99, 23, 23, 32},  {126, 23, 40, 49},
+        {200, 128, 31, 35}, {200, 128, 25, 25}, {200, 23, 31, 40}, {200, 23, 25, 34},
+        {200, 23, 22, 22},  {301, 23, 32, 36},  {302, 23, 25, 25}, {50, 128, 0xFFFF, 0xFFFF},
     };
     for (const Row &r : rows) {
         EXPECT_EQ(r.out, Zith::relocateParameterFunctionId(r.in, r.version, r.first))
@@ -429,6 +431,7 @@ TEST(FixtureModelValues, KindMaskComesFromTheShowAndAMissingFunctionIsAReadError
     intensity.functionId = 0;
     e.parameters = {intensity, virtualRed, red, pan};
     e.calculateFlags();
-    EXPECT_EQ(Zith::FixtureModelElement::COLOUR_MIXING | Zith::FixtureModelElement::OTHER_FUNCTIONS, e.flags);
+    EXPECT_EQ(Zith::FixtureModelElement::COLOUR_MIXING | Zith::FixtureModelElement::OTHER_FUNCTIONS,
+              e.flags);
     Zith::LxCore::destroyShow(true);
 }

@@ -410,7 +410,8 @@ TEST_F(FixtureShow, Version454FixtureWithTwoElementsLoadsFieldExact)
     EXPECT_EQ(0xFFFFFFFFu, pixels.whiteIndex);
     EXPECT_EQ(3, pixels.getPatchFootprint(1));
     ASSERT_EQ(1u, pixels.patchRecords.size());
-    auto *l = dynamic_cast<Zith::LumalivePatchRecord *>(&*const_cast<Zith::PatchRecordList &>(pixels.patchRecords).begin());
+    auto *l = dynamic_cast<Zith::LumalivePatchRecord *>(
+        &*const_cast<Zith::PatchRecordList &>(pixels.patchRecords).begin());
     ASSERT_NE(nullptr, l);
     EXPECT_EQ(33, l->offset);
     EXPECT_EQ(8, l->outputNodeId);

@@ -36,7 +36,15 @@ Loaded loadFunction(const QTemporaryDir &dir, uint16_t version, const V1Test::Fu
 TEST(Function, RelocationByVersion)
 {
     QTemporaryDir dir;
-    struct Row { uint16_t version; uint16_t fileId; const char *name; uint16_t id; const char *newName; uint32_t relocate; };
+    struct Row
+    {
+        uint16_t version;
+        uint16_t fileId;
+        const char *name;
+        uint16_t id;
+        const char *newName;
+        uint32_t relocate;
+    };
     const Row rows[] = {
         {50, 21, "Amber", 21, "Amber", 128},
         {50, 22, "White", 32, "White", 128},
@@ -72,13 +80,16 @@ TEST(Function, RelocationByVersion)
 
 TEST(Function, MissingStaticFunctionsByVersion)
 {
-    struct Row { unsigned version; bool calculatedAdded; bool colourTempRenamed; bool oldWhite; };
+    struct Row
+    {
+        unsigned version;
+        bool calculatedAdded;
+        bool colourTempRenamed;
+        bool oldWhite;
+    };
     const Row rows[] = {
-        {302, true, true, true},
-        {310, false, true, true},
-        {313, false, false, true},
-        {402, false, false, true},
-        {403, false, false, false},
+        {302, true, true, true},   {310, false, true, true},   {313, false, false, true},
+        {402, false, false, true}, {403, false, false, false},
     };
     for (const Row &r : rows) {
         Zith::FunctionShowComponent c;
@@ -89,10 +100,12 @@ TEST(Function, MissingStaticFunctionsByVersion)
         c.addMissingStaticFuncs(r.version);
         EXPECT_EQ(r.calculatedAdded, c.functions.exists(23)) << r.version;
         EXPECT_EQ(r.calculatedAdded, c.functions.exists(29)) << r.version;
-        EXPECT_EQ(std::string(r.colourTempRenamed ? "Colour Temp Correct" : "Colour Correct"), c.functions[1].name)
+        EXPECT_EQ(std::string(r.colourTempRenamed ? "Colour Temp Correct" : "Colour Correct"),
+                  c.functions[1].name)
             << r.version;
         EXPECT_EQ(r.colourTempRenamed ? 4 : 2, c.functions[1].kindMask) << r.version;
-        EXPECT_EQ(std::string(r.oldWhite ? "Old White" : "White"), c.functions[22].name) << r.version;
+        EXPECT_EQ(std::string(r.oldWhite ? "Old White" : "White"), c.functions[22].name)
+            << r.version;
         EXPECT_EQ(4, c.functions[22].kindMask) << r.version;
         EXPECT_EQ(r.oldWhite, c.functions.exists(30)) << r.version;
     }

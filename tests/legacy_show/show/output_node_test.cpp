@@ -9,7 +9,8 @@ using V1Test::PowerSupplyValues;
 
 namespace {
 
-std::unique_ptr<Zith::OutputNode> loadNode(uint16_t version, const NodeValues &values, bool *consumedAll = nullptr)
+std::unique_ptr<Zith::OutputNode> loadNode(uint16_t version, const NodeValues &values,
+                                           bool *consumedAll = nullptr)
 {
     V1Test::ShowBytes b(version);
     V1Test::writeOutputNode(b, values);
@@ -38,7 +39,8 @@ TEST(OutputNode, MarkersFromVersion150)
         V1Test::ShowBytes b(v);
         V1Test::writeOutputNode(b, lightingNode(3));
         const std::string &d = b.data();
-        bool framed = d.substr(0, 2) == V1Test::fromHex("32 01") && d.substr(d.size() - 2) == V1Test::fromHex("33 01");
+        bool framed = d.substr(0, 2) == V1Test::fromHex("32 01")
+                      && d.substr(d.size() - 2) == V1Test::fromHex("33 01");
         EXPECT_EQ(v >= 150, framed) << v;
         V1Test::RecordFile s(b);
         Zith::OutputNode node;
@@ -53,7 +55,8 @@ TEST(OutputNode, MarkersFromVersion150)
     unframed.raw(b.data().substr(2));
     V1Test::RecordFile s(unframed);
     Zith::OutputNode node;
-    EXPECT_EQ(std::string("Magic number doesn't match 306"), V1Test::errorOf([&] { node.load(*s, nullptr); }));
+    EXPECT_EQ(std::string("Magic number doesn't match 306"),
+              V1Test::errorOf([&] { node.load(*s, nullptr); }));
 }
 
 TEST(OutputNode, LegacySourceValuesByVersion)
@@ -61,10 +64,10 @@ TEST(OutputNode, LegacySourceValuesByVersion)
     struct Row
     {
         uint16_t version;
-        size_t net2Entries;   // entries after the load
-        bool net2Legacy;      // entry 3 got the legacy Net2 values
-        bool sacnRead;        // the file's sACN map was read
-        bool sacnLegacy;      // universe 5 got the legacy priority
+        size_t net2Entries; // entries after the load
+        bool net2Legacy;    // entry 3 got the legacy Net2 values
+        bool sacnRead;      // the file's sACN map was read
+        bool sacnLegacy;    // universe 5 got the legacy priority
     };
     const Row rows[] = {
         {287, 64, false, false, false},
@@ -90,7 +93,10 @@ TEST(OutputNode, LegacySourceValuesByVersion)
         EXPECT_TRUE(consumedAll);
         ASSERT_EQ(r.net2Entries, node->net2Sources.size());
         EXPECT_EQ(r.net2Legacy ? 71u : r.net2Entries == 6 ? 3u : 1u, node->net2Sources[3].value1);
-        EXPECT_EQ(r.net2Legacy ? 72u : r.net2Entries == 6 ? 103u : 10u, node->net2Sources[3].value2);
+        EXPECT_EQ(r.net2Legacy         ? 72u
+                  : r.net2Entries == 6 ? 103u
+                                       : 10u,
+                  node->net2Sources[3].value2);
         EXPECT_EQ(r.sacnRead ? 1u : 0u, node->sacnSources.count(1));
         if (r.sacnRead) {
             EXPECT_EQ(90u, node->sacnSources.at(1).priority);
@@ -137,13 +143,19 @@ TEST(OutputNode, HugeNet2CountIsReadErrorWithoutAllocation)
     patched.raw(d);
     V1Test::RecordFile s(patched);
     Zith::OutputNode node;
-    EXPECT_EQ(std::string("Error reading/writing from file"), V1Test::errorOf([&] { node.load(*s, nullptr); }));
+    EXPECT_EQ(std::string("Error reading/writing from file"),
+              V1Test::errorOf([&] { node.load(*s, nullptr); }));
 }
 
 TEST(OutputNode, PowerSupplyUserNumbersByVersion)
 {
-    struct Row { uint16_t version; bool stored; };
-    const Row rows[] = {{154, false}, {170, false}, {171, true}, {199, true}, {200, false}, {210, false}, {217, false}, {218, true}, {454, true}};
+    struct Row
+    {
+        uint16_t version;
+        bool stored;
+    };
+    const Row rows[] = {{154, false}, {170, false}, {171, true}, {199, true}, {200, false},
+                        {210, false}, {217, false}, {218, true}, {454, true}};
     for (const Row &r : rows) {
         SCOPED_TRACE(r.version);
         NodeValues n = lightingNode(0);
@@ -164,7 +176,8 @@ TEST(OutputNode, PowerSupplyUserNumbersByVersion)
         EXPECT_EQ(0x0A000105u, supply.ipAddress);
         EXPECT_EQ(r.stored ? 77u : 5u, supply.userNumber);
         EXPECT_EQ(r.stored ? std::string("supply") : std::string(), supply.name.toStdString());
-        EXPECT_EQ(r.stored ? std::string("second") : std::string(), supply.secondText.toStdString());
+        EXPECT_EQ(r.stored ? std::string("second") : std::string(),
+                  supply.secondText.toStdString());
     }
 }
 

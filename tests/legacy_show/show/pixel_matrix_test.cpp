@@ -22,7 +22,8 @@ Zith::FixtureModelSpec gridSpec(std::initializer_list<std::pair<int, int>> posit
     Zith::FixtureModelSpec spec;
     spec.elementPositions.clear();
     for (const auto &p : positions)
-        spec.elementPositions.push_back({static_cast<uint16_t>(p.first), static_cast<uint16_t>(p.second)});
+        spec.elementPositions.push_back(
+            {static_cast<uint16_t>(p.first), static_cast<uint16_t>(p.second)});
     spec.xElDimension = 10;
     spec.yElDimension = 10;
     return spec;
@@ -66,10 +67,14 @@ TEST(PixelMatrixCells, RotatedPixelsTable)
         {"3 x 1, rotation 360", &row3, 0xFFFFFFFFu, 5, 5, 360, cells({{5, 5}, {6, 5}, {7, 5}})},
         {"3 x 1, rotation 45", &row3, 0xFFFFFFFFu, 5, 5, 45, cells({{5, 4}, {6, 5}, {7, 6}})},
         {"3 x 1, rotation 405", &row3, 0xFFFFFFFFu, 5, 5, 405, cells({{5, 4}, {6, 5}, {7, 6}})},
-        {"2 x 2, rotation 0", &square, 0xFFFFFFFFu, 0, 0, 0, cells({{0, 0}, {1, 0}, {0, 1}, {1, 1}})},
-        {"2 x 2, rotation 90", &square, 0xFFFFFFFFu, 0, 0, 90, cells({{0, 0}, {0, 1}, {-1, 0}, {-1, 1}})},
-        {"negative position keeps negative cells", &row3, 0xFFFFFFFFu, -2, 5, 0, cells({{-2, 5}, {-1, 5}, {0, 5}})},
-        {"negative position, rotation 90", &row3, 0xFFFFFFFFu, -3, -1, 90, cells({{-2, -2}, {-2, -1}, {-2, 0}})},
+        {"2 x 2, rotation 0", &square, 0xFFFFFFFFu, 0, 0, 0,
+         cells({{0, 0}, {1, 0}, {0, 1}, {1, 1}})},
+        {"2 x 2, rotation 90", &square, 0xFFFFFFFFu, 0, 0, 90,
+         cells({{0, 0}, {0, 1}, {-1, 0}, {-1, 1}})},
+        {"negative position keeps negative cells", &row3, 0xFFFFFFFFu, -2, 5, 0,
+         cells({{-2, 5}, {-1, 5}, {0, 5}})},
+        {"negative position, rotation 90", &row3, 0xFFFFFFFFu, -3, -1, 90,
+         cells({{-2, -2}, {-2, -1}, {-2, 0}})},
     };
     for (const Row &r : rows) {
         Zith::PixmatFixtureInfo info;
@@ -132,7 +137,9 @@ TEST_F(MatrixShow, PlacementsOfNewAndOldFiles)
         m.width = 20;
         m.height = 10;
         m.oldCellRecords = {2, 0};
-        m.placements = {{2, 0xFFFFFFFFu, 1, 1, 0}, {1, 0xFFFFFFFFu, 5, 5, 90}, {1, 0xFFFFFFFFu, 0, 0, 0},
+        m.placements = {{2, 0xFFFFFFFFu, 1, 1, 0},
+                        {1, 0xFFFFFFFFu, 5, 5, 90},
+                        {1, 0xFFFFFFFFu, 0, 0, 0},
                         {1, 12, 3, 4, 90}};
         ASSERT_EQ(0u, load(version, {m}).code) << version;
         ASSERT_EQ(1u, _gpShow->pixelMatrices.count()) << version;
@@ -160,7 +167,8 @@ TEST_F(MatrixShow, PlacementOfAMissingFixtureIsDroppedWithAMessage)
 {
     MatrixValues m;
     m.id = 3;
-    m.placements = {{9, 0xFFFFFFFFu, 0, 0, 0}, {2, 0xFFFFFFFFu, 0, 0, 0}, {0xFFFF, 0xFFFF, 4, 4, 0}};
+    m.placements = {
+        {9, 0xFFFFFFFFu, 0, 0, 0}, {2, 0xFFFFFFFFu, 0, 0, 0}, {0xFFFF, 0xFFFF, 4, 4, 0}};
     LogLines log;
     ASSERT_EQ(0u, load(125, {m}).code);
     const Zith::PixelMatrix &matrix = _gpShow->pixelMatrices[3];

@@ -19,13 +19,17 @@ class RecordStream
 {
 public:
     // A streamer positioned after the file header and version word of a file of this version.
-    std::unique_ptr<Zith::ShowStreamer> open(const ShowBytes &body) { return open(body.version(), body.data()); }
+    std::unique_ptr<Zith::ShowStreamer> open(const ShowBytes &body)
+    {
+        return open(body.version(), body.data());
+    }
 
     std::unique_ptr<Zith::ShowStreamer> open(uint16_t version, const std::string &body)
     {
         ShowBytes b(version);
         b.u16(headerMarker).u32(genericMagic).u16(headerMarker).u16(version).raw(body);
-        std::string path = m_dir.path().toStdString() + "/record" + std::to_string(++m_count) + ".kop";
+        std::string path =
+            m_dir.path().toStdString() + "/record" + std::to_string(++m_count) + ".kop";
         EXPECT_TRUE(writeFile(path, b.data()));
         auto s = std::make_unique<Zith::ShowStreamer>(0x8484);
         EXPECT_TRUE(s->open(path, Zith::ShowStreamer::BINARY_IN));

@@ -6,25 +6,26 @@
 
 #include <functional>
 
+using V1Test::RDSettingsValues;
 using Zith::RDKey;
 using Zith::RDSettings;
-using V1Test::RDSettingsValues;
 
 TEST(RDKeyOrder, TypesFiveAndSixCountAsOne)
 {
-    struct Row { RDKey a, b; bool aBeforeB, bBeforeA; };
+    struct Row
+    {
+        RDKey a, b;
+        bool aBeforeB, bBeforeA;
+    };
     const Row rows[] = {
-        {{6, 2}, {5, 2}, false, false},
-        {{6, 2}, {5, 3}, true, false},
-        {{4, 9}, {5, 0}, true, false},
-        {{6, 200}, {7, 0}, true, false},
-        {{5, 1}, {5, 2}, true, false},
-        {{3, 7}, {3, 7}, false, false},
-        {{2, 9}, {3, 0}, true, false},
-        {{6, 0}, {4, 255}, false, true},
+        {{6, 2}, {5, 2}, false, false}, {{6, 2}, {5, 3}, true, false},
+        {{4, 9}, {5, 0}, true, false},  {{6, 200}, {7, 0}, true, false},
+        {{5, 1}, {5, 2}, true, false},  {{3, 7}, {3, 7}, false, false},
+        {{2, 9}, {3, 0}, true, false},  {{6, 0}, {4, 255}, false, true},
     };
     for (const Row &r : rows) {
-        SCOPED_TRACE(std::to_string(r.a.type) + "," + std::to_string(r.a.index) + " vs " + std::to_string(r.b.type) + "," + std::to_string(r.b.index));
+        SCOPED_TRACE(std::to_string(r.a.type) + "," + std::to_string(r.a.index) + " vs "
+                     + std::to_string(r.b.type) + "," + std::to_string(r.b.index));
         EXPECT_EQ(r.aBeforeB, r.a < r.b);
         EXPECT_EQ(r.bBeforeA, r.b < r.a);
     }
@@ -80,7 +81,11 @@ TEST(RDSettingsLoad, ByVersion)
         std::function<void(const RDSettings &)> check;
     };
     const std::vector<Row> rows = {
-        {"version 279: no kind byte", 279, [](RDSettingsValues &v) { v.kind = 2; v.serialMode = 1; },
+        {"version 279: no kind byte", 279,
+         [](RDSettingsValues &v) {
+             v.kind = 2;
+             v.serialMode = 1;
+         },
          [](const RDSettings &r) {
              EXPECT_EQ(0, r.kind);
              EXPECT_EQ(40, r.controllerId);
@@ -106,7 +111,12 @@ TEST(RDSettingsLoad, ByVersion)
          [](const RDSettings &r) { EXPECT_EQ(100u, r.getBaudRate()); }},
         {"version 454 kind 0 with ports and flag", 454,
          [](RDSettingsValues &v) {
-             v.controllerId = 3; v.dataBits = 7; v.stopBits = 2; v.parity = 1; v.ports[4] = {1, 2, 3}; v.extraFlag = true;
+             v.controllerId = 3;
+             v.dataBits = 7;
+             v.stopBits = 2;
+             v.parity = 1;
+             v.ports[4] = {1, 2, 3};
+             v.extraFlag = true;
          },
          [](const RDSettings &r) {
              EXPECT_EQ(3, r.controllerId);
@@ -117,7 +127,11 @@ TEST(RDSettingsLoad, ByVersion)
              EXPECT_EQ(3, r.inputPorts[4].highThreshold);
              EXPECT_TRUE(r.extraFlag);
          }},
-        {"version 280 kind 1 without buttons", 280, [](RDSettingsValues &v) { v.kind = 1; v.panelByte = 4; },
+        {"version 280 kind 1 without buttons", 280,
+         [](RDSettingsValues &v) {
+             v.kind = 1;
+             v.panelByte = 4;
+         },
          [](const RDSettings &r) {
              EXPECT_EQ(1, r.kind);
              EXPECT_EQ(4, r.panelByte);
@@ -127,8 +141,13 @@ TEST(RDSettingsLoad, ByVersion)
          }},
         {"version 300 kind 1 reads eight buttons", 300,
          [](RDSettingsValues &v) {
-             v.kind = 1; v.panelValue1 = 11; v.panelValue2 = 12;
-             for (int i = 0; i < 16; ++i) { v.buttonEffects[i] = static_cast<uint8_t>(i % 10); v.buttonValues[i] = static_cast<uint8_t>(i); }
+             v.kind = 1;
+             v.panelValue1 = 11;
+             v.panelValue2 = 12;
+             for (int i = 0; i < 16; ++i) {
+                 v.buttonEffects[i] = static_cast<uint8_t>(i % 10);
+                 v.buttonValues[i] = static_cast<uint8_t>(i);
+             }
          },
          [](const RDSettings &r) {
              EXPECT_EQ(11, r.panelValue1);
@@ -139,13 +158,23 @@ TEST(RDSettingsLoad, ByVersion)
              EXPECT_EQ(255, r.buttons[15].buttonValue);
          }},
         {"version 453 kind 1 reads sixteen buttons", 453,
-         [](RDSettingsValues &v) { v.kind = 1; v.buttonValues[15] = 33; v.buttonEffects[15] = 9; },
+         [](RDSettingsValues &v) {
+             v.kind = 1;
+             v.buttonValues[15] = 33;
+             v.buttonEffects[15] = 9;
+         },
          [](const RDSettings &r) {
              EXPECT_EQ(33, r.buttons[15].buttonValue);
              EXPECT_EQ(9u, r.buttons[15].ledEffect);
          }},
         {"version 354 kind 2 mode 1 becomes 2 with two bytes", 354,
-         [](RDSettingsValues &v) { v.kind = 2; v.mode = 1; v.modeBytes[0] = 8; v.modeBytes[1] = 9; v.timecodeSource = 3; },
+         [](RDSettingsValues &v) {
+             v.kind = 2;
+             v.mode = 1;
+             v.modeBytes[0] = 8;
+             v.modeBytes[1] = 9;
+             v.timecodeSource = 3;
+         },
          [](const RDSettings &r) {
              EXPECT_EQ(2, r.mode);
              EXPECT_EQ(8, r.modeBytes[0]);
@@ -153,20 +182,38 @@ TEST(RDSettingsLoad, ByVersion)
              EXPECT_EQ(3, r.timecodeSource);
          }},
         {"version 355 kind 2 mode 1 reads five bytes", 355,
-         [](RDSettingsValues &v) { v.kind = 2; v.mode = 1; v.modeBytes[4] = 5; v.timecodeSource = 1; },
+         [](RDSettingsValues &v) {
+             v.kind = 2;
+             v.mode = 1;
+             v.modeBytes[4] = 5;
+             v.timecodeSource = 1;
+         },
          [](const RDSettings &r) {
              EXPECT_EQ(1, r.mode);
              EXPECT_EQ(5, r.modeBytes[4]);
              EXPECT_EQ(1, r.timecodeSource);
          }},
-        {"version 355 kind 2 mode 0 reads no mode bytes", 355, [](RDSettingsValues &v) { v.kind = 2; v.mode = 0; },
+        {"version 355 kind 2 mode 0 reads no mode bytes", 355,
+         [](RDSettingsValues &v) {
+             v.kind = 2;
+             v.mode = 0;
+         },
          [](const RDSettings &r) { EXPECT_EQ(0, r.mode); }},
-        {"kind 3", 454, [](RDSettingsValues &v) { v.kind = 3; v.daliByte = 1; v.daliInterfaceId = 7; },
+        {"kind 3", 454,
+         [](RDSettingsValues &v) {
+             v.kind = 3;
+             v.daliByte = 1;
+             v.daliInterfaceId = 7;
+         },
          [](const RDSettings &r) {
              EXPECT_EQ(1, r.daliByte);
              EXPECT_EQ(7u, r.daliInterfaceId);
          }},
-        {"kind 9 has no further bytes", 454, [](RDSettingsValues &v) { v.kind = 9; v.controllerId = 2; },
+        {"kind 9 has no further bytes", 454,
+         [](RDSettingsValues &v) {
+             v.kind = 9;
+             v.controllerId = 2;
+         },
          [](const RDSettings &r) {
              EXPECT_EQ(9, r.kind);
              EXPECT_EQ(2, r.controllerId);
@@ -191,7 +238,8 @@ TEST(RDSettingsLoad, EquivalentKeysShareOneEntry)
     first.daliInterfaceId = 1;
     second.kind = 3;
     second.daliInterfaceId = 2;
-    V1Test::writeQENComponent(b, {{{5, 1}, first}, {{6, 1}, second}}, {{{6, 1}, "AB12"}, {{4, 0}, "X"}});
+    V1Test::writeQENComponent(b, {{{5, 1}, first}, {{6, 1}, second}},
+                              {{{6, 1}, "AB12"}, {{4, 0}, "X"}});
     V1Test::RecordFile s(b);
     Zith::RDSettingsMap deviceSettings;
     Zith::RDSerialNumberMap serialNumbers;

@@ -56,15 +56,15 @@ TEST_F(SharedShowDataFile, VersionGates)
         int32_t expectedAux;
     };
     const Row rows[] = {
-        {30, 5, 0, 7, 20, 20},       // hours times four; aux forced to 20 up to 45
-        {48, 20, 0, 7, 20, 7},       // quarter hours as stored
-        {20, 0, 3.7f, 9, 3, 20},     // float hours, truncated
-        {10, 0, 0, 9, 0, 20},        // no time zone before 15
-        {40, 2, 0, 255, 8, 20},      // 40: any aux byte gives 20
-        {50, 2, 0, 255, 2, -1},      // 50: the byte 255 means -1
-        {167, 0, 0, 255, 0, -1},     // byte up to 167
-        {170, 0, 0, 300, 0, 300},    // 32 bits from 168
-        {205, 0, 0, 255, 0, -1},     // byte again from 200 to 211
+        {30, 5, 0, 7, 20, 20},    // hours times four; aux forced to 20 up to 45
+        {48, 20, 0, 7, 20, 7},    // quarter hours as stored
+        {20, 0, 3.7f, 9, 3, 20},  // float hours, truncated
+        {10, 0, 0, 9, 0, 20},     // no time zone before 15
+        {40, 2, 0, 255, 8, 20},   // 40: any aux byte gives 20
+        {50, 2, 0, 255, 2, -1},   // 50: the byte 255 means -1
+        {167, 0, 0, 255, 0, -1},  // byte up to 167
+        {170, 0, 0, 300, 0, 300}, // 32 bits from 168
+        {205, 0, 0, 255, 0, -1},  // byte again from 200 to 211
         {212, 0, 0, 0xFFFFFFFF, 0, -1},
     };
     for (const Row &r : rows) {
@@ -91,18 +91,12 @@ TEST_F(SharedShowDataFile, OptionalListsByVersion)
         bool colourPair;
     };
     const Row rows[] = {
-        {8, false, false, false, false, false, false},
-        {60, false, false, false, false, true, true},
-        {69, false, false, true, false, true, true},
-        {77, false, false, true, false, true, true},
-        {78, false, false, true, true, true, true},
-        {85, false, true, true, true, true, true},
-        {156, false, true, true, true, true, true},
-        {157, true, true, true, true, true, true},
-        {200, false, true, true, true, true, true},
-        {207, false, true, true, true, true, true},
-        {208, true, true, true, true, true, true},
-        {454, true, true, true, true, true, true},
+        {8, false, false, false, false, false, false}, {60, false, false, false, false, true, true},
+        {69, false, false, true, false, true, true},   {77, false, false, true, false, true, true},
+        {78, false, false, true, true, true, true},    {85, false, true, true, true, true, true},
+        {156, false, true, true, true, true, true},    {157, true, true, true, true, true, true},
+        {200, false, true, true, true, true, true},    {207, false, true, true, true, true, true},
+        {208, true, true, true, true, true, true},     {454, true, true, true, true, true, true},
     };
     V1Test::SharedShowDataValues values;
     values.values = {7, 8};
@@ -130,7 +124,11 @@ TEST_F(SharedShowDataFile, OptionalListsByVersion)
 
 TEST_F(SharedShowDataFile, ImagePathRelativeToShowFolder)
 {
-    struct Row { const char *stored; const char *expected; };
+    struct Row
+    {
+        const char *stored;
+        const char *expected;
+    };
     const Row rows[] = {
         {"./plan.png", "/shows/F/plan.png"},
         {"..", "/shows/F/"},
@@ -183,14 +181,19 @@ TEST(SharedShowData, ResetKeepsListsAndRestoresDefaults)
 
 TEST(ShowBase, StoreShowDirectory)
 {
-    struct Row { const char *path; const char *directory; };
+    struct Row
+    {
+        const char *path;
+        const char *directory;
+    };
     const Row rows[] = {
         {"a\\b\\c/d/show.kop", "a\\b\\c/d"},
         {"a/b\\show.kop", "a/b"},
         {"show.kop", ""},
         {"/show.kop", ""},
     };
-    struct Base : Zith::ShowBase {};
+    struct Base : Zith::ShowBase
+    {};
     for (const Row &r : rows) {
         Base b;
         b.directory = "old";

@@ -37,7 +37,13 @@ protected:
 
 TEST_F(StreamerFile, HeaderAcceptance)
 {
-    struct Row { const char *what; const char *hex; uint32_t streamerMagic; bool accepted; };
+    struct Row
+    {
+        const char *what;
+        const char *hex;
+        uint32_t streamerMagic;
+        bool accepted;
+    };
     const Row rows[] = {
         {"generic magic, both markers", "33 ff 7a 74 68 00 33 ff c6 01", 0x8484, true},
         {"generic magic, zero markers", "00 00 7a 74 68 00 00 00 c6 01", 0x8484, true},
@@ -52,7 +58,8 @@ TEST_F(StreamerFile, HeaderAcceptance)
     };
     for (const Row &r : rows) {
         Zith::ShowStreamer s(r.streamerMagic);
-        EXPECT_EQ(r.accepted, s.open(file(fromHex(r.hex)), Zith::ShowStreamer::BINARY_IN)) << r.what;
+        EXPECT_EQ(r.accepted, s.open(file(fromHex(r.hex)), Zith::ShowStreamer::BINARY_IN))
+            << r.what;
         EXPECT_EQ(r.accepted, s.isOpen()) << r.what;
         if (!r.accepted) {
             EXPECT_EQ(Zith::ShowStreamer::CLOSED, s.getMode()) << r.what;
@@ -83,7 +90,12 @@ TEST_F(StreamerFile, MissingFileDoesNotOpen)
 
 TEST_F(StreamerFile, StringWidthsFollowVersion)
 {
-    struct Row { uint16_t version; const char *body; std::string expected; };
+    struct Row
+    {
+        uint16_t version;
+        const char *body;
+        std::string expected;
+    };
     const Row rows[] = {
         {97, "03 00 61 62 63", "abc"},
         {98, "03 00 00 00 61 62 63", "abc"},
@@ -133,7 +145,8 @@ TEST_F(StreamerFile, WrongMarkerNamesExpectedValue)
 
 TEST_F(StreamerFile, GuidAndFixedFields)
 {
-    auto s = openBody(454, fromHex("01 00 00 00 02 00 00 00 03 00 00 00 04 00 00 00 fe 34 12 78 56 34 12"));
+    auto s = openBody(
+        454, fromHex("01 00 00 00 02 00 00 00 03 00 00 00 04 00 00 00 fe 34 12 78 56 34 12"));
     GlobalUniqueId id;
     s->readguid(id);
     EXPECT_EQ(std::string("00000001-00000002-00000003-00000004"), id.toString());
@@ -154,7 +167,12 @@ TEST_F(StreamerFile, PeekLeavesValueToRead)
 
 TEST(ShowValues, Time16Packing)
 {
-    struct Row { int centisecs; uint16_t packed; int unpacked; };
+    struct Row
+    {
+        int centisecs;
+        uint16_t packed;
+        int unpacked;
+    };
     const Row rows[] = {
         {0, 0x0000, 0},
         {8191, 0x1FFF, 8191},
@@ -187,7 +205,8 @@ TEST(ShowValues, Utf8StringAndGuid)
     s.append("ab");
     s.push_back('c');
     EXPECT_EQ(std::string("abc"), s.toStdString());
-    EXPECT_EQ(std::string("00000000-00000000-00000000-00000000"), GlobalUniqueId::createId().toString());
+    EXPECT_EQ(std::string("00000000-00000000-00000000-00000000"),
+              GlobalUniqueId::createId().toString());
     EXPECT_TRUE(GlobalUniqueId::createId().isNull());
 }
 
@@ -207,7 +226,9 @@ struct TestRecord : Zith::ShowThing
 TEST_F(StreamerFile, BlockDropsDuplicateIdsAndKeepsRecordsBeforeAFailure)
 {
     {
-        auto s = openBody(454, fromHex("03 00  2c 01 05 00 0a 2d 01  2c 01 05 00 0b 2d 01  2c 01 02 00 0c 2d 01"));
+        auto s = openBody(
+            454,
+            fromHex("03 00  2c 01 05 00 0a 2d 01  2c 01 05 00 0b 2d 01  2c 01 02 00 0c 2d 01"));
         Zith::ShowVector<TestRecord> v(10, 10);
         v.load(*s, nullptr);
         EXPECT_EQ(2u, v.count());

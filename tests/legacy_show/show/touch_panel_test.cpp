@@ -21,7 +21,8 @@ std::string patternBytes(size_t n)
 
 TEST(TouchPanelConfiguration, ChunkSizes)
 {
-    EXPECT_EQ((std::vector<uint32_t>{16384, 16384, 7232}), Zith::WNBConfiguration::readChunkSizes(40000));
+    EXPECT_EQ((std::vector<uint32_t>{16384, 16384, 7232}),
+              Zith::WNBConfiguration::readChunkSizes(40000));
     EXPECT_EQ((std::vector<uint32_t>{}), Zith::WNBConfiguration::readChunkSizes(0));
     EXPECT_EQ((std::vector<uint32_t>{16384}), Zith::WNBConfiguration::readChunkSizes(16384));
     EXPECT_EQ((std::vector<uint32_t>{16384, 1}), Zith::WNBConfiguration::readChunkSizes(16385));
@@ -65,13 +66,17 @@ TEST(TouchPanelConfiguration, FortyThousandBytesLoadExactly)
 
 TEST(TouchPanelConfiguration, CachedDataByVersion)
 {
-    struct Row { uint16_t version; bool extraRead; size_t setsA; bool setUnderKey0; bool setsBRead; };
+    struct Row
+    {
+        uint16_t version;
+        bool extraRead;
+        size_t setsA;
+        bool setUnderKey0;
+        bool setsBRead;
+    };
     const Row rows[] = {
-        {378, false, 0, false, false},
-        {379, false, 1, true, false},
-        {380, true, 1, true, false},
-        {394, true, 1, false, false},
-        {395, true, 1, false, true},
+        {378, false, 0, false, false}, {379, false, 1, true, false}, {380, true, 1, true, false},
+        {394, true, 1, false, false},  {395, true, 1, false, true},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.version);
@@ -114,7 +119,8 @@ TEST(TouchPanelConfiguration, SizeBeyondTheFileIsReadErrorBeforeAllocation)
     b.u16(336).u16(1).str("big").u32(0xFFFFFFF0u).u32(0).raw("abc");
     V1Test::RecordFile s(b);
     Zith::WNBConfiguration c;
-    EXPECT_EQ(std::string("Error reading/writing from file"), V1Test::errorOf([&] { c.load(*s, nullptr); }));
+    EXPECT_EQ(std::string("Error reading/writing from file"),
+              V1Test::errorOf([&] { c.load(*s, nullptr); }));
     EXPECT_FALSE(c.interfaceData);
 }
 
@@ -145,5 +151,6 @@ TEST(TouchPanelConfiguration, MarkersAndSlots)
     patched.raw(d);
     V1Test::RecordFile s2(patched);
     Zith::WNBConfiguration c;
-    EXPECT_EQ(std::string("Magic number doesn't match 337"), V1Test::errorOf([&] { c.load(*s2, nullptr); }));
+    EXPECT_EQ(std::string("Magic number doesn't match 337"),
+              V1Test::errorOf([&] { c.load(*s2, nullptr); }));
 }

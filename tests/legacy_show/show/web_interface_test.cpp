@@ -16,9 +16,18 @@ TEST(CustomWebInterface, FilesAndText)
     const std::vector<Row> rows = {
         {"no files", 454, {}, {}},
         {"an empty file", 454, {{"index.html", ""}}, {{"index.html", ""}}},
-        {"letter case makes two files", 454, {{"a.js", "1"}, {"A.js", "22"}}, {{"A.js", "22"}, {"a.js", "1"}}},
-        {"a repeated name keeps the bytes read last", 454, {{"x", "old"}, {"x", "new"}}, {{"x", "new"}}},
-        {"16-bit counts of old files", 64, {{"p.png", std::string("\x89PNG\0", 5)}}, {{"p.png", std::string("\x89PNG\0", 5)}}},
+        {"letter case makes two files",
+         454,
+         {{"a.js", "1"}, {"A.js", "22"}},
+         {{"A.js", "22"}, {"a.js", "1"}}},
+        {"a repeated name keeps the bytes read last",
+         454,
+         {{"x", "old"}, {"x", "new"}},
+         {{"x", "new"}}},
+        {"16-bit counts of old files",
+         64,
+         {{"p.png", std::string("\x89PNG\0", 5)}},
+         {{"p.png", std::string("\x89PNG\0", 5)}}},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.what);
@@ -44,5 +53,6 @@ TEST(CustomWebInterface, FileLengthBeyondTheFileIsReadError)
     b.count(1).str("big.bin").u32(0x40000000u).raw("xyz");
     V1Test::RecordFile s(b);
     Zith::WebFileMap files;
-    EXPECT_EQ(std::string("Error reading/writing from file"), V1Test::errorOf([&] { Zith::loadWebFiles(*s, files); }));
+    EXPECT_EQ(std::string("Error reading/writing from file"),
+              V1Test::errorOf([&] { Zith::loadWebFiles(*s, files); }));
 }

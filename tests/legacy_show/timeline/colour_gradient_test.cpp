@@ -23,8 +23,8 @@ const RGBData unset{10, 20, 30, 40, 50, 0};
 std::string bytesOf(const RGBData &c)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%02x %02x %02x %02x %02x %02x", c.red, c.green, c.blue, c.alpha, c.extra,
-                  c.flags);
+    std::snprintf(text, sizeof text, "%02x %02x %02x %02x %02x %02x", c.red, c.green, c.blue,
+                  c.alpha, c.extra, c.flags);
     return text;
 }
 
@@ -51,14 +51,18 @@ TEST(ColourGradientAddPoint, Rules)
     const Row rows[] = {
         {"first point without a colour is white", ColourGradient(), 0x1000, unset, 0, white, 1},
         {"first point with a colour keeps it", ColourGradient(), 0x1000, red, 0, red, 1},
-        {"between two points takes the one above", gradientOf({{0, red}, {0xFFFF, blue}}), 0x8000, unset, 2, blue, 3},
-        {"below the first point takes the first", gradientOf({{0x4000, red}, {0xFFFF, blue}}), 0x1000, unset, 2, red,
-         3},
-        {"beyond the last point takes the last", gradientOf({{0, red}, {0x4000, green}}), 0x8000, unset, 2, green, 3},
-        {"a colour of its own wins", gradientOf({{0, red}, {0xFFFF, blue}}), 0x8000, green, 2, green, 3},
-        {"occupied position, colour given: recoloured", gradientOf({{0, red}, {0xFFFF, blue}}), 0xFFFF, green, 1,
-         green, 2},
-        {"occupied position, no colour: unchanged", gradientOf({{0, red}, {0xFFFF, blue}}), 0xFFFF, unset, 1, blue, 2},
+        {"between two points takes the one above", gradientOf({{0, red}, {0xFFFF, blue}}), 0x8000,
+         unset, 2, blue, 3},
+        {"below the first point takes the first", gradientOf({{0x4000, red}, {0xFFFF, blue}}),
+         0x1000, unset, 2, red, 3},
+        {"beyond the last point takes the last", gradientOf({{0, red}, {0x4000, green}}), 0x8000,
+         unset, 2, green, 3},
+        {"a colour of its own wins", gradientOf({{0, red}, {0xFFFF, blue}}), 0x8000, green, 2,
+         green, 3},
+        {"occupied position, colour given: recoloured", gradientOf({{0, red}, {0xFFFF, blue}}),
+         0xFFFF, green, 1, green, 2},
+        {"occupied position, no colour: unchanged", gradientOf({{0, red}, {0xFFFF, blue}}), 0xFFFF,
+         unset, 1, blue, 2},
     };
     for (const Row &r : rows) {
         ColourGradient g = r.before;
@@ -111,7 +115,8 @@ TEST_F(GradientLoad, PositionsByVersion)
         uint16_t expected;
     };
     const Row rows[] = {
-        {54, 0.5f, 0, 32767}, {54, 1.0f, 0, 65535}, {54, 0.0f, 0, 0}, {54, 0.25f, 0, 16383}, {55, 0.5f, 1234, 1234},
+        {54, 0.5f, 0, 32767},  {54, 1.0f, 0, 65535},   {54, 0.0f, 0, 0},
+        {54, 0.25f, 0, 16383}, {55, 0.5f, 1234, 1234},
     };
     for (const Row &r : rows) {
         V1Test::GradientPointValues p;

@@ -15,7 +15,8 @@ using BlockWriter = std::function<void(V1Test::ShowBytes &)>;
 // The controller blocks of a show file; an unset block is written empty.
 struct ControllerBlocks
 {
-    BlockWriter outputNodes, expansionModules, dali, webInterface, remoteDevices, mediaSlots, touchPanels, mediaClips;
+    BlockWriter outputNodes, expansionModules, dali, webInterface, remoteDevices, mediaSlots,
+        touchPanels, mediaClips;
 };
 
 // A whole show file in the order the show reads it, with the given controller blocks.
@@ -68,8 +69,10 @@ std::string showFile(uint16_t v, const ControllerBlocks &blocks)
 }
 
 // Expansion-module block of an old file: the given lists, then the buses as stored.
-void oldExpansionBlock(V1Test::ShowBytes &b, const std::vector<std::pair<uint16_t, std::vector<V1Test::ModuleValues>>> &lists,
-                       const std::vector<bool> &timecodeUsed, const std::vector<bool> &audioUsed)
+void oldExpansionBlock(
+    V1Test::ShowBytes &b,
+    const std::vector<std::pair<uint16_t, std::vector<V1Test::ModuleValues>>> &lists,
+    const std::vector<bool> &timecodeUsed, const std::vector<bool> &audioUsed)
 {
     const uint16_t v = b.version();
     b.u16(static_cast<uint16_t>(lists.size()));
@@ -144,7 +147,9 @@ TEST_F(ControllerShow, RecordsOfEveryControllerBlockLoad)
         V1Test::writeSchedule(b, {0, {0x7F, 0x00}, 3, 15});
         V1Test::writeSchedule(b, {4, {}, 4, 0});
     };
-    blocks.webInterface = [](V1Test::ShowBytes &b) { V1Test::writeWebFiles(b, {{"index.html", "<html>"}}, "hello"); };
+    blocks.webInterface = [](V1Test::ShowBytes &b) {
+        V1Test::writeWebFiles(b, {{"index.html", "<html>"}}, "hello");
+    };
     blocks.remoteDevices = [](V1Test::ShowBytes &b) {
         V1Test::RDSettingsValues dali;
         dali.kind = 3;
@@ -178,8 +183,9 @@ TEST_F(ControllerShow, RecordsOfEveryControllerBlockLoad)
     Zith::ZithShow &s = show();
     ASSERT_EQ(2u, s.outputNodes.count());
     EXPECT_EQ(std::string("main"), s.outputNodes[0].spec.name.toStdString());
-    EXPECT_EQ(std::string("Multi-Protocol Converter"),
-              Zith::LxCore::getKiNETPowerSupplyTypeName(s.outputNodes[0].kinetPowerSupplies[2].type));
+    EXPECT_EQ(
+        std::string("Multi-Protocol Converter"),
+        Zith::LxCore::getKiNETPowerSupplyTypeName(s.outputNodes[0].kinetPowerSupplies[2].type));
     EXPECT_EQ(5u, s.getWNBForGRDProxy(0));
     EXPECT_EQ(0u, s.getGRDProxyForWNB(5));
     EXPECT_EQ(0xFFFFFFFFu, s.getWNBForGRDProxy(5));
@@ -193,7 +199,8 @@ TEST_F(ControllerShow, RecordsOfEveryControllerBlockLoad)
     EXPECT_EQ(0x7F, s.firstTestSchedule.dailyPattern);
     EXPECT_EQ(4, s.secondTestSchedule.hour);
 
-    EXPECT_EQ(std::string("<html>"), std::string(s.files.at("index.html").bytes.begin(), s.files.at("index.html").bytes.end()));
+    EXPECT_EQ(std::string("<html>"), std::string(s.files.at("index.html").bytes.begin(),
+                                                 s.files.at("index.html").bytes.end()));
     EXPECT_EQ(std::string("hello"), s.webText);
 
     ASSERT_EQ(1u, s.deviceSettings.size());
@@ -210,8 +217,14 @@ TEST_F(ControllerShow, RecordsOfEveryControllerBlockLoad)
 
 TEST_F(ControllerShow, DaliUnitsOfOldFiles)
 {
-    struct Row { uint16_t version; uint8_t byteAfter; bool outputEntry; };
-    const Row rows[] = {{350, 3, true}, {360, 3, true}, {361, 3, false}, {401, 3, false}, {402, 1, false}};
+    struct Row
+    {
+        uint16_t version;
+        uint8_t byteAfter;
+        bool outputEntry;
+    };
+    const Row rows[] = {
+        {350, 3, true}, {360, 3, true}, {361, 3, false}, {401, 3, false}, {402, 1, false}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.version);
         ControllerBlocks blocks;
@@ -257,7 +270,8 @@ TEST_F(ControllerShow, BusesOfOldFilesFollowTheirUsers)
         audio.u8(1).u16(50);
         timecode.u8(4);
         none.u8(255);
-        oldExpansionBlock(b, {{1, {{3, audio.data()}, {4, timecode.data()}}}, {2, {{4, none.data()}}}},
+        oldExpansionBlock(b,
+                          {{1, {{3, audio.data()}, {4, timecode.data()}}}, {2, {{4, none.data()}}}},
                           {true, false, false, false, false, false}, {false, false, true});
     };
     Zith::LoadResult r = load(showFile(90, blocks));

@@ -160,8 +160,10 @@ TEST_F(CustomPresetLoad, MarkersAndDamage)
         {"wrong start marker", V1Test::fromHex("41 01"), "Magic number doesn't match 320"},
         {"wrong end marker", wrongEnd, "Magic number doesn't match 321"},
         {"data longer than the file", hugeData.data(), "Error reading/writing from file"},
-        {"property count beyond the file", hugeProperties.data(), "Error reading/writing from file"},
-        {"cut after the script", good.data().substr(0, good.size() - 4), "Error reading/writing from file"},
+        {"property count beyond the file", hugeProperties.data(),
+         "Error reading/writing from file"},
+        {"cut after the script", good.data().substr(0, good.size() - 4),
+         "Error reading/writing from file"},
     };
     for (const Row &r : rows) {
         auto s = files.open(454, r.body);

@@ -1,15 +1,15 @@
 #include "frelm_core/datetime_mask_text.h"
 #include "legacy_show/timeline/datetime_mask.h"
-#include "support/v1_trigger_writer.h"
 #include "legacy_show/timeline/streamer_over_bytes.h"
+#include "support/v1_trigger_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
+using V1Test::fromHex;
 using Zith::RealtimeClock::DateTime;
 using Zith::RealtimeClock::DateTimeMask;
-using V1Test::fromHex;
 
 namespace {
 
@@ -60,12 +60,12 @@ TEST(V1DateTimeMaskFile, ThirtyNineBytesGroupByGroup)
     body.raw(V1Test::maskBytes(values));
     ASSERT_EQ(39u, body.size());
     // The bytes themselves, so that writer and reader cannot share a mistake.
-    EXPECT_EQ(fromHex("01 00 00 00 00 00 00 08"  // seconds 0 and 59
-                      "00 00 00 40 00 00 00 00"  // minute 30
-                      "01 10 80"                 // hours 0, 12, 23
-                      "3e"                       // Monday to Friday
-                      "01 00 00 40"              // days 1 and 31
-                      "00 08"                    // December
+    EXPECT_EQ(fromHex("01 00 00 00 00 00 00 08"                  // seconds 0 and 59
+                      "00 00 00 40 00 00 00 00"                  // minute 30
+                      "01 10 80"                                 // hours 0, 12, 23
+                      "3e"                                       // Monday to Friday
+                      "01 00 00 40"                              // days 1 and 31
+                      "00 08"                                    // December
                       "00 80 00 00 00 00 00 00 00 00 00 00 08"), // 2015 and 2099
               body.data());
 
@@ -152,18 +152,25 @@ TEST(V1DateTimeMask, ValuesOutsideTheirSetThrow)
 {
     DateTimeMask m;
     m.reset();
-    struct Row { const char *what; std::function<void()> call; std::string message; };
+    struct Row
+    {
+        const char *what;
+        std::function<void()> call;
+        std::string message;
+    };
     const Row rows[] = {
         {"year 2100", [&] { m.setYear(2100, true, false); }, "bitset set argument out of range"},
         {"year 1998", [&] { m.setYear(1998, true, false); }, "bitset set argument out of range"},
-        {"second 60 cleared", [&] { m.setSecond(60, false, false); }, "bitset reset argument out of range"},
+        {"second 60 cleared", [&] { m.setSecond(60, false, false); },
+         "bitset reset argument out of range"},
         {"minute 60", [&] { m.setMinute(60, true, true); }, "bitset set argument out of range"},
         {"hour 24", [&] { m.setHour(24, true, false); }, "bitset set argument out of range"},
         {"weekday 8", [&] { m.setDayOfWeek(8, true, false); }, "bitset set argument out of range"},
         {"day 32", [&] { m.setDay(32, true, false); }, "bitset set argument out of range"},
         {"month 13", [&] { m.setMonth(13, true, false); }, "bitset set argument out of range"},
         {"setTime hour 24", [&] { m.setTime(24, 0, 0); }, "bitset set argument out of range"},
-        {"match unset seconds", [&] { m.match(DateTime().reset()); }, "bitset test argument out of range"},
+        {"match unset seconds", [&] { m.match(DateTime().reset()); },
+         "bitset test argument out of range"},
     };
     for (const Row &r : rows)
         EXPECT_EQ(r.message, outOfRangeMessage(r.call)) << r.what;
@@ -206,7 +213,13 @@ TEST(V1DateTimeMask, OrderingAgainstMoments)
     DateTimeMask empty;
     empty.reset();
 
-    struct Row { const char *what; const DateTimeMask &mask; DateTime m; bool expected; };
+    struct Row
+    {
+        const char *what;
+        const DateTimeMask &mask;
+        DateTime m;
+        bool expected;
+    };
     const Row rows[] = {
         {"only second 0, 11:59:59", onlySecondZero, moment(2020, 1, 1, 11, 59, 59), false},
         {"only second 0, 00:00:00", onlySecondZero, moment(2020, 1, 1, 0, 0, 0), false},
@@ -282,7 +295,12 @@ TEST(V1DateTime, ClockConversionsInUtc)
 
 TEST(V1DateTimeFile, OldDateCountsDayAndMonthFromOne)
 {
-    struct Row { uint16_t version; const char *hex; int day, month; };
+    struct Row
+    {
+        uint16_t version;
+        const char *hex;
+        int day, month;
+    };
     const Row rows[] = {
         {30, "00 00 00 00 01 0c 0f", 0, 11},
         {38, "00 00 00 00 00 01 0f", 255, 0},
@@ -304,11 +322,22 @@ TEST(V1DateTimeFile, OldDateCountsDayAndMonthFromOne)
 
 TEST(V1DateTimeFile, OldDateBecomesMask)
 {
-    struct Row { const char *what; V1Test::LegacyDate date; std::string expected; };
+    struct Row
+    {
+        const char *what;
+        V1Test::LegacyDate date;
+        std::string expected;
+    };
     const Row rows[] = {
-        {"hour 255, minute 30, any weekday", {0, 30, 255, 0, 255, 255, 255}, "(* - * - * - * - * - 30 - 0)"},
-        {"one date at 08:15:10 on Monday", {10, 15, 8, 2, 9, 3, 21}, "(2021 - 3 - 9 - 1 - 8 - 15 - 10)"},
-        {"weekday byte 8 is every weekday", {0, 0, 0, 8, 255, 255, 255}, "(* - * - * - * - 0 - 0 - 0)"},
+        {"hour 255, minute 30, any weekday",
+         {0, 30, 255, 0, 255, 255, 255},
+         "(* - * - * - * - * - 30 - 0)"},
+        {"one date at 08:15:10 on Monday",
+         {10, 15, 8, 2, 9, 3, 21},
+         "(2021 - 3 - 9 - 1 - 8 - 15 - 10)"},
+        {"weekday byte 8 is every weekday",
+         {0, 0, 0, 8, 255, 255, 255},
+         "(* - * - * - * - 0 - 0 - 0)"},
         {"day byte 0 is every day", {0, 0, 0, 0, 0, 0, 255}, "(* - * - * - * - 0 - 0 - 0)"},
     };
     for (const Row &r : rows) {
@@ -326,7 +355,11 @@ TEST(V1DateTimeFile, OldDateBecomesMask)
 // not a program error that escapes the load.
 TEST(V1DateTimeFile, OldDateOutOfRangeIsReadError)
 {
-    struct Row { const char *what; V1Test::LegacyDate date; };
+    struct Row
+    {
+        const char *what;
+        V1Test::LegacyDate date;
+    };
     const Row rows[] = {
         {"hour 24", {0, 0, 24, 0, 255, 255, 255}},
         {"hour 254", {0, 0, 254, 0, 255, 255, 255}},

@@ -78,7 +78,8 @@ TEST_F(DynamicTextLoad, FontRecordsByVersion)
     };
     // 212: no markers, no third style; 213: markers; 214 to 241: a stored value that is not the
     // count; from 242 the count.
-    const Row rows[] = {{212, true, 0}, {213, true, 0}, {240, true, 0}, {241, false, 0}, {242, false, 7}};
+    const Row rows[] = {
+        {212, true, 0}, {213, true, 0}, {240, true, 0}, {241, false, 0}, {242, false, 7}};
     for (const Row &r : rows) {
         V1Test::FontValues f = font(4, 7);
         f.style2 = true;
@@ -148,12 +149,9 @@ TEST_F(DynamicTextLoad, FormatsByVersion)
         std::string storedTime, storedDate, time, date;
     };
     const Row rows[] = {
-        {361, "%H", "%d", "%X", "%x"},
-        {362, "%X", "%x", "%X", "%x"},
-        {362, "%X%X", "%x %X", "%X", "%X"},
-        {389, "%H:%M", "%d/%m", "%H:%M", "%d/%m"},
-        {388, "%X", "junk%x", "%X", "%x"},
-        {389, "%X%X", "%x %X", "%X%X", "%x %X"},
+        {361, "%H", "%d", "%X", "%x"},      {362, "%X", "%x", "%X", "%x"},
+        {362, "%X%X", "%x %X", "%X", "%X"}, {389, "%H:%M", "%d/%m", "%H:%M", "%d/%m"},
+        {388, "%X", "junk%x", "%X", "%x"},  {389, "%X%X", "%x %X", "%X%X", "%x %X"},
     };
     for (const Row &r : rows) {
         DynamicTextShowComponent c;
@@ -176,8 +174,12 @@ TEST(DynamicTextFormat, Trimming)
         std::string format, pattern, expected;
     };
     const Row rows[] = {
-        {"%X%X", "%X", "%X"},      {"%X", "%X", "%X"},   {"%x %X", "%x", "%X"},
-        {"", "%X", ""},           {"ab%X", "%X", "%X"}, {"abc", "%X", "abc"},
+        {"%X%X", "%X", "%X"},
+        {"%X", "%X", "%X"},
+        {"%x %X", "%x", "%X"},
+        {"", "%X", ""},
+        {"ab%X", "%X", "%X"},
+        {"abc", "%X", "abc"},
         // Any character of the pattern continues the chain, so a format of its own keeps only
         // its last piece.
         {"%H:%M", "%X", "%M"},
@@ -283,8 +285,10 @@ TEST_F(DynamicTextLoad, OldPresetNamingAMissingFontIsLeftOutWithAnError)
     load(392, d);
     EXPECT_TRUE(component.textPresets.exists(1));
     EXPECT_FALSE(component.textPresets.exists(2));
-    EXPECT_EQ(std::vector<std::string>{"Dynamic text preset 2 names font 7, which does not exist; the preset is left out"},
-              log.at(130));
+    EXPECT_EQ(
+        std::vector<std::string>{
+            "Dynamic text preset 2 names font 7, which does not exist; the preset is left out"},
+        log.at(130));
     EXPECT_EQ(0u, component.fontUsage.count(7));
 
     // From 393 nothing looks the font up while loading: the preset stays as stored.

@@ -1,6 +1,6 @@
+#include "../show/record_file.h"
 #include "legacy_show/show/show_vector.h"
 #include "legacy_show/timeline/media_clip.h"
-#include "../show/record_file.h"
 #include "support/v1_controller_writer.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,11 @@
 
 TEST(MediaClipPath, ResolvedAgainstTheShowFolder)
 {
-    struct Row { const char *stored; const char *expected; };
+    struct Row
+    {
+        const char *stored;
+        const char *expected;
+    };
     const Row rows[] = {
         {"./clips/intro.mov", "/shows/a/clips/intro.mov"},
         {".x/y", "/shows/a//y"},
@@ -22,7 +26,8 @@ TEST(MediaClipPath, ResolvedAgainstTheShowFolder)
         {"", ""},
     };
     for (const Row &r : rows)
-        EXPECT_EQ(std::string(r.expected), Zith::resolveShowRelativePath(r.stored, "/shows/a")) << r.stored;
+        EXPECT_EQ(std::string(r.expected), Zith::resolveShowRelativePath(r.stored, "/shows/a"))
+            << r.stored;
 }
 
 TEST(MediaClipPath, ShowFolderOfAPath)
@@ -35,8 +40,16 @@ TEST(MediaClipPath, ShowFolderOfAPath)
 
 TEST(MediaClipLoad, FramesAndFieldsByVersion)
 {
-    struct Row { uint16_t version; uint16_t start, end; bool nested; };
-    const Row rows[] = {{16, 0x1818, 0x1919, false}, {17, 294, 295, false}, {202, 294, 295, false}, {203, 294, 295, true}};
+    struct Row
+    {
+        uint16_t version;
+        uint16_t start, end;
+        bool nested;
+    };
+    const Row rows[] = {{16, 0x1818, 0x1919, false},
+                        {17, 294, 295, false},
+                        {202, 294, 295, false},
+                        {203, 294, 295, true}};
     for (const Row &r : rows) {
         SCOPED_TRACE(r.version);
         V1Test::ClipValues c;
@@ -73,7 +86,8 @@ TEST(MediaClipLoad, WrongEndMarker)
     patched.raw(d);
     V1Test::RecordFile s(patched);
     Zith::MediaClip clip;
-    EXPECT_EQ(std::string("Magic number doesn't match 295"), V1Test::errorOf([&] { clip.load(*s, nullptr); }));
+    EXPECT_EQ(std::string("Magic number doesn't match 295"),
+              V1Test::errorOf([&] { clip.load(*s, nullptr); }));
 }
 
 TEST(MediaSlotLoad, SlotsAndTheirBlock)

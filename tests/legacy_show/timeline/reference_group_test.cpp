@@ -1,10 +1,10 @@
 #include "legacy_show/timeline/reference_group.h"
 #include "support/v1_error_lines.h"
 
+#include "../show/record_stream.h"
 #include "frelm_core/logging.h"
 #include "frelm_core/progress.h"
 #include "legacy_show/timeline/zith_show.h"
-#include "../show/record_stream.h"
 #include "support/v1_fixture_writer.h"
 
 #include <gtest/gtest.h>
@@ -191,7 +191,8 @@ TEST_F(GroupShow, GroupMixingTwoFixtureTypesIsReportedOnce)
     blocks.groups = groupBlock(454, {mixed});
     LogLines log;
     ASSERT_EQ(0u, load(454, blocks).code);
-    EXPECT_EQ(std::vector<std::string>({"Detected corrupt group, please report to Support\n"}), log.lines);
+    EXPECT_EQ(std::vector<std::string>({"Detected corrupt group, please report to Support\n"}),
+              log.lines);
     EXPECT_EQ(44, _gpShow->groups[5].manufacturerId);
     EXPECT_EQ(0x40, _gpShow->groups[5].modelKey);
 }
@@ -259,5 +260,6 @@ TEST_F(GroupShow, GroupContainingItselfIsExpandedOnce)
     EXPECT_EQ(std::set<uint16_t>({101, 102, 300}), fixels);
     _gpShow->usageTracker.modTriggerUsage(5, 1, 0, true);
     _gpShow->checkTriggerOnGroupChange(5);
-    EXPECT_EQ(std::set<uint16_t>({101, 102, 300}), _gpShow->groupFixelIdCache.entries.at(5).fixelIds);
+    EXPECT_EQ(std::set<uint16_t>({101, 102, 300}),
+              _gpShow->groupFixelIdCache.entries.at(5).fixelIds);
 }

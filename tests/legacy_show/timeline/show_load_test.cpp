@@ -49,7 +49,14 @@ protected:
 TEST_F(ShowLoad, HeaderAcceptance)
 {
     const std::string body = V1Test::V1ShowWriter::emptyShow(454).data().substr(8);
-    struct Row { const char *what; std::string header; uint32_t magic; uint32_t code; const char *message; };
+    struct Row
+    {
+        const char *what;
+        std::string header;
+        uint32_t magic;
+        uint32_t code;
+        const char *message;
+    };
     const Row rows[] = {
         {"generic magic, markers", fromHex("33 ff 7a 74 68 00 33 ff"), 0x8484, 0, ""},
         {"generic magic, no markers", fromHex("00 00 7a 74 68 00 00 00"), 0x9393, 0, ""},
@@ -73,12 +80,17 @@ TEST_F(ShowLoad, HeaderAcceptance)
 TEST_F(ShowLoad, MissingFileIsCodeOne)
 {
     ProgressHandler progress(nullptr, nullptr, nullptr);
-    EXPECT_EQ(1u, Zith::LxCore::loadShow(dir.path().toStdString() + "/none.kop", 0x8484, progress).code);
+    EXPECT_EQ(
+        1u, Zith::LxCore::loadShow(dir.path().toStdString() + "/none.kop", 0x8484, progress).code);
 }
 
 TEST_F(ShowLoad, NewerVersionIsRefusedWithCreator)
 {
-    struct Row { uint8_t build; const char *message; };
+    struct Row
+    {
+        uint8_t build;
+        const char *message;
+    };
     const Row rows[] = {
         {2, "attempting to load show created in a newer version of software (3.1.2)"},
         {0x85, "attempting to load show created in a newer version of software (3.1 BETA 5)"},
@@ -121,14 +133,14 @@ TEST_F(ShowLoad, EmptyShowLoadsAndReportsTwentyTwoSteps)
 
 TEST_F(ShowLoad, EmptyShowOfEveryLayoutLoads)
 {
-    const uint16_t versions[] = {1,   4,   9,   10,  15,  17,  20,  21,  24,  34,  35,  45,  46,  47,  48,  53,
-                                 59,  62,  64,  69,  70,  77,  78,  79,  84,  85,  93,  94,  95,  97,  98,  99,
-                                 103, 105, 107, 108, 109, 116, 123, 124, 128, 150, 153, 154, 157, 158, 163, 164,
-                                 167, 168, 199, 200, 203, 205, 206, 207, 208, 210, 211, 212, 218, 219, 220, 221,
-                                 222, 227, 229, 230, 243, 244, 280, 281, 282, 286, 299, 300, 303, 304, 305, 306,
-                                 307, 308, 309, 316, 317, 318, 350, 351, 352, 353, 356, 357, 360, 361, 362, 376,
-                                 377, 383, 384, 388, 389, 391, 392, 393, 394, 401, 402, 403, 406, 407, 416, 417,
-                                 453, 454};
+    const uint16_t versions[] = {
+        1,   4,   9,   10,  15,  17,  20,  21,  24,  34,  35,  45,  46,  47,  48,  53,  59,
+        62,  64,  69,  70,  77,  78,  79,  84,  85,  93,  94,  95,  97,  98,  99,  103, 105,
+        107, 108, 109, 116, 123, 124, 128, 150, 153, 154, 157, 158, 163, 164, 167, 168, 199,
+        200, 203, 205, 206, 207, 208, 210, 211, 212, 218, 219, 220, 221, 222, 227, 229, 230,
+        243, 244, 280, 281, 282, 286, 299, 300, 303, 304, 305, 306, 307, 308, 309, 316, 317,
+        318, 350, 351, 352, 353, 356, 357, 360, 361, 362, 376, 377, 383, 384, 388, 389, 391,
+        392, 393, 394, 401, 402, 403, 406, 407, 416, 417, 453, 454};
     for (uint16_t v : versions) {
         V1Test::V1ShowWriter w = V1Test::V1ShowWriter::emptyShow(v);
         Zith::LoadResult result = load(w.data());
@@ -139,7 +151,12 @@ TEST_F(ShowLoad, EmptyShowOfEveryLayoutLoads)
 
 TEST_F(ShowLoad, ShowHeaderVersionGates)
 {
-    struct Row { uint16_t version; bool creator; bool name; };
+    struct Row
+    {
+        uint16_t version;
+        bool creator;
+        bool name;
+    };
     const Row rows[] = {
         {106, false, false}, {107, true, false}, {123, true, false}, {124, true, true},
         {299, true, true},   {300, true, true},  {305, true, true},  {306, true, true},
@@ -166,7 +183,8 @@ TEST_F(ShowLoad, CutAtEveryBlockBoundaryIsReadError)
             continue; // the whole file
         Zith::LoadResult result = load(bytes.substr(0, b.offset));
         EXPECT_EQ(3u, result.code) << "cut after " << b.block;
-        EXPECT_EQ(std::string("Error reading/writing from file"), result.message) << "cut after " << b.block;
+        EXPECT_EQ(std::string("Error reading/writing from file"), result.message)
+            << "cut after " << b.block;
     }
     // One byte short anywhere in the middle of a block, too.
     for (const V1Test::Boundary &b : w.boundaries()) {
@@ -215,14 +233,23 @@ TEST_F(ShowLoad, RecordsWithoutReaderFailCleanly)
 
 TEST_F(ShowLoad, OldWebTextDropsDataBytes)
 {
-    struct Row { uint16_t version; const char *webText; size_t dataBytes; };
+    struct Row
+    {
+        uint16_t version;
+        const char *webText;
+        size_t dataBytes;
+    };
     const Row rows[] = {{286, "web", 0}, {286, "", 3}, {287, "web", 3}};
     for (const Row &r : rows) {
         V1Test::SharedShowDataValues shared;
         shared.webAccessText = r.webText;
         shared.dataBytes = "abc";
-        ASSERT_EQ(0u, load(V1Test::V1ShowWriter::emptyShow(r.version, V1Test::ShowHeader(), shared).data()).code);
-        EXPECT_EQ(r.dataBytes, _gpShow->sharedShowData.dataBytes.size()) << r.version << " " << r.webText;
+        ASSERT_EQ(
+            0u,
+            load(V1Test::V1ShowWriter::emptyShow(r.version, V1Test::ShowHeader(), shared).data())
+                .code);
+        EXPECT_EQ(r.dataBytes, _gpShow->sharedShowData.dataBytes.size())
+            << r.version << " " << r.webText;
     }
 }
 
@@ -232,7 +259,13 @@ TEST_F(ShowLoad, NonEmptyEntriesWithoutReaderFailCleanly)
     // count from the block's start, and the family the message names (none where the family
     // has a reader: its record is then cut short by what follows, as a plain read error unless
     // the row names the error).
-    struct Row { const char *block; size_t countOffset; const char *family; const char *readerError = nullptr; };
+    struct Row
+    {
+        const char *block;
+        size_t countOffset;
+        const char *family;
+        const char *readerError = nullptr;
+    };
     const Row rows[] = {
         {"output nodes", 0, nullptr, "Magic number doesn't match 306"},
         {"output nodes", 2, nullptr, "Error reading/writing from file"},
@@ -258,7 +291,8 @@ TEST_F(ShowLoad, NonEmptyEntriesWithoutReaderFailCleanly)
         bytes[start + r.countOffset] = 1;
         Zith::LoadResult result = load(bytes);
         EXPECT_EQ(3u, result.code) << r.block;
-        std::string expected = r.family ? "Error reading/writing from file: " + std::string(r.family) + " records cannot be read"
+        std::string expected = r.family ? "Error reading/writing from file: "
+                                              + std::string(r.family) + " records cannot be read"
                                : r.readerError ? std::string(r.readerError)
                                                : std::string("Error reading/writing from file");
         if (!expected.empty()) {
@@ -285,7 +319,8 @@ TEST_F(ShowLoad, SecondLoadGivesSameShow)
     auto snapshot = []() {
         std::vector<std::string> out;
         for (auto it = _gpShow->functions.begin(); it != _gpShow->functions.end(); ++it)
-            out.push_back(std::to_string(it->getId()) + ":" + it->name + ":" + std::to_string(it->kindMask));
+            out.push_back(std::to_string(it->getId()) + ":" + it->name + ":"
+                          + std::to_string(it->kindMask));
         out.push_back("relocate:" + std::to_string(Zith::firstFuncIdToRelocate));
         out.push_back("layout:" + std::to_string(_gpShow->sharedShowData.layoutFlag));
         return out;

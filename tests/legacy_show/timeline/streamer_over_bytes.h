@@ -17,7 +17,10 @@ public:
     explicit StreamerOverBytes(const V1Test::ShowBytes &body) : m_streamer(0x8484)
     {
         V1Test::ShowBytes file(body.version());
-        file.u16(V1Test::headerMarker).u32(V1Test::genericMagic).u16(V1Test::headerMarker).u16(body.version());
+        file.u16(V1Test::headerMarker)
+            .u32(V1Test::genericMagic)
+            .u16(V1Test::headerMarker)
+            .u16(body.version());
         file.raw(body.data());
         const std::string path = m_dir.path().toStdString() + "/body.kop";
         EXPECT_TRUE(V1Test::writeFile(path, file.data()));

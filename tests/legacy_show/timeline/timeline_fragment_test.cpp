@@ -11,8 +11,8 @@
 #include <functional>
 #include <stdexcept>
 
-using Zith::TimelineFragment;
 using V1Test::ShowBytes;
+using Zith::TimelineFragment;
 
 namespace {
 
@@ -52,7 +52,8 @@ protected:
         preset.properties.value2 = 77;
         for (int i = 0; i < 4; ++i)
             ASSERT_EQ(i, dynamicText.addDynamicTextPreset(preset));
-        Zith::TimelineFragment::setLegacySeedGenerator([this] { return ++seedCalls + 0x12340000u; });
+        Zith::TimelineFragment::setLegacySeedGenerator(
+            [this] { return ++seedCalls + 0x12340000u; });
     }
     void TearDown() override { Zith::TimelineFragment::setLegacySeedGenerator(nullptr); }
 
@@ -203,7 +204,10 @@ TEST_F(FragmentLoad, StaticEffectLayoutsByVersion)
 {
     std::vector<Row> rows = {
         // Type 1: gradient from the first two colours before 78.
-        {"type 1 from colours", 77, 1, [](ShowBytes &b) { b.u16(5).u16(0); },
+        {"type 1 from colours",
+         77,
+         1,
+         [](ShowBytes &b) { b.u16(5).u16(0); },
          [](const TimelineFragment &f) {
              EXPECT_EQ(1, f.element.parameters.type1.value2);
              EXPECT_TRUE(f.element.colours.empty());
@@ -212,7 +216,13 @@ TEST_F(FragmentLoad, StaticEffectLayoutsByVersion)
              EXPECT_EQ(255, f.element.gradient.points.at(0xFFFF).colour.blue);
          },
          {red, blue}},
-        {"type 1 stored gradient", 78, 1, [](ShowBytes &b) { b.u16(5).u16(3); gradientPoints(b); },
+        {"type 1 stored gradient",
+         78,
+         1,
+         [](ShowBytes &b) {
+             b.u16(5).u16(3);
+             gradientPoints(b);
+         },
          [](const TimelineFragment &f) {
              EXPECT_EQ(5, f.element.parameters.type1.value1);
              EXPECT_EQ(3, f.element.parameters.type1.value2);
@@ -230,12 +240,17 @@ TEST_F(FragmentLoad, StaticEffectLayoutsByVersion)
              EXPECT_EQ(7, f.element.parameters.type2.value1);
              EXPECT_EQ(0, f.element.parameters.type2.value2);
          }},
-        {"type 2 value2 word", 25, 2, [](ShowBytes &b) { b.u8(0).u32(500).u16(4).u32(100).u16(7).u32(0x10009); },
+        {"type 2 value2 word", 25, 2,
+         [](ShowBytes &b) { b.u8(0).u32(500).u16(4).u32(100).u16(7).u32(0x10009); },
          [](const TimelineFragment &f) { EXPECT_EQ(9, f.element.parameters.type2.value2); }},
-        {"type 2 value2", 26, 2, [](ShowBytes &b) { b.u8(0).u32(500).u16(4).u32(100).u16(7).u16(9); },
+        {"type 2 value2", 26, 2,
+         [](ShowBytes &b) { b.u8(0).u32(500).u16(4).u32(100).u16(7).u16(9); },
          [](const TimelineFragment &f) { EXPECT_EQ(9, f.element.parameters.type2.value2); }},
         // Type 3.
-        {"type 3 before 12", 11, 3, [](ShowBytes &b) { b.u8(1).u32(2).u32(3); },
+        {"type 3 before 12",
+         11,
+         3,
+         [](ShowBytes &b) { b.u8(1).u32(2).u32(3); },
          [](const TimelineFragment &f) {
              const auto &p = f.element.parameters.type3;
              EXPECT_EQ(3u, p.value1);
@@ -244,8 +259,12 @@ TEST_F(FragmentLoad, StaticEffectLayoutsByVersion)
              EXPECT_EQ(1, p.value4);
              EXPECT_EQ(1u, p.direction);
          },
-         {}, 0x02},
-        {"type 3 from 41", 41, 3, [](ShowBytes &b) { b.u8(1).u32(2).u32(3).u8(4).u16(5).u16(6); },
+         {},
+         0x02},
+        {"type 3 from 41",
+         41,
+         3,
+         [](ShowBytes &b) { b.u8(1).u32(2).u32(3).u8(4).u16(5).u16(6); },
          [](const TimelineFragment &f) {
              const auto &p = f.element.parameters.type3;
              EXPECT_EQ(4, p.value2);
@@ -253,8 +272,10 @@ TEST_F(FragmentLoad, StaticEffectLayoutsByVersion)
              EXPECT_EQ(6, p.value4);
              EXPECT_EQ(0u, p.direction); // the bit of value 4 is not "backward"
          },
-         {}, 0x04},
-        {"type 3 direction stored", 86, 3, [](ShowBytes &b) { b.u8(1).u32(2).u32(3).u8(4).u16(5).u16(6).u16(3); },
+         {},
+         0x04},
+        {"type 3 direction stored", 86, 3,
+         [](ShowBytes &b) { b.u8(1).u32(2).u32(3).u8(4).u16(5).u16(6).u16(3); },
          [](const TimelineFragment &f) { EXPECT_EQ(3u, f.element.parameters.type3.direction); }},
         // Type 4.
         {"type 4 second time halved", 109, 4, [](ShowBytes &b) { b.u32(10).u32(2001); },
@@ -271,7 +292,10 @@ TEST_F(FragmentLoad, StaticEffectLayoutsByVersion)
         {"type 4 as stored", 117, 4, [](ShowBytes &b) { b.u32(10).u32(2001).u8(3); },
          [](const TimelineFragment &f) { EXPECT_EQ(2001u, f.element.parameters.type4.time2); }},
         // Type 5.
-        {"type 5 word time, black appended", 25, 5, [](ShowBytes &b) { b.u32(0x10064); },
+        {"type 5 word time, black appended",
+         25,
+         5,
+         [](ShowBytes &b) { b.u32(0x10064); },
          [](const TimelineFragment &f) {
              EXPECT_EQ(20, f.element.parameters.type5.time);
              EXPECT_EQ(15073u, f.element.parameters.type5.fraction);
@@ -283,7 +307,10 @@ TEST_F(FragmentLoad, StaticEffectLayoutsByVersion)
              EXPECT_EQ(1, c.flags);
          },
          {red}},
-        {"type 5 no colour appended", 47, 5, [](ShowBytes &b) { b.u16(100); },
+        {"type 5 no colour appended",
+         47,
+         5,
+         [](ShowBytes &b) { b.u16(100); },
          [](const TimelineFragment &f) {
              EXPECT_EQ(20, f.element.parameters.type5.time);
              EXPECT_EQ(1u, f.element.colours.size());
@@ -300,7 +327,10 @@ TEST_F(FragmentLoad, StaticEffectLayoutsByVersion)
              EXPECT_EQ(0x8000u, f.element.parameters.type5.fraction);
          }},
         // Type 6.
-        {"type 6 before 6", 5, 6, [](ShowBytes &b) { b.u8(1).u32(2).u32(3); },
+        {"type 6 before 6",
+         5,
+         6,
+         [](ShowBytes &b) { b.u8(1).u32(2).u32(3); },
          [](const TimelineFragment &f) {
              const auto &p = f.element.parameters.type6;
              EXPECT_EQ(3u, p.colourTime);
@@ -310,8 +340,12 @@ TEST_F(FragmentLoad, StaticEffectLayoutsByVersion)
              EXPECT_EQ(0, p.value4);
              EXPECT_EQ(2u, p.direction);
          },
-         {}, 0x04},
-        {"type 6 from 73", 73, 6, [](ShowBytes &b) { b.u8(1).u32(2).u32(3).u32(4).u16(5).u16(6).u8(7); },
+         {},
+         0x04},
+        {"type 6 from 73",
+         73,
+         6,
+         [](ShowBytes &b) { b.u8(1).u32(2).u32(3).u32(4).u16(5).u16(6).u8(7); },
          [](const TimelineFragment &f) {
              const auto &p = f.element.parameters.type6;
              EXPECT_EQ(4u, p.value1);
@@ -320,19 +354,29 @@ TEST_F(FragmentLoad, StaticEffectLayoutsByVersion)
              EXPECT_EQ(7, p.value4);
              EXPECT_EQ(1u, p.direction);
          },
-         {}, 0x06},
-        {"type 6 one colour doubled", 390, 6, [](ShowBytes &b) { b.u8(1).u32(2).u32(3).u32(4).u16(5).u16(6).u8(7).u16(2); },
+         {},
+         0x06},
+        {"type 6 one colour doubled",
+         390,
+         6,
+         [](ShowBytes &b) { b.u8(1).u32(2).u32(3).u32(4).u16(5).u16(6).u8(7).u16(2); },
          [](const TimelineFragment &f) {
              ASSERT_EQ(2u, f.element.colours.size());
              EXPECT_EQ(255, f.element.colours[1].red);
              EXPECT_EQ(2u, f.element.parameters.type6.direction);
          },
          {red}},
-        {"type 6 one colour kept", 391, 6, [](ShowBytes &b) { b.u8(1).u32(2).u32(3).u32(4).u16(5).u16(6).u8(7).u16(2); },
+        {"type 6 one colour kept",
+         391,
+         6,
+         [](ShowBytes &b) { b.u8(1).u32(2).u32(3).u32(4).u16(5).u16(6).u8(7).u16(2); },
          [](const TimelineFragment &f) { EXPECT_EQ(1u, f.element.colours.size()); },
          {red}},
         // Type 7.
-        {"type 7 before 37", 36, 7, [](ShowBytes &b) { b.u8(1).u32(2).u16(3).u16(0); },
+        {"type 7 before 37",
+         36,
+         7,
+         [](ShowBytes &b) { b.u8(1).u32(2).u16(3).u16(0); },
          [](const TimelineFragment &f) {
              const auto &p = f.element.parameters.type7;
              EXPECT_EQ(1, p.value2);
@@ -341,7 +385,8 @@ TEST_F(FragmentLoad, StaticEffectLayoutsByVersion)
              EXPECT_EQ(0, p.angle);
              EXPECT_EQ(1u, p.direction);
          },
-         {}, 0x02},
+         {},
+         0x02},
         {"type 7 legacy shape 1", 50, 7, [](ShowBytes &b) { b.u8(1).u32(2).u16(3).u16(4).u16(1); },
          [](const TimelineFragment &f) {
              const auto &p = f.element.parameters.type7;
@@ -354,15 +399,18 @@ TEST_F(FragmentLoad, StaticEffectLayoutsByVersion)
              EXPECT_EQ(1u, f.element.parameters.type7.shape);
              EXPECT_EQ(0, f.element.parameters.type7.angle);
          }},
-        {"type 7 width gives the angle", 96, 7, [](ShowBytes &b) { b.u8(1).u32(2).u16(3).u16(4).u16(1).u16(25).u16(1); },
+        {"type 7 width gives the angle", 96, 7,
+         [](ShowBytes &b) { b.u8(1).u32(2).u16(3).u16(4).u16(1).u16(25).u16(1); },
          [](const TimelineFragment &f) {
              EXPECT_EQ(25, f.element.parameters.type7.width);
              EXPECT_EQ(270, f.element.parameters.type7.angle);
              EXPECT_EQ(1u, f.element.parameters.type7.direction);
          }},
-        {"type 7 shape 5 has no angle", 96, 7, [](ShowBytes &b) { b.u8(1).u32(2).u16(3).u16(4).u16(5).u16(25).u16(0); },
+        {"type 7 shape 5 has no angle", 96, 7,
+         [](ShowBytes &b) { b.u8(1).u32(2).u16(3).u16(4).u16(5).u16(25).u16(0); },
          [](const TimelineFragment &f) { EXPECT_EQ(0, f.element.parameters.type7.angle); }},
-        {"type 7 angle stored", 97, 7, [](ShowBytes &b) { b.u8(1).u32(2).u16(3).u16(4).u16(1).u16(25).u16(0).u16(90); },
+        {"type 7 angle stored", 97, 7,
+         [](ShowBytes &b) { b.u8(1).u32(2).u16(3).u16(4).u16(1).u16(25).u16(0).u16(90); },
          [](const TimelineFragment &f) {
              EXPECT_EQ(90, f.element.parameters.type7.angle);
              EXPECT_EQ(0u, f.element.parameters.type7.invertPulse);
@@ -382,7 +430,8 @@ TEST_F(FragmentLoad, StaticEffectLayoutsByVersion)
              EXPECT_EQ(1, p.value6);
              EXPECT_EQ(1, p.value7);
          }},
-        {"type 8 legacy shape", 44, 8, [](ShowBytes &b) { b.u16(3).u8(0).u32(5).u16(0).u16(6).u32(7).u8(8).u16(9).u16(10); },
+        {"type 8 legacy shape", 44, 8,
+         [](ShowBytes &b) { b.u16(3).u8(0).u32(5).u16(0).u16(6).u32(7).u8(8).u16(9).u16(10); },
          [](const TimelineFragment &f) {
              const auto &p = f.element.parameters.type8;
              EXPECT_EQ(128, p.value2);
@@ -395,10 +444,13 @@ TEST_F(FragmentLoad, StaticEffectLayoutsByVersion)
              EXPECT_EQ(9, p.value6);
              EXPECT_EQ(10, p.value7);
          }},
-        {"type 8 shape", 56, 8, [](ShowBytes &b) { b.u16(3).u8(0).u32(5).u16(0).u16(6).u32(7).u8(8).u16(9).u16(10); },
+        {"type 8 shape", 56, 8,
+         [](ShowBytes &b) { b.u16(3).u8(0).u32(5).u16(0).u16(6).u32(7).u8(8).u16(9).u16(10); },
          [](const TimelineFragment &f) { EXPECT_EQ(0u, f.element.parameters.type8.shape); }},
         {"type 8 value2 stored", 303, 8,
-         [](ShowBytes &b) { b.u16(3).u16(4).u8(0).u32(5).u16(2).u16(6).u32(7).u8(8).u16(9).u16(10); },
+         [](ShowBytes &b) {
+             b.u16(3).u16(4).u8(0).u32(5).u16(2).u16(6).u32(7).u8(8).u16(9).u16(10);
+         },
          [](const TimelineFragment &f) {
              EXPECT_EQ(4, f.element.parameters.type8.value2);
              EXPECT_EQ(2u, f.element.parameters.type8.shape);
@@ -423,11 +475,16 @@ TEST_F(FragmentLoad, Type9ByVersion)
         EXPECT_EQ(1u, g.points.at(0xFFFF).id);
     };
     std::vector<Row> rows = {
-        {"type 9 before 72", 71, 9, [](ShowBytes &b) { b.u32(10).u16(0).u8(0x80).u8(0x80).u8(0x80).u8(0x80); },
-         blackToWhite},
+        {"type 9 before 72", 71, 9,
+         [](ShowBytes &b) { b.u32(10).u16(0).u8(0x80).u8(0x80).u8(0x80).u8(0x80); }, blackToWhite},
         {"type 9 with dropped bytes", 74, 9,
-         [](ShowBytes &b) { b.u32(10).u16(0).u8(0x80).u8(0x80).u8(0x80).u8(0x80).zeros(12); }, blackToWhite},
-        {"type 9 old values", 385, 9, [](ShowBytes &b) { b.u32(200).u8(0x80).u8(0x81).u8(0x7F).u8(0x00); gradientPoints(b); },
+         [](ShowBytes &b) { b.u32(10).u16(0).u8(0x80).u8(0x80).u8(0x80).u8(0x80).zeros(12); },
+         blackToWhite},
+        {"type 9 old values", 385, 9,
+         [](ShowBytes &b) {
+             b.u32(200).u8(0x80).u8(0x81).u8(0x7F).u8(0x00);
+             gradientPoints(b);
+         },
          [this](const TimelineFragment &f) {
              const auto &p = f.element.parameters.type9;
              EXPECT_EQ(3000u, p.time);
@@ -441,7 +498,10 @@ TEST_F(FragmentLoad, Type9ByVersion)
              EXPECT_EQ(2u, f.element.gradient.points.size());
          }},
         {"type 9 stored values", 386, 9,
-         [](ShowBytes &b) { b.u32(200).u16(0xBEEF).u8(4).u8(0x80).u8(0x81).u8(0x7F).u8(0x00); gradientPoints(b); },
+         [](ShowBytes &b) {
+             b.u32(200).u16(0xBEEF).u8(4).u8(0x80).u8(0x81).u8(0x7F).u8(0x00);
+             gradientPoints(b);
+         },
          [this](const TimelineFragment &f) {
              const auto &p = f.element.parameters.type9;
              EXPECT_EQ(200u, p.time);
@@ -464,9 +524,14 @@ TEST_F(FragmentLoad, MatrixEffectLayoutsByVersion)
         {"type 100", 454, 100, [](ShowBytes &b) { b.u32(42); },
          [](const TimelineFragment &f) { EXPECT_EQ(42u, f.element.parameters.scene.value1); }},
         {"type 211", 454, 211, [](ShowBytes &b) { b.u32(43); },
-         [](const TimelineFragment &f) { EXPECT_EQ(43u, f.element.parameters.mediaSlot.mediaSlotId); }},
+         [](const TimelineFragment &f) {
+             EXPECT_EQ(43u, f.element.parameters.mediaSlot.mediaSlotId);
+         }},
         // Type 200.
-        {"type 200 flags direction", 85, 200, [](ShowBytes &b) { b.u32(1).u8(1).u32(2).u32(3).u32(4); },
+        {"type 200 flags direction",
+         85,
+         200,
+         [](ShowBytes &b) { b.u32(1).u8(1).u32(2).u32(3).u32(4); },
          [](const TimelineFragment &f) {
              const auto &p = f.element.parameters.mediaClip;
              EXPECT_EQ(1u, p.mediaClipId);
@@ -476,17 +541,24 @@ TEST_F(FragmentLoad, MatrixEffectLayoutsByVersion)
              EXPECT_EQ(0, p.value2);
              EXPECT_EQ(128, p.value4);
          },
-         {}, 0x04},
-        {"type 200 without value2", 154, 200, [](ShowBytes &b) { b.u32(1).u8(1).u32(2).u32(3).u32(4).u16(3); },
-         [](const TimelineFragment &f) { EXPECT_EQ(3u, f.element.parameters.mediaClip.direction); }},
-        {"type 200 value2 and 3", 155, 200, [](ShowBytes &b) { b.u32(1).u8(1).u32(2).u32(3).u32(4).u16(3).u8(5).u8(6); },
+         {},
+         0x04},
+        {"type 200 without value2", 154, 200,
+         [](ShowBytes &b) { b.u32(1).u8(1).u32(2).u32(3).u32(4).u16(3); },
+         [](const TimelineFragment &f) {
+             EXPECT_EQ(3u, f.element.parameters.mediaClip.direction);
+         }},
+        {"type 200 value2 and 3", 155, 200,
+         [](ShowBytes &b) { b.u32(1).u8(1).u32(2).u32(3).u32(4).u16(3).u8(5).u8(6); },
          [](const TimelineFragment &f) {
              EXPECT_EQ(5, f.element.parameters.mediaClip.value2);
              EXPECT_EQ(6, f.element.parameters.mediaClip.value3);
          }},
-        {"type 200 in the 200 line", 207, 200, [](ShowBytes &b) { b.u32(1).u8(1).u32(2).u32(3).u32(4).u16(3); },
+        {"type 200 in the 200 line", 207, 200,
+         [](ShowBytes &b) { b.u32(1).u8(1).u32(2).u32(3).u32(4).u16(3); },
          [](const TimelineFragment &f) { EXPECT_EQ(0, f.element.parameters.mediaClip.value2); }},
-        {"type 200 value4", 452, 200, [](ShowBytes &b) { b.u32(1).u8(1).u32(2).u32(3).u32(4).u16(3).u8(5).u8(6).u16(7); },
+        {"type 200 value4", 452, 200,
+         [](ShowBytes &b) { b.u32(1).u8(1).u32(2).u32(3).u32(4).u16(3).u8(5).u8(6).u16(7); },
          [](const TimelineFragment &f) { EXPECT_EQ(7, f.element.parameters.mediaClip.value4); }},
         // Type 201.
         {"type 201 before 29", 28, 201, [](ShowBytes &b) { b.u8(1).u32(2).u16(0).u16(3).u16(4); },
@@ -498,7 +570,8 @@ TEST_F(FragmentLoad, MatrixEffectLayoutsByVersion)
              EXPECT_EQ(1, t.style3);
              EXPECT_EQ(0, t.value1);
          }},
-        {"type 201 styles", 86, 201, [](ShowBytes &b) { b.u8(1).u32(2).u16(0).u16(3).u16(4).u8(5).u8(6).u8(7).u8(8).u32(150); },
+        {"type 201 styles", 86, 201,
+         [](ShowBytes &b) { b.u8(1).u32(2).u16(0).u16(3).u16(4).u8(5).u8(6).u8(7).u8(8).u32(150); },
          [](const TimelineFragment &f) {
              const auto &t = f.element.parameters.text;
              EXPECT_EQ(5, t.style1);
@@ -508,7 +581,8 @@ TEST_F(FragmentLoad, MatrixEffectLayoutsByVersion)
              EXPECT_EQ(150u, t.sizePercent);
              EXPECT_EQ(1, t.style3);
          }},
-        {"type 201 style3 only", 172, 201, [](ShowBytes &b) { b.u8(1).u32(2).u16(3).u16(4).u8(5).u8(6).u8(7).u8(8).u32(150).u8(0); },
+        {"type 201 style3 only", 172, 201,
+         [](ShowBytes &b) { b.u8(1).u32(2).u16(3).u16(4).u8(5).u8(6).u8(7).u8(8).u32(150).u8(0); },
          [](const TimelineFragment &f) {
              EXPECT_EQ(0, f.element.parameters.text.style3);
              EXPECT_EQ(0, f.element.parameters.text.value1);
@@ -517,7 +591,9 @@ TEST_F(FragmentLoad, MatrixEffectLayoutsByVersion)
          [](ShowBytes &b) { b.u8(1).u32(2).u16(3).u16(4).u8(5).u8(6).u8(7).u8(8).u32(150); },
          [](const TimelineFragment &f) { EXPECT_EQ(1, f.element.parameters.text.style3); }},
         {"type 201 both", 234, 201,
-         [](ShowBytes &b) { b.u8(1).u32(2).u16(3).u16(4).u8(5).u8(6).u8(7).u8(8).u32(150).u8(9).u8(0); },
+         [](ShowBytes &b) {
+             b.u8(1).u32(2).u16(3).u16(4).u8(5).u8(6).u8(7).u8(8).u32(150).u8(9).u8(0);
+         },
          [](const TimelineFragment &f) {
              EXPECT_EQ(9, f.element.parameters.text.value1);
              EXPECT_EQ(0, f.element.parameters.text.style3);
@@ -532,21 +608,34 @@ TEST_F(FragmentLoad, MatrixEffectLayoutsByVersion)
              EXPECT_EQ(1u, p.contour.repeat);
              EXPECT_EQ(1u, p.direction);
          }},
-        {"type 202 inverted bit", 70, 202, [](ShowBytes &b) { b.u8(1).u32(2).u32(0x30000); },
+        {"type 202 inverted bit",
+         70,
+         202,
+         [](ShowBytes &b) { b.u8(1).u32(2).u32(0x30000); },
          [](const TimelineFragment &f) {
              EXPECT_EQ(0x30000u, f.element.parameters.type202.contour.repeatCount);
              EXPECT_EQ(0u, f.element.parameters.type202.direction);
          },
-         {}, 0x02},
-        {"type 202 angle and type", 71, 202, [](ShowBytes &b) { b.u8(1).u32(2).u32(0x30000).u16(30).u16(2); },
+         {},
+         0x02},
+        {"type 202 angle and type",
+         71,
+         202,
+         [](ShowBytes &b) { b.u8(1).u32(2).u32(0x30000).u16(30).u16(2); },
          [](const TimelineFragment &f) {
              const auto &p = f.element.parameters.type202;
              EXPECT_EQ(30, p.contour.angle);
              EXPECT_EQ(2u, p.contour.type);
              EXPECT_EQ(1u, p.direction);
          },
-         {}, 0x02},
-        {"type 202 contour record", 220, 202, [](ShowBytes &b) { b.u8(1).u32(2); contourBytes(b); b.u16(3); },
+         {},
+         0x02},
+        {"type 202 contour record", 220, 202,
+         [](ShowBytes &b) {
+             b.u8(1).u32(2);
+             contourBytes(b);
+             b.u16(3);
+         },
          [](const TimelineFragment &f) {
              const auto &p = f.element.parameters.type202;
              EXPECT_EQ(0u, p.contour.type);
@@ -556,14 +645,21 @@ TEST_F(FragmentLoad, MatrixEffectLayoutsByVersion)
              EXPECT_EQ(3u, p.direction);
          }},
         // Type 203.
-        {"type 203", 85, 203, [](ShowBytes &b) { b.u8(1).u32(2).u16(3).u16(4); },
+        {"type 203",
+         85,
+         203,
+         [](ShowBytes &b) { b.u8(1).u32(2).u16(3).u16(4); },
          [](const TimelineFragment &f) {
              EXPECT_EQ(4, f.element.parameters.type203.value2);
              EXPECT_EQ(1u, f.element.parameters.type203.direction);
          },
-         {}, 0x02},
+         {},
+         0x02},
         // Type 204.
-        {"type 204 from colours", 54, 204, [](ShowBytes &b) { b.u16(10).u16(3); },
+        {"type 204 from colours",
+         54,
+         204,
+         [](ShowBytes &b) { b.u16(10).u16(3); },
          [](const TimelineFragment &f) {
              const auto &p = f.element.parameters.type204;
              EXPECT_EQ(10, p.contour.angle);
@@ -574,14 +670,26 @@ TEST_F(FragmentLoad, MatrixEffectLayoutsByVersion)
              EXPECT_EQ(2u, f.element.gradient.points.size());
          },
          {red, blue}},
-        {"type 204 stored gradient", 55, 204, [](ShowBytes &b) { b.u16(10).u16(3); gradientPoints(b); },
+        {"type 204 stored gradient",
+         55,
+         204,
+         [](ShowBytes &b) {
+             b.u16(10).u16(3);
+             gradientPoints(b);
+         },
          [](const TimelineFragment &f) {
              EXPECT_EQ(1u, f.element.colours.size());
              EXPECT_EQ(4, f.element.gradient.points.at(0xFFFF).colour.red);
          },
          {red}},
-        {"type 204 contour record", 220, 204, [](ShowBytes &b) { contourBytes(b); gradientPoints(b); },
-         [](const TimelineFragment &f) { EXPECT_EQ(2u, f.element.parameters.type204.contour.repeat); }},
+        {"type 204 contour record", 220, 204,
+         [](ShowBytes &b) {
+             contourBytes(b);
+             gradientPoints(b);
+         },
+         [](const TimelineFragment &f) {
+             EXPECT_EQ(2u, f.element.parameters.type204.contour.repeat);
+         }},
         {"type 205", 454, 205, [](ShowBytes &b) { b.u16(1).u16(2); },
          [](const TimelineFragment &f) { EXPECT_EQ(2, f.element.parameters.type205.value2); }},
         {"type 207", 454, 207, [](ShowBytes &b) { b.u16(1).u16(2); },
@@ -598,11 +706,15 @@ TEST_F(FragmentLoad, MatrixEffectLayoutsByVersion)
              EXPECT_EQ(100, p.width);
              EXPECT_EQ(0, p.value1);
          }},
-        {"type 206 legacy shape", 52, 206, [](ShowBytes &b) { b.u8(1).u32(2).u16(20).u16(1).u16(0); },
+        {"type 206 legacy shape", 52, 206,
+         [](ShowBytes &b) { b.u8(1).u32(2).u16(20).u16(1).u16(0); },
          [](const TimelineFragment &f) { EXPECT_EQ(3u, f.element.parameters.type206.shape); }},
-        {"type 206 legacy shape above 4", 55, 206, [](ShowBytes &b) { b.u8(1).u32(2).u16(20).u16(1).u16(9); },
+        {"type 206 legacy shape above 4", 55, 206,
+         [](ShowBytes &b) { b.u8(1).u32(2).u16(20).u16(1).u16(9); },
          [](const TimelineFragment &f) { EXPECT_EQ(1u, f.element.parameters.type206.shape); }},
-        {"type 206 shape, repeat and width", 56, 206,
+        {"type 206 shape, repeat and width",
+         56,
+         206,
          [](ShowBytes &b) { b.u8(1).u32(2).u16(20).u16(1).u16(5).u32(0x28000).u16(50); },
          [](const TimelineFragment &f) {
              const auto &p = f.element.parameters.type206;
@@ -611,8 +723,14 @@ TEST_F(FragmentLoad, MatrixEffectLayoutsByVersion)
              EXPECT_EQ(50, p.width);
              EXPECT_EQ(1u, p.direction);
          },
-         {}, 0x02},
-        {"type 206 contour record", 220, 206, [](ShowBytes &b) { b.u8(1).u32(2); contourBytes(b); b.u16(4).u16(60).u16(2).u16(1); },
+         {},
+         0x02},
+        {"type 206 contour record", 220, 206,
+         [](ShowBytes &b) {
+             b.u8(1).u32(2);
+             contourBytes(b);
+             b.u16(4).u16(60).u16(2).u16(1);
+         },
          [](const TimelineFragment &f) {
              const auto &p = f.element.parameters.type206;
              EXPECT_EQ(45, p.contour.angle);
@@ -621,7 +739,12 @@ TEST_F(FragmentLoad, MatrixEffectLayoutsByVersion)
              EXPECT_EQ(2u, p.direction);
              EXPECT_EQ(1u, p.invertPulse);
          }},
-        {"type 206 value1", 301, 206, [](ShowBytes &b) { b.u8(1).u32(2).u16(8); contourBytes(b); b.u16(4).u16(60).u16(2).u16(1); },
+        {"type 206 value1", 301, 206,
+         [](ShowBytes &b) {
+             b.u8(1).u32(2).u16(8);
+             contourBytes(b);
+             b.u16(4).u16(60).u16(2).u16(1);
+         },
          [](const TimelineFragment &f) { EXPECT_EQ(8, f.element.parameters.type206.value1); }},
         // Type 208.
         {"type 208 without properties", 229, 208, [](ShowBytes &b) { b.u32(7).u8(1).u32(9); },
@@ -640,9 +763,15 @@ TEST_F(FragmentLoad, MatrixEffectLayoutsByVersion)
              p.ints[0] = 5;
              V1Test::writeProperties(b, {p});
          },
-         [](const TimelineFragment &f) { EXPECT_EQ(5, f.element.properties.at("speed").integer.value); }},
+         [](const TimelineFragment &f) {
+             EXPECT_EQ(5, f.element.properties.at("speed").integer.value);
+         }},
         // Type 209.
-        {"type 209", 300, 209, [](ShowBytes &b) { b.u8(1).u32(2).u16(3).u16(4).u16(5).u16(6).u16(7); gradientPoints(b); },
+        {"type 209", 300, 209,
+         [](ShowBytes &b) {
+             b.u8(1).u32(2).u16(3).u16(4).u16(5).u16(6).u16(7);
+             gradientPoints(b);
+         },
          [](const TimelineFragment &f) {
              const auto &p = f.element.parameters.type209;
              EXPECT_EQ(0, p.value1);
@@ -651,7 +780,10 @@ TEST_F(FragmentLoad, MatrixEffectLayoutsByVersion)
              EXPECT_EQ(2u, f.element.gradient.points.size());
          }},
         {"type 209 value1", 301, 209,
-         [](ShowBytes &b) { b.u8(1).u32(2).u16(9).u16(3).u16(4).u16(5).u16(6).u16(7); gradientPoints(b); },
+         [](ShowBytes &b) {
+             b.u8(1).u32(2).u16(9).u16(3).u16(4).u16(5).u16(6).u16(7);
+             gradientPoints(b);
+         },
          [](const TimelineFragment &f) { EXPECT_EQ(9, f.element.parameters.type209.value1); }},
     };
     run(rows);
@@ -681,7 +813,8 @@ TEST_F(FragmentLoad, DynamicTextElements)
          }},
         {"type 210 value1", 240, 210, [](ShowBytes &b) { b.u32(3).u8(1).u32(2).u8(6); },
          [&](const TimelineFragment &f) { EXPECT_EQ(6, f.element.parameters.dynamicText.value1); }},
-        {"type 600 id and period", 243, 600, [](ShowBytes &b) { b.u16(1).u16(2).u16(3).u16(4).u8(1).u32(9).u32(3); },
+        {"type 600 id and period", 243, 600,
+         [](ShowBytes &b) { b.u16(1).u16(2).u16(3).u16(4).u8(1).u32(9).u32(3); },
          [&](const TimelineFragment &f) {
              const auto &p = f.element.parameters.type600;
              EXPECT_EQ(4, p.values[3]);
@@ -690,21 +823,25 @@ TEST_F(FragmentLoad, DynamicTextElements)
              EXPECT_EQ(3u, p.textPresetId);
              expectPresetProperties(p.textProperties);
          }},
-        {"type 600 period not stored", 242, 600, [](ShowBytes &b) { b.u16(1).u16(2).u16(3).u16(4).u16(0).u32(3); },
+        {"type 600 period not stored", 242, 600,
+         [](ShowBytes &b) { b.u16(1).u16(2).u16(3).u16(4).u16(0).u32(3); },
          [&](const TimelineFragment &f) {
              EXPECT_FALSE(f.element.parameters.type600.isPeriod);
              EXPECT_EQ(1u, f.element.parameters.type600.periodOrCount);
          }},
-        {"type 600 period not stored in 280", 280, 600, [](ShowBytes &b) { b.u16(1).u16(2).u16(3).u16(4).u16(0).u32(3); },
-         [&](const TimelineFragment &f) { EXPECT_EQ(3u, f.element.parameters.type600.textPresetId); }},
+        {"type 600 period not stored in 280", 280, 600,
+         [](ShowBytes &b) { b.u16(1).u16(2).u16(3).u16(4).u16(0).u32(3); },
+         [&](const TimelineFragment &f) {
+             EXPECT_EQ(3u, f.element.parameters.type600.textPresetId);
+         }},
     };
     run(rows);
 }
 
 TEST_F(FragmentLoad, OldTextElementsBecomePresets)
 {
-    Row r{"type 600 before 240", 239, 600, [](ShowBytes &b) { b.u16(1).u16(2).u16(3).u16(4).u16(0).u16(0); },
-          nullptr};
+    Row r{"type 600 before 240", 239, 600,
+          [](ShowBytes &b) { b.u16(1).u16(2).u16(3).u16(4).u16(0).u16(0); }, nullptr};
     const int32_t usageBefore = dynamicText.getFont(0).usageCount;
     for (uint32_t expectedId : {4u, 5u}) {
         std::unique_ptr<TimelineFragment> f = load(r);
@@ -723,7 +860,8 @@ TEST_F(FragmentLoad, MissingTextPresetRejectsTheElement)
 {
     const Row rows[] = {
         {"type 210", 454, 210, [](ShowBytes &b) { b.u32(99).u8(1).u32(2).u8(0); }, nullptr},
-        {"type 600", 454, 600, [](ShowBytes &b) { b.u16(1).u16(2).u16(3).u16(4).u8(0).u32(1).u32(99); }, nullptr},
+        {"type 600", 454, 600,
+         [](ShowBytes &b) { b.u16(1).u16(2).u16(3).u16(4).u8(0).u32(1).u32(99); }, nullptr},
     };
     for (const Row &r : rows) {
         std::unique_ptr<TimelineFragment> f = load(r);
@@ -747,7 +885,8 @@ TEST_F(FragmentLoad, VideoAndDaliLayoutsByVersion)
          [](const TimelineFragment &f) { EXPECT_EQ(2, f.element.parameters.dali.value2); }},
         {"type 400 mode 0", 454, 400, [](ShowBytes &b) { b.u32(1).u16(0); },
          [](const TimelineFragment &f) { EXPECT_EQ(0u, f.element.parameters.type400.mode); }},
-        {"type 400 mode 1", 454, 400, [](ShowBytes &b) { b.u32(1).u16(1).u16(1).u16(2).u16(3).u16(4).u16(5).u16(6).u8(7); },
+        {"type 400 mode 1", 454, 400,
+         [](ShowBytes &b) { b.u32(1).u16(1).u16(1).u16(2).u16(3).u16(4).u16(5).u16(6).u8(7); },
          [](const TimelineFragment &f) {
              const auto &p = f.element.parameters.type400;
              EXPECT_EQ(6, p.words1[5]);
@@ -755,9 +894,24 @@ TEST_F(FragmentLoad, VideoAndDaliLayoutsByVersion)
              EXPECT_EQ(0, p.words2[0]);
          }},
         {"type 400 mode 3", 454, 400,
-         [](ShowBytes &b) { b.u32(1).u16(3).u16(1).u16(2).u16(3).u16(4).u16(5).u16(6).u8(7).u16(8).u16(9).u16(10).u16(11); },
+         [](ShowBytes &b) {
+             b.u32(1)
+                 .u16(3)
+                 .u16(1)
+                 .u16(2)
+                 .u16(3)
+                 .u16(4)
+                 .u16(5)
+                 .u16(6)
+                 .u8(7)
+                 .u16(8)
+                 .u16(9)
+                 .u16(10)
+                 .u16(11);
+         },
          [](const TimelineFragment &f) { EXPECT_EQ(11, f.element.parameters.type400.words2[3]); }},
-        {"type 400 mode 2 before 216", 215, 400, [](ShowBytes &b) { b.u32(1).u16(2).u16(5).u16(6); },
+        {"type 400 mode 2 before 216", 215, 400,
+         [](ShowBytes &b) { b.u32(1).u16(2).u16(5).u16(6); },
          [](const TimelineFragment &f) {
              const auto &p = f.element.parameters.type400;
              EXPECT_EQ(5, p.words1[0]);
@@ -766,17 +920,30 @@ TEST_F(FragmentLoad, VideoAndDaliLayoutsByVersion)
          }},
         {"type 400 mode 2", 216, 400, [](ShowBytes &b) { b.u32(1).u16(2).u16(5).u16(6).u16(7); },
          [](const TimelineFragment &f) { EXPECT_EQ(7, f.element.parameters.type400.words1[2]); }},
-        {"type 700 opacity", 237, 700, [](ShowBytes &b) { b.u16(300); },
-         [](const TimelineFragment &f) { EXPECT_EQ(255, f.element.colours.at(0).alpha); }, {red}},
-        {"type 700 opacity below 256", 281, 700, [](ShowBytes &b) { b.u16(30); },
-         [](const TimelineFragment &f) { EXPECT_EQ(30, f.element.colours.at(0).alpha); }, {red}},
+        {"type 700 opacity",
+         237,
+         700,
+         [](ShowBytes &b) { b.u16(300); },
+         [](const TimelineFragment &f) { EXPECT_EQ(255, f.element.colours.at(0).alpha); },
+         {red}},
+        {"type 700 opacity below 256",
+         281,
+         700,
+         [](ShowBytes &b) { b.u16(30); },
+         [](const TimelineFragment &f) { EXPECT_EQ(30, f.element.colours.at(0).alpha); },
+         {red}},
         {"type 700 opacity without a colour", 243, 700, [](ShowBytes &b) { b.u16(30); },
          [](const TimelineFragment &f) { EXPECT_TRUE(f.element.colours.empty()); }},
-        {"type 700 nothing stored", 244, 700, nullptr,
-         [](const TimelineFragment &f) { EXPECT_EQ(255, f.element.colours.at(0).alpha); }, {red}},
+        {"type 700 nothing stored",
+         244,
+         700,
+         nullptr,
+         [](const TimelineFragment &f) { EXPECT_EQ(255, f.element.colours.at(0).alpha); },
+         {red}},
         {"type 800", 454, 800, [](ShowBytes &b) { b.u16(1).u16(2).u16(3); },
          [](const TimelineFragment &f) { EXPECT_EQ(3, f.element.parameters.type800.value3); }},
-        {"unknown type", 454, 150, nullptr, [](const TimelineFragment &f) { EXPECT_EQ("hello", f.element.text.toStdString()); }},
+        {"unknown type", 454, 150, nullptr,
+         [](const TimelineFragment &f) { EXPECT_EQ("hello", f.element.text.toStdString()); }},
     };
     run(rows);
 }
@@ -788,7 +955,8 @@ TEST_F(FragmentLoad, DaliElementsOfOldFilesLastAtMost200ms)
         uint16_t version;
         uint32_t end, expectedEnd;
     };
-    for (const DaliRow &d : {DaliRow{235, 1300, 1200}, DaliRow{235, 1200, 1200}, DaliRow{236, 1300, 1300}}) {
+    for (const DaliRow &d :
+         {DaliRow{235, 1300, 1200}, DaliRow{235, 1200, 1200}, DaliRow{236, 1300, 1300}}) {
         Row r{"DALI", d.version, 301, [](ShowBytes &b) { b.u8(1).u8(2); }, nullptr};
         EXPECT_EQ(d.expectedEnd, load(r, 1000, d.end)->end) << d.version << " " << d.end;
     }

@@ -34,15 +34,23 @@ protected:
 
 TEST(TimelineTypes, PresetFamilies)
 {
-    struct Row { uint32_t type; unsigned family; bool frameArray; bool video; };
+    struct Row
+    {
+        uint32_t type;
+        unsigned family;
+        bool frameArray;
+        bool video;
+    };
     const Row rows[] = {
-        {0, 0, false, false},    {10, 0, false, false},  {11, 13, false, false}, {99, 13, false, false},
-        {100, 2, false, false},  {200, 3, true, false},  {201, 1, true, false},  {202, 1, false, false},
-        {205, 1, true, false},   {208, 1, true, false},  {209, 1, true, false},  {210, 1, false, false},
-        {211, 4, true, false},   {212, 13, false, false}, {300, 5, false, false}, {301, 5, false, false},
-        {302, 13, false, false}, {400, 6, false, true},  {401, 13, false, true}, {500, 7, false, true},
-        {600, 9, false, true},   {601, 9, false, true},  {700, 11, false, true}, {800, 10, false, true},
-        {899, 13, false, true},  {900, 13, false, false},
+        {0, 0, false, false},   {10, 0, false, false},   {11, 13, false, false},
+        {99, 13, false, false}, {100, 2, false, false},  {200, 3, true, false},
+        {201, 1, true, false},  {202, 1, false, false},  {205, 1, true, false},
+        {208, 1, true, false},  {209, 1, true, false},   {210, 1, false, false},
+        {211, 4, true, false},  {212, 13, false, false}, {300, 5, false, false},
+        {301, 5, false, false}, {302, 13, false, false}, {400, 6, false, true},
+        {401, 13, false, true}, {500, 7, false, true},   {600, 9, false, true},
+        {601, 9, false, true},  {700, 11, false, true},  {800, 10, false, true},
+        {899, 13, false, true}, {900, 13, false, false},
     };
     for (const Row &r : rows) {
         EXPECT_EQ(r.family, Zith::LxCore::getPresetType(r.type)) << r.type;
@@ -53,7 +61,12 @@ TEST(TimelineTypes, PresetFamilies)
 
 TEST_F(ValueFile, ColourByVersion)
 {
-    struct Row { uint16_t version; const char *hex; Zith::RGBData expected; };
+    struct Row
+    {
+        uint16_t version;
+        const char *hex;
+        Zith::RGBData expected;
+    };
     const Row rows[] = {
         {108, "01 00 00 00 02 00 00 00 03 01 00 00", {1, 2, 3, 9, 7, 1}},
         {243, "01 02 03 03", {1, 2, 3, 0, 7, 1}},
@@ -73,7 +86,13 @@ TEST_F(ValueFile, ColourByVersion)
 
 TEST_F(ValueFile, TargetKeys)
 {
-    struct Row { uint16_t version; const char *hex; Zith::FixOrGroupKey expected; uint16_t id; };
+    struct Row
+    {
+        uint16_t version;
+        const char *hex;
+        Zith::FixOrGroupKey expected;
+        uint16_t id;
+    };
     const Row rows[] = {
         {46, "ff 0f 30 00", {1, 0, 3, 0, 0, 0, 0, 0}, 3},
         {46, "02 01 00 80", {3, 1, 2, 0, 0, 0, 0, 0}, 0x0102},
@@ -100,7 +119,13 @@ TEST_F(ValueFile, TimelineShowPropertiesByVersion)
     EXPECT_EQ(300000u, defaults.value1);
     EXPECT_EQ((Zith::RGBData{255, 255, 255, 255, 128, 1}), defaults.colour);
 
-    struct Row { uint16_t version; const char *tail; uint32_t value6; Zith::RGBData colour; };
+    struct Row
+    {
+        uint16_t version;
+        const char *tail;
+        uint32_t value6;
+        Zith::RGBData colour;
+    };
     const Row rows[] = {
         {102, "", 0, {255, 255, 255, 255, 128, 1}},
         {105, "0a 00 00 00 0b 00 00 00 0c 00 00 00", 0, {10, 11, 12, 255, 128, 1}},
@@ -166,7 +191,16 @@ TEST_F(ValueFile, UsageTrackerTablesByVersion)
             b.count(1).u32(40).count(1).u32(10).count(1).u32(20).count(1).u32(30);
         return b.data();
     };
-    struct Row { uint16_t version; bool b; bool presets; bool scenes; bool c; bool nested; bool triggers; };
+    struct Row
+    {
+        uint16_t version;
+        bool b;
+        bool presets;
+        bool scenes;
+        bool c;
+        bool nested;
+        bool triggers;
+    };
     const Row rows[] = {
         {4, false, false, false, false, false, false},
         {97, true, false, false, false, false, false},

@@ -27,7 +27,8 @@ protected:
         size_t from = 0;
         for (const V1Test::Boundary &b : w.boundaries()) {
             auto replacement = blocks.find(b.block);
-            out += replacement != blocks.end() ? replacement->second : data.substr(from, b.offset - from);
+            out += replacement != blocks.end() ? replacement->second
+                                               : data.substr(from, b.offset - from);
             from = b.offset;
         }
         return out + data.substr(from);
@@ -42,7 +43,8 @@ protected:
         progress.finish();
         return r;
     }
-    static V1Test::FragmentValues fragment(uint16_t id, uint32_t type, const std::string &parameters)
+    static V1Test::FragmentValues fragment(uint16_t id, uint32_t type,
+                                           const std::string &parameters)
     {
         V1Test::FragmentValues f;
         f.id = id;

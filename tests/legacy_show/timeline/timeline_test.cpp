@@ -43,8 +43,8 @@ protected:
     std::vector<uint32_t> placedIds(const Timeline &t)
     {
         std::vector<uint32_t> ids;
-        for (auto it = const_cast<Timeline &>(t).fragments.begin(); it != const_cast<Timeline &>(t).fragments.end();
-             ++it)
+        for (auto it = const_cast<Timeline &>(t).fragments.begin();
+             it != const_cast<Timeline &>(t).fragments.end(); ++it)
             ids.push_back(it->getId());
         return ids;
     }
@@ -54,7 +54,13 @@ protected:
 TEST_F(TimelineLoad, LengthIsClamped)
 {
     const std::pair<uint32_t, uint32_t> rows[] = {
-        {0, 100}, {99, 100}, {100, 100}, {60000, 60000}, {86400000, 86400000}, {86400001, 86400000}, {0xFFFFFFFF, 86400000},
+        {0, 100},
+        {99, 100},
+        {100, 100},
+        {60000, 60000},
+        {86400000, 86400000},
+        {86400001, 86400000},
+        {0xFFFFFFFF, 86400000},
     };
     for (const auto &r : rows) {
         V1Test::TimelineValues t;
@@ -66,7 +72,8 @@ TEST_F(TimelineLoad, LengthIsClamped)
 TEST_F(TimelineLoad, ShortElementsAreDiscarded)
 {
     V1Test::TimelineValues t;
-    t.fragments = {element(1, 1000, 1090, 454), element(2, 1000, 1100, 454), element(3, 2000, 2000, 454)};
+    t.fragments = {element(1, 1000, 1090, 454), element(2, 1000, 1100, 454),
+                   element(3, 2000, 2000, 454)};
     V1Test::CapturedLog log;
     std::unique_ptr<Timeline> tl = load(454, t);
     EXPECT_EQ(std::vector<uint32_t>{2}, placedIds(*tl));
@@ -79,8 +86,8 @@ TEST_F(TimelineLoad, ShortElementsAreDiscarded)
 TEST_F(TimelineLoad, ElementsStartingTogetherKeepTheirLoadOrder)
 {
     V1Test::TimelineValues t;
-    t.fragments = {element(5, 1000, 3000, 454), element(2, 500, 1000, 454), element(3, 1000, 1500, 454),
-                   element(9, 0, 200, 454)};
+    t.fragments = {element(5, 1000, 3000, 454), element(2, 500, 1000, 454),
+                   element(3, 1000, 1500, 454), element(9, 0, 200, 454)};
     std::unique_ptr<Timeline> tl = load(454, t);
     EXPECT_EQ((std::vector<uint32_t>{5, 3}), tl->elementTimes.at(1000).starts);
     EXPECT_EQ((std::vector<uint32_t>{2}), tl->elementTimes.at(1000).ends);
@@ -112,13 +119,16 @@ TEST_F(TimelineLoad, FaultyElementsAreLeftOutWithAnError)
     };
     const Row rows[] = {
         {"start off the grid", 1005, 2000,
-         "Timeline 7 \"Intro\": element 4 (1005 to 2000 ms) is left out: its times are not on the 10 ms grid"},
+         "Timeline 7 \"Intro\": element 4 (1005 to 2000 ms) is left out: its times are not on the "
+         "10 ms grid"},
         {"end off the grid", 1000, 2001,
-         "Timeline 7 \"Intro\": element 4 (1000 to 2001 ms) is left out: its times are not on the 10 ms grid"},
+         "Timeline 7 \"Intro\": element 4 (1000 to 2001 ms) is left out: its times are not on the "
+         "10 ms grid"},
         {"end before start", 3000, 1000,
          "Timeline 7 \"Intro\": element 4 (3000 to 1000 ms) is left out: it ends before it starts"},
         {"no time", 1000, 0xFFFFFFFF,
-         "Timeline 7 \"Intro\": element 4 (1000 to 4294967295 ms) is left out: its times are not on the 10 ms grid"},
+         "Timeline 7 \"Intro\": element 4 (1000 to 4294967295 ms) is left out: its times are not "
+         "on the 10 ms grid"},
     };
     for (const Row &r : rows) {
         V1Test::TimelineValues t;
@@ -136,8 +146,8 @@ TEST_F(TimelineLoad, FaultyElementsAreLeftOutWithAnError)
 TEST_F(TimelineLoad, DuplicateAndOutOfRangeIdsKeepTheFirstFragment)
 {
     V1Test::TimelineValues t;
-    t.fragments = {element(4, 0, 1000, 454), element(4, 2000, 3000, 454), element(16383, 0, 500, 454),
-                   element(16384, 0, 500, 454)};
+    t.fragments = {element(4, 0, 1000, 454), element(4, 2000, 3000, 454),
+                   element(16383, 0, 500, 454), element(16384, 0, 500, 454)};
     std::unique_ptr<Timeline> tl = load(454, t);
     EXPECT_EQ((std::vector<uint32_t>{4, 16383}), placedIds(*tl));
     EXPECT_EQ(0u, tl->fragments[4].start);
@@ -163,7 +173,7 @@ TEST_F(TimelineLoad, OldStaticEffectsOnOnePixelMatrixAreDropped)
     };
     const Row rows[] = {
         {173, 10, {matrix}, false},         {174, 10, {matrix}, true},  {200, 0, {matrix}, false},
-        {238, 10, {matrix}, false},          {239, 10, {matrix}, true},  {173, 10, {fixture}, true},
+        {238, 10, {matrix}, false},         {239, 10, {matrix}, true},  {173, 10, {fixture}, true},
         {173, 10, {matrix, fixture}, true}, {173, 100, {matrix}, true},
     };
     for (const Row &r : rows) {
@@ -180,7 +190,8 @@ TEST_F(TimelineLoad, OldStaticEffectsOnOnePixelMatrixAreDropped)
         f.parameters = p.data();
         f.rows = r.rows;
         t.fragments = {f};
-        EXPECT_EQ(r.kept, load(r.version, t)->fragments.exists(1)) << r.version << " type " << r.type;
+        EXPECT_EQ(r.kept, load(r.version, t)->fragments.exists(1))
+            << r.version << " type " << r.type;
     }
 }
 
@@ -275,7 +286,8 @@ TEST_F(TimelineLoad, DamagedTimelinesAreReadErrors)
     flags.u16(1).u32(1).utf8("x").u32(1000).u16(0).u32(0x20000000);
     V1Test::ShowBytes cut(454);
     V1Test::writeTimeline(cut, V1Test::TimelineValues());
-    for (const std::string &body : {fragments.data(), flags.data(), cut.data().substr(0, cut.size() - 3)}) {
+    for (const std::string &body :
+         {fragments.data(), flags.data(), cut.data().substr(0, cut.size() - 3)}) {
         auto s = files.open(454, body);
         Timeline tl;
         try {

@@ -1,6 +1,6 @@
+#include "legacy_show/timeline/streamer_over_bytes.h"
 #include "legacy_show/timeline/trigger_action.h"
 #include "legacy_show/timeline/trigger_condition.h"
-#include "legacy_show/timeline/streamer_over_bytes.h"
 #include "support/v1_trigger_writer.h"
 
 #include <gtest/gtest.h>
@@ -31,16 +31,19 @@ TEST(V1TriggerCondition, SettingsByTypeAndVersion)
         std::function<void(const TriggerCondition &)> check;
     };
     const Row rows[] = {
-        {"digital input of version 99: state 1 reads 0", 99, 0, [](ShowBytes &b) { b.u8(2).u16(1); },
+        {"digital input of version 99: state 1 reads 0", 99, 0,
+         [](ShowBytes &b) { b.u8(2).u16(1); },
          [](const TriggerCondition &c) {
              EXPECT_EQ(0u, c.data.value2);
              EXPECT_EQ(255, c.data.deviceKey.type);
          }},
-        {"digital input of version 99: state 0 reads 1", 99, 0, [](ShowBytes &b) { b.u8(2).u16(0); },
+        {"digital input of version 99: state 0 reads 1", 99, 0,
+         [](ShowBytes &b) { b.u8(2).u16(0); },
          [](const TriggerCondition &c) { EXPECT_EQ(1u, c.data.value2); }},
         {"digital input of version 100: state stands", 100, 0, [](ShowBytes &b) { b.u8(2).u16(1); },
          [](const TriggerCondition &c) { EXPECT_EQ(1u, c.data.value2); }},
-        {"digital input of version 355 names its device", 355, 0, [](ShowBytes &b) { b.u8(1).u8(4).u8(2).u16(1); },
+        {"digital input of version 355 names its device", 355, 0,
+         [](ShowBytes &b) { b.u8(1).u8(4).u8(2).u16(1); },
          [](const TriggerCondition &c) {
              EXPECT_EQ(1, c.data.deviceKey.type);
              EXPECT_EQ(4, c.data.deviceKey.index);
@@ -52,7 +55,8 @@ TEST(V1TriggerCondition, SettingsByTypeAndVersion)
              EXPECT_EQ(-10, c.data.value3);
              EXPECT_EQ(0, c.data.value4);
          }},
-        {"astronomical of version 127, event 7: no offset", 127, 2, [](ShowBytes &b) { b.u16(7).u16(3).u16(30); },
+        {"astronomical of version 127, event 7: no offset", 127, 2,
+         [](ShowBytes &b) { b.u16(7).u16(3).u16(30); },
          [](const TriggerCondition &c) {
              EXPECT_EQ(0, c.data.value3);
              EXPECT_EQ(30, c.data.value4);
@@ -80,11 +84,14 @@ TEST(V1TriggerCondition, SettingsByTypeAndVersion)
              EXPECT_EQ(255, c.data.deviceKey.type);
              EXPECT_EQ(255u, c.data.value1);
          }},
-        {"script of version 163 keeps its breaks", 163, 8, [](ShowBytes &b) { b.count(0).str("a<br>b"); },
+        {"script of version 163 keeps its breaks", 163, 8,
+         [](ShowBytes &b) { b.count(0).str("a<br>b"); },
          [](const TriggerCondition &c) { EXPECT_EQ("a<br>b", c.data.script); }},
-        {"script of version 205 loses its breaks", 205, 8, [](ShowBytes &b) { b.count(0).str("a<br>b"); },
+        {"script of version 205 loses its breaks", 205, 8,
+         [](ShowBytes &b) { b.count(0).str("a<br>b"); },
          [](const TriggerCondition &c) { EXPECT_EQ("a\nb", c.data.script); }},
-        {"button before 453 is on a type-3 panel", 452, 9, [](ShowBytes &b) { b.u8(2).u8(7).u16(1); },
+        {"button before 453 is on a type-3 panel", 452, 9,
+         [](ShowBytes &b) { b.u8(2).u8(7).u16(1); },
          [](const TriggerCondition &c) {
              EXPECT_EQ(3, c.data.deviceKey.type);
              EXPECT_EQ(2, c.data.deviceKey.index);
@@ -113,12 +120,14 @@ TEST(V1TriggerCondition, SettingsByTypeAndVersion)
              EXPECT_EQ(0, c.data.value3);
              EXPECT_EQ(0, c.data.value4);
          }},
-        {"legacy astronomical of version 76", 76, 2, [](ShowBytes &b) { b.u32(0).u32(0).u32(0).u32(99); },
+        {"legacy astronomical of version 76", 76, 2,
+         [](ShowBytes &b) { b.u32(0).u32(0).u32(0).u32(99); },
          [](const TriggerCondition &c) {
              EXPECT_EQ(1u, c.data.value1);
              EXPECT_EQ(0u, c.data.value2);
          }},
-        {"legacy type 4 of version 75", 75, 4, [](ShowBytes &b) { b.u32(0).u32(0).u32(0).u32(0x12345678); },
+        {"legacy type 4 of version 75", 75, 4,
+         [](ShowBytes &b) { b.u32(0).u32(0).u32(0).u32(0x12345678); },
          [](const TriggerCondition &c) {
              EXPECT_EQ(1, c.data.deviceKey.index);
              EXPECT_EQ(0x56781234u, c.data.value1);
@@ -158,10 +167,13 @@ TEST(V1TriggerCondition, TimeSelectionByVersion)
         record.negated = true;
         ShowBytes body(version);
         V1Test::writeCondition(body, record);
-        EXPECT_EQ(size_t(1 + 16 + (version >= 3 && version <= 38 ? 7 : 39) + (version >= 38 ? 1 : 0)), body.size());
+        EXPECT_EQ(
+            size_t(1 + 16 + (version >= 3 && version <= 38 ? 7 : 39) + (version >= 38 ? 1 : 0)),
+            body.size());
         TriggerCondition c;
         loadAll(body, c);
-        EXPECT_EQ("(* - * - * - * - 7 - " + std::string(version >= 3 && version <= 38 ? "0 - 0)" : "* - *)"),
+        EXPECT_EQ("(* - * - * - * - 7 - "
+                      + std::string(version >= 3 && version <= 38 ? "0 - 0)" : "* - *)"),
                   c.data.mask.toString())
             << version;
         EXPECT_EQ(version >= 38, c.negated) << version;
@@ -170,10 +182,15 @@ TEST(V1TriggerCondition, TimeSelectionByVersion)
 
 TEST(V1TriggerCondition, SetTypeDefaults)
 {
-    struct Row { uint32_t type; std::function<void(const TriggerCondition &)> check; };
+    struct Row
+    {
+        uint32_t type;
+        std::function<void(const TriggerCondition &)> check;
+    };
     const Row rows[] = {
         {0, [](const TriggerCondition &c) { EXPECT_EQ(255u, c.data.value1); }},
-        {1, [](const TriggerCondition &c) {
+        {1,
+         [](const TriggerCondition &c) {
              EXPECT_EQ(1u, c.data.value1);
              EXPECT_EQ("(* - * - * - * - 12 - 0 - 0)", c.data.mask.toString());
          }},
@@ -181,15 +198,18 @@ TEST(V1TriggerCondition, SetTypeDefaults)
         {4, [](const TriggerCondition &c) { EXPECT_EQ(0xFF000000u, c.data.value1); }},
         {9, [](const TriggerCondition &c) { EXPECT_EQ(3, c.data.deviceKey.type); }},
         {11, [](const TriggerCondition &c) { EXPECT_EQ(0x6400FFu, c.data.value1); }},
-        {16, [](const TriggerCondition &c) {
+        {16,
+         [](const TriggerCondition &c) {
              EXPECT_EQ(2u, c.data.value1);
              EXPECT_EQ(255, c.data.deviceKey.type);
          }},
-        {17, [](const TriggerCondition &c) {
+        {17,
+         [](const TriggerCondition &c) {
              EXPECT_EQ(0xFFC0FFFFu, c.data.value1);
              EXPECT_EQ(0x0100FFFFu, c.data.value2);
          }},
-        {18, [](const TriggerCondition &c) {
+        {18,
+         [](const TriggerCondition &c) {
              EXPECT_EQ(0u, c.data.value1);
              EXPECT_EQ(255, c.data.deviceKey.type);
              EXPECT_EQ(0, c.data.deviceKey.index);
@@ -221,15 +241,20 @@ TEST(V1TriggerAction, SettingsByTypeAndVersion)
         std::function<void(const TriggerAction &)> check;
     };
     const Row rows[] = {
-        {"type 38 of version 386: value4 200 without reading", 386, 38, [](ShowBytes &b) { b.u32(1).u32(2).u16(3); },
+        {"type 38 of version 386: value4 200 without reading", 386, 38,
+         [](ShowBytes &b) { b.u32(1).u32(2).u16(3); },
          [](const TriggerAction &a) { EXPECT_EQ(200u, a.data.value4); }},
-        {"type 38 of version 387 reads value4", 387, 38, [](ShowBytes &b) { b.u32(1).u32(2).u16(3).u32(9); },
+        {"type 38 of version 387 reads value4", 387, 38,
+         [](ShowBytes &b) { b.u32(1).u32(2).u16(3).u32(9); },
          [](const TriggerAction &a) { EXPECT_EQ(9u, a.data.value4); }},
-        {"time source 5 of version 309 reads 105", 309, 23, [](ShowBytes &b) { b.u16(5).u16(1).u32(2); },
+        {"time source 5 of version 309 reads 105", 309, 23,
+         [](ShowBytes &b) { b.u16(5).u16(1).u32(2); },
          [](const TriggerAction &a) { EXPECT_EQ(105u, a.data.value1); }},
-        {"time source 106 of version 309 stays", 309, 23, [](ShowBytes &b) { b.u16(106).u16(1).u32(2); },
+        {"time source 106 of version 309 stays", 309, 23,
+         [](ShowBytes &b) { b.u16(106).u16(1).u32(2); },
          [](const TriggerAction &a) { EXPECT_EQ(106u, a.data.value1); }},
-        {"time source 5 of version 310 stays", 310, 23, [](ShowBytes &b) { b.u16(5).u16(1).u32(2); },
+        {"time source 5 of version 310 stays", 310, 23,
+         [](ShowBytes &b) { b.u16(5).u16(1).u32(2); },
          [](const TriggerAction &a) { EXPECT_EQ(5u, a.data.value1); }},
         {"level 127 of version 383 is 100", 383, 36, [](ShowBytes &b) { b.u8(127).u16(4); },
          [](const TriggerAction &a) { EXPECT_EQ(0x00040064u, a.data.value1); }},
@@ -257,7 +282,8 @@ TEST(V1TriggerAction, SettingsByTypeAndVersion)
              EXPECT_EQ(0x00010007u, a.data.value1);
              EXPECT_EQ(0, a.data.controllerNumber);
          }},
-        {"DALI macro of version 406 above 0xFF000000", 406, 14, [](ShowBytes &b) { b.u32(0xFF123456).u16(1).u16(2).u16(3); },
+        {"DALI macro of version 406 above 0xFF000000", 406, 14,
+         [](ShowBytes &b) { b.u32(0xFF123456).u16(1).u16(2).u16(3); },
          [](const TriggerAction &a) {
              EXPECT_EQ(0xFE123456u, a.data.value1);
              EXPECT_EQ(0x00020001u, a.data.value2);
@@ -275,26 +301,30 @@ TEST(V1TriggerAction, SettingsByTypeAndVersion)
         {"version 166: the low half of value3 stays", 166, 0,
          [](ShowBytes &b) { b.u32(0xFFFFFFFF).u32(1).u16(0xFFFF); },
          [](const TriggerAction &a) { EXPECT_EQ(0xFFFFu, a.data.value3); }},
-        {"type 12 becomes serial output of the controller", 300, 12, [](ShowBytes &b) { b.u16(4).u8(2); },
+        {"type 12 becomes serial output of the controller", 300, 12,
+         [](ShowBytes &b) { b.u16(4).u8(2); },
          [](const TriggerAction &a) {
              EXPECT_EQ(3u, a.type);
              EXPECT_EQ(255, a.data.deviceKey.type);
              EXPECT_EQ(2, a.data.deviceKey.index);
              EXPECT_EQ(4u, a.data.value1);
          }},
-        {"type 19 with device type 3 becomes the controller", 300, 19, [](ShowBytes &b) { b.u16(4).u16(3).u8(2); },
+        {"type 19 with device type 3 becomes the controller", 300, 19,
+         [](ShowBytes &b) { b.u16(4).u16(3).u8(2); },
          [](const TriggerAction &a) {
              EXPECT_EQ(3u, a.type);
              EXPECT_EQ(255, a.data.deviceKey.type);
              EXPECT_EQ(0, a.data.deviceKey.index);
          }},
-        {"type 31 becomes audio toggle of device type 4", 300, 31, [](ShowBytes &b) { b.u8(1).u8(1); },
+        {"type 31 becomes audio toggle of device type 4", 300, 31,
+         [](ShowBytes &b) { b.u8(1).u8(1); },
          [](const TriggerAction &a) {
              EXPECT_EQ(26u, a.type);
              EXPECT_EQ(4, a.data.deviceKey.type);
              EXPECT_EQ(1u, a.data.value1);
          }},
-        {"group master of version 377 gets default times", 377, 6, [](ShowBytes &b) { b.u32(3).u8(50).u16(7); },
+        {"group master of version 377 gets default times", 377, 6,
+         [](ShowBytes &b) { b.u32(3).u8(50).u16(7); },
          [](const TriggerAction &a) {
              EXPECT_EQ(3u, a.data.value1);
              EXPECT_EQ(0x00070032u, a.data.value2);
@@ -311,7 +341,9 @@ TEST(V1TriggerAction, SettingsByTypeAndVersion)
              EXPECT_EQ(7u, a.data.value7);
          }},
         {"type 24 of version 400", 400, 24,
-         [](ShowBytes &b) { b.u32(2).u32(1).u32(3).u16(9).u8(4).u8(5).u8(6).u16(7).u16(8).u16(10).u32(0xF2); },
+         [](ShowBytes &b) {
+             b.u32(2).u32(1).u32(3).u16(9).u8(4).u8(5).u8(6).u16(7).u16(8).u16(10).u32(0xF2);
+         },
          [](const TriggerAction &a) {
              EXPECT_EQ(1u, a.data.value1);
              EXPECT_EQ(0x05040009u, a.data.value4);
@@ -319,12 +351,14 @@ TEST(V1TriggerAction, SettingsByTypeAndVersion)
              EXPECT_EQ(0x000A0008u, a.data.value6);
              EXPECT_EQ(2u, a.data.value7);
          }},
-        {"text of version 387 is a byte length and bytes", 387, 33, [](ShowBytes &b) { b.u8(2).raw("hi").u16(4); },
+        {"text of version 387 is a byte length and bytes", 387, 33,
+         [](ShowBytes &b) { b.u8(2).raw("hi").u16(4); },
          [](const TriggerAction &a) {
              EXPECT_EQ("hi", a.data.text.toStdString());
              EXPECT_EQ(4u, a.data.value1);
          }},
-        {"network message of version 403", 403, 17, [](ShowBytes &b) { b.u16(1).u32(2).u16(3).u16(4).u16(5); },
+        {"network message of version 403", 403, 17,
+         [](ShowBytes &b) { b.u16(1).u32(2).u16(3).u16(4).u16(5); },
          [](const TriggerAction &a) {
              EXPECT_EQ(0xFFFF0003u, a.data.value3);
              EXPECT_EQ(0xFFFFu, a.data.value4);
@@ -340,12 +374,14 @@ TEST(V1TriggerAction, SettingsByTypeAndVersion)
              EXPECT_EQ(0xFFFF, a.data.value8);
              EXPECT_EQ(7u, a.data.value7);
          }},
-        {"legacy DALI macro of version 80", 80, 14, [](ShowBytes &b) { b.u32(0).u32(0).u16(7).u32(0xFF000001).u32(0); },
+        {"legacy DALI macro of version 80", 80, 14,
+         [](ShowBytes &b) { b.u32(0).u32(0).u16(7).u32(0xFF000001).u32(0); },
          [](const TriggerAction &a) {
              EXPECT_EQ(0xFE000001u, a.data.value1);
              EXPECT_EQ(7, a.data.controllerNumber);
          }},
-        {"legacy type 12 of version 70", 70, 12, [](ShowBytes &b) { b.u32(0).u32(0).u16(1).u32(0).u32(42); },
+        {"legacy type 12 of version 70", 70, 12,
+         [](ShowBytes &b) { b.u32(0).u32(0).u16(1).u32(0).u32(42); },
          [](const TriggerAction &a) {
              EXPECT_EQ(3u, a.type);
              EXPECT_EQ(42u, a.data.value1);
@@ -414,41 +450,53 @@ TEST(V1TriggerAction, MessagesOfOldFiles)
 
 TEST(V1TriggerAction, SetTypeDefaults)
 {
-    struct Row { uint32_t type; std::function<void(const TriggerAction &)> check; };
+    struct Row
+    {
+        uint32_t type;
+        std::function<void(const TriggerAction &)> check;
+    };
     const Row rows[] = {
-        {1, [](const TriggerAction &a) {
+        {1,
+         [](const TriggerAction &a) {
              EXPECT_EQ(0xFFFFFFFFu, a.data.value1);
              EXPECT_EQ(200u, a.data.value4);
          }},
-        {5, [](const TriggerAction &a) {
+        {5,
+         [](const TriggerAction &a) {
              EXPECT_EQ(255u, a.data.value2);
              EXPECT_EQ(0xFFFFu, a.data.value4);
          }},
         {6, [](const TriggerAction &a) { EXPECT_EQ(10u, a.data.value2); }},
-        {14, [](const TriggerAction &a) {
+        {14,
+         [](const TriggerAction &a) {
              EXPECT_EQ(0xFEC000FFu, a.data.value1);
              EXPECT_EQ(0xFFFFFFFFu, a.data.value2);
          }},
         {15, [](const TriggerAction &a) { EXPECT_EQ(0xFFC001FFu, a.data.value1); }},
-        {23, [](const TriggerAction &a) {
+        {23,
+         [](const TriggerAction &a) {
              EXPECT_EQ(106u, a.data.value1);
              EXPECT_EQ(4u, a.data.value2);
          }},
-        {24, [](const TriggerAction &a) {
+        {24,
+         [](const TriggerAction &a) {
              EXPECT_EQ(0xFFFFFFFFu, a.data.value1);
              EXPECT_EQ(0xFFFFu, a.data.value4);
              EXPECT_EQ(0x00020001u, a.data.value6);
              EXPECT_EQ(7u, a.data.value7);
          }},
-        {28, [](const TriggerAction &a) {
+        {28,
+         [](const TriggerAction &a) {
              EXPECT_EQ(0x00FF0001u, a.data.value2);
              EXPECT_EQ(3, a.data.deviceKey.type);
          }},
-        {42, [](const TriggerAction &a) {
+        {42,
+         [](const TriggerAction &a) {
              EXPECT_EQ(0x00C002FFu, a.data.value1);
              EXPECT_EQ(0xFFFFu, a.data.value3);
          }},
-        {43, [](const TriggerAction &a) {
+        {43,
+         [](const TriggerAction &a) {
              EXPECT_EQ(0x8000u, a.data.value1);
              EXPECT_EQ(0x00FF0001u, a.data.value5);
              EXPECT_EQ(3, a.data.value8);

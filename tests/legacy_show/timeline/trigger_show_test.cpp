@@ -96,7 +96,11 @@ V1Test::TriggerRecord scheduled(uint16_t version, uint16_t id, uint32_t sortValu
 
 TEST_F(TriggerShowLoad, OldFilesOrderTriggersByPosition)
 {
-    struct Row { uint16_t version; std::vector<int32_t> expected; };
+    struct Row
+    {
+        uint16_t version;
+        std::vector<int32_t> expected;
+    };
     const Row rows[] = {
         {77, {0, 0x10000, 0x20000}},
         {78, {1, 3, 5}},
@@ -104,8 +108,9 @@ TEST_F(TriggerShowLoad, OldFilesOrderTriggersByPosition)
     for (const Row &r : rows) {
         Zith::LxCore::destroyShow(true);
         Zith::LxCore::createShow(HardwareType(9));
-        Zith::LoadResult result = load(showWithTriggers(
-            r.version, {scheduled(r.version, 1, 5), scheduled(r.version, 2, 1), scheduled(r.version, 3, 3)}));
+        Zith::LoadResult result = load(
+            showWithTriggers(r.version, {scheduled(r.version, 1, 5), scheduled(r.version, 2, 1),
+                                         scheduled(r.version, 3, 3)}));
         ASSERT_EQ(0u, result.code) << result.message;
         std::vector<int32_t> sortValues;
         std::vector<uint16_t> ids;
@@ -125,7 +130,8 @@ TEST_F(TriggerShowLoad, TypeElevenOfVersion73IsRemoved)
         Zith::LxCore::createShow(HardwareType(9));
         V1Test::TriggerRecord eleven = scheduled(version, 4, 0);
         eleven.type = 11;
-        Zith::LoadResult result = load(showWithTriggers(version, {scheduled(version, 1, 0), eleven}));
+        Zith::LoadResult result =
+            load(showWithTriggers(version, {scheduled(version, 1, 0), eleven}));
         ASSERT_EQ(0u, result.code) << result.message;
         EXPECT_EQ(version == 73 ? 1u : 2u, _gpShow->triggers.count()) << version;
         EXPECT_EQ(version == 74, _gpShow->triggers.exists(4)) << version;
@@ -134,7 +140,12 @@ TEST_F(TriggerShowLoad, TypeElevenOfVersion73IsRemoved)
 
 TEST_F(TriggerShowLoad, DefaultControllerAndGroupUsage)
 {
-    struct Row { uint16_t version; uint16_t triggerController, digitalOutputController; bool usage; };
+    struct Row
+    {
+        uint16_t version;
+        uint16_t triggerController, digitalOutputController;
+        bool usage;
+    };
     const Row rows[] = {
         {100, 7, 7, true},
         {113, 0, 0, true},

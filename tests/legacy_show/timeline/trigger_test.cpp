@@ -1,5 +1,5 @@
-#include "legacy_show/timeline/trigger.h"
 #include "legacy_show/timeline/streamer_over_bytes.h"
+#include "legacy_show/timeline/trigger.h"
 #include "support/v1_trigger_writer.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +114,8 @@ TEST(V1Trigger, Version454LoadsFieldExact)
     EXPECT_EQ(2u, act.data.value1);
     EXPECT_EQ((std::vector<uint8_t>{'O', 'N', '\r'}), act.data.serialString.bytes);
     ASSERT_EQ(1u, act.data.serialString.wildcards.size());
-    EXPECT_TRUE((Zith::TriggerWildcard{2, 0, 2, 0xFFFFFFFFu}) == act.data.serialString.wildcards[0]);
+    EXPECT_TRUE((Zith::TriggerWildcard{2, 0, 2, 0xFFFFFFFFu})
+                == act.data.serialString.wildcards[0]);
     ASSERT_EQ(1u, act.data.midiMessages.size());
     EXPECT_TRUE((Zith::MidiMessage{3, 1, {7, 100}}) == act.data.midiMessages[0]);
     EXPECT_EQ((std::vector<uint8_t>{'x', 'y'}), act.data.extraBytes);
@@ -214,14 +215,17 @@ TEST(V1Trigger, OldFileRules)
          [](const Trigger &t) { EXPECT_EQ(32u, t.actions.count()); }},
         {"version 160: condition id 40 is dropped, id 3 kept", 160,
          [&](V1Test::TriggerRecord &r) {
-             r.conditions = {condition15(160, 40, 1), condition15(160, 3, 2), condition15(160, 3, 3)};
+             r.conditions = {condition15(160, 40, 1), condition15(160, 3, 2),
+                             condition15(160, 3, 3)};
          },
          [](const Trigger &t) {
              EXPECT_EQ(1u, t.conditions.count());
              EXPECT_EQ(2u, t.conditions[3].data.value1);
          }},
         {"version 205 reads conditions without ids", 205,
-         [&](V1Test::TriggerRecord &r) { r.conditions = {condition15(205, 0, 7), condition15(205, 0, 8)}; },
+         [&](V1Test::TriggerRecord &r) {
+             r.conditions = {condition15(205, 0, 7), condition15(205, 0, 8)};
+         },
          [](const Trigger &t) {
              EXPECT_EQ(2u, t.conditions.count());
              EXPECT_EQ(65536, t.conditions[1].sortValue);
@@ -232,7 +236,8 @@ TEST(V1Trigger, OldFileRules)
         {"type 17 of version 100 becomes 22, device type 2 the controller", 100,
          [](V1Test::TriggerRecord &r) {
              r.type = 17;
-             r.settings = settings(100, [](ShowBytes &b) { b.u16(0x0302).u8(1).u8(9).u8(8).u8(150).u16(6).u8(0); });
+             r.settings = settings(
+                 100, [](ShowBytes &b) { b.u16(0x0302).u8(1).u8(9).u8(8).u8(150).u16(6).u8(0); });
          },
          [](const Trigger &t) {
              EXPECT_EQ(22u, t.type);
@@ -274,7 +279,8 @@ TEST(V1Trigger, OldFileRules)
         {"type 23 becomes audio input of device type 4", 300,
          [](V1Test::TriggerRecord &r) {
              r.type = 23;
-             r.settings = settings(300, [](ShowBytes &b) { b.u8(1).u8(10).u8(11).u8(1).u16(0x1234).u8(12).u8(13); });
+             r.settings = settings(
+                 300, [](ShowBytes &b) { b.u8(1).u8(10).u8(11).u8(1).u16(0x1234).u8(12).u8(13); });
          },
          [](const Trigger &t) {
              EXPECT_EQ(Zith::TRIGGER_AUDIO_INPUT, t.type);
@@ -318,7 +324,8 @@ TEST(V1Trigger, OldFileRules)
         {"type 18 command 0 of version 114", 114,
          [](V1Test::TriggerRecord &r) {
              r.type = 18;
-             r.settings = settings(114, [](ShowBytes &b) { b.u8(3).u8(0x21).u8(0).u8(0x40).u8(0x50).u16(0); });
+             r.settings = settings(
+                 114, [](ShowBytes &b) { b.u8(3).u8(0x21).u8(0).u8(0x40).u8(0x50).u16(0); });
          },
          [](const Trigger &t) {
              EXPECT_EQ(255, t.data.deviceKey.type);
@@ -344,11 +351,18 @@ TEST(V1Trigger, OldFileRules)
          },
          [](const Trigger &t) { EXPECT_EQ(3u, t.data.value4); }},
         {"version 91 keeps the flag of the constructor", 91,
-         [](V1Test::TriggerRecord &r) { r.type = 3; r.settings = settings(91, [](ShowBytes &b) { b.u8(2).u16(1); }); },
+         [](V1Test::TriggerRecord &r) {
+             r.type = 3;
+             r.settings = settings(91, [](ShowBytes &b) { b.u8(2).u16(1); });
+         },
          [](const Trigger &t) { EXPECT_TRUE(t.flag); }},
         {"version 112 MIDI any value was 254 or 255", 112,
-         [](V1Test::TriggerRecord &r) { r.midi = {{1, 0, {254, 255, 253}}}; },
-         [](const Trigger &t) { EXPECT_EQ((std::vector<uint8_t>{128, 128, 253}), t.data.midiMessages[0].data); }},
+         [](V1Test::TriggerRecord &r) {
+             r.midi = {{1, 0, {254, 255, 253}}};
+         },
+         [](const Trigger &t) {
+             EXPECT_EQ((std::vector<uint8_t>{128, 128, 253}), t.data.midiMessages[0].data);
+         }},
         {"version 115 MIDI matching rule with wildcards is passed over", 115,
          [](V1Test::TriggerRecord &r) {
              r.midi = {{1, 0, {60}}, {3, 0, {7}}};
@@ -368,12 +382,14 @@ TEST(V1Trigger, OldFileRules)
              V1Test::ConditionRecord c7;
              c7.id = 1;
              c7.type = 7;
-             c7.settings = settings(300, [](ShowBytes &b) { b.u8(2).u16(1).u16(1).u8(0).count(0).str("go"); });
+             c7.settings = settings(
+                 300, [](ShowBytes &b) { b.u8(2).u16(1).u16(1).u8(0).count(0).str("go"); });
              c7.mask = V1Test::MaskValues::everything();
              V1Test::ConditionRecord c12 = c7;
              c12.id = 2;
              c12.type = 12;
-             c12.settings = settings(300, [](ShowBytes &b) { b.u8(1).u8(2).u8(3).u16(0x0101).u8(4); });
+             c12.settings =
+                 settings(300, [](ShowBytes &b) { b.u8(1).u8(2).u8(3).u16(0x0101).u8(4); });
              V1Test::ConditionRecord c13 = c12;
              c13.id = 3;
              c13.type = 13;
@@ -552,39 +568,52 @@ TEST(V1Trigger, LegacySettingsUpToVersion82)
 
 TEST(V1Trigger, SetTypeDefaults)
 {
-    struct Row { uint32_t type; std::function<void(const Trigger &)> check; };
+    struct Row
+    {
+        uint32_t type;
+        std::function<void(const Trigger &)> check;
+    };
     const Row rows[] = {
-        {1, [](const Trigger &t) {
+        {1,
+         [](const Trigger &t) {
              EXPECT_EQ("(* - * - * - * - * - 0 - 0)", t.data.mask.toString());
              EXPECT_FALSE(t.flag);
          }},
         {2, [](const Trigger &t) { EXPECT_FALSE(t.flag); }},
-        {13, [](const Trigger &t) {
+        {13,
+         [](const Trigger &t) {
              EXPECT_EQ(0x200u, t.data.value1);
              EXPECT_EQ(255u, t.data.value2);
              EXPECT_EQ(255, t.data.deviceKey.type);
              EXPECT_TRUE(t.flag);
          }},
         {18, [](const Trigger &t) { EXPECT_EQ(0xFE00C000u, t.data.value1); }},
-        {19, [](const Trigger &t) {
+        {19,
+         [](const Trigger &t) {
              EXPECT_EQ(3, t.data.deviceKey.type);
              EXPECT_EQ(0, t.data.deviceKey.index);
          }},
-        {30, [](const Trigger &t) {
+        {30,
+         [](const Trigger &t) {
              EXPECT_EQ(0u, t.data.value1);
              EXPECT_EQ(100u << 16, t.data.value2);
              EXPECT_EQ(1u, t.data.value3);
          }},
         {35, [](const Trigger &t) { EXPECT_EQ(0x4000u, t.data.value1); }},
-        {37, [](const Trigger &t) {
+        {37,
+         [](const Trigger &t) {
              EXPECT_EQ(0xFFC0FFFFu, t.data.value1);
              EXPECT_EQ(256u, t.data.value2);
          }},
-        {8, [](const Trigger &t) {
+        {8,
+         [](const Trigger &t) {
              EXPECT_EQ(0xFFFFFFFFu, t.data.value1);
              EXPECT_EQ(0xFFFFFFFFu, t.data.value3);
          }},
-        {38, [](const Trigger &t) { EXPECT_EQ("(? - ? - ? - ? - ? - ? - ?)", t.data.mask.toString()); }},
+        {38,
+         [](const Trigger &t) {
+             EXPECT_EQ("(? - ? - ? - ? - ? - ? - ?)", t.data.mask.toString());
+         }},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.type);

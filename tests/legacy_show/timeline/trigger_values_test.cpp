@@ -1,5 +1,5 @@
-#include "legacy_show/timeline/trigger_values.h"
 #include "legacy_show/timeline/streamer_over_bytes.h"
+#include "legacy_show/timeline/trigger_values.h"
 #include "support/v1_trigger_writer.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,13 @@ namespace {
 
 TEST(V1TriggerWildcard, ValueAndKindByVersion)
 {
-    struct Row { uint16_t version; const char *hex; TriggerWildcard expected; size_t bytes; };
+    struct Row
+    {
+        uint16_t version;
+        const char *hex;
+        TriggerWildcard expected;
+        size_t bytes;
+    };
     const Row rows[] = {
         {24, "01 00 00 00 02 00 00 00 03 00 00 00", {1, 2, 3, 0xFFFFFFFFu}, 12},
         {25, "01 00 00 00 02 00 00 00 03 00 00 00 07 00 00 00", {1, 2, 3, 7}, 16},
@@ -35,14 +41,25 @@ TEST(V1TriggerWildcard, ValueAndKindByVersion)
 
 TEST(V1SerialString, BlockByVersion)
 {
-    struct Row { const char *what; uint16_t version; std::string hex; Zith::SerialString expected; };
+    struct Row
+    {
+        const char *what;
+        uint16_t version;
+        std::string hex;
+        Zith::SerialString expected;
+    };
     const Row rows[] = {
         {"version 2: bytes only", 2, "02 00 41 42", {{0x41, 0x42}, {}}},
-        {"version 10: single-byte positions", 10, "01 00 41 02 00 04 00 00 00 09 00 00 00",
+        {"version 10: single-byte positions",
+         10,
+         "01 00 41 02 00 04 00 00 00 09 00 00 00",
          {{0x41}, {{0, 4, 1, 0xFFFFFFFFu}, {0, 9, 1, 0xFFFFFFFFu}}}},
-        {"version 23: 12-byte wildcards", 23, "00 00 01 00 02 00 00 00 05 00 00 00 02 00 00 00",
+        {"version 23: 12-byte wildcards",
+         23,
+         "00 00 01 00 02 00 00 00 05 00 00 00 02 00 00 00",
          {{}, {{2, 5, 2, 0xFFFFFFFFu}}}},
-        {"version 98: 32-bit counts", 98,
+        {"version 98: 32-bit counts",
+         98,
          "01 00 00 00 7e 01 00 00 00 04 00 00 00 00 00 00 00 01 00 00 00 ff ff ff ff",
          {{0x7e}, {{4, 0, 1, 0xFFFFFFFFu}}}},
     };
@@ -59,11 +76,15 @@ TEST(V1SerialString, BlockByVersion)
 
 TEST(V1SerialString, CountsBeyondTheFileAreReadErrors)
 {
-    struct Row { uint16_t version; const char *hex; };
+    struct Row
+    {
+        uint16_t version;
+        const char *hex;
+    };
     const Row rows[] = {
-        {454, "ff ff ff 7f"},                   // byte count
-        {454, "00 00 00 00 ff ff ff 0f"},       // wildcard count
-        {10, "00 00 ff ff"},                    // old position count
+        {454, "ff ff ff 7f"},             // byte count
+        {454, "00 00 00 00 ff ff ff 0f"}, // wildcard count
+        {10, "00 00 ff ff"},              // old position count
     };
     for (const Row &r : rows) {
         V1Test::ShowBytes body(r.version);
@@ -96,13 +117,15 @@ TEST(V1MidiMessage, CountIsSixteenBitsInEveryVersion)
 
 TEST(V1MidiMessage, NoteOnRepairOfOldFiles)
 {
-    struct Row { uint16_t version; uint8_t type; std::vector<uint8_t> data, expected; };
+    struct Row
+    {
+        uint16_t version;
+        uint8_t type;
+        std::vector<uint8_t> data, expected;
+    };
     const Row rows[] = {
-        {66, 1, {60, 0, 5}, {60, 1}},
-        {66, 1, {60, 0}, {60, 1}},
-        {66, 1, {60}, {60}},
-        {66, 0, {60, 0, 5}, {60, 0, 5}},
-        {67, 1, {60, 0, 5}, {60, 0, 5}},
+        {66, 1, {60, 0, 5}, {60, 1}},    {66, 1, {60, 0}, {60, 1}},       {66, 1, {60}, {60}},
+        {66, 0, {60, 0, 5}, {60, 0, 5}}, {67, 1, {60, 0, 5}, {60, 0, 5}},
     };
     for (const Row &r : rows) {
         V1Test::ShowBytes body(r.version);
@@ -116,7 +139,13 @@ TEST(V1MidiMessage, NoteOnRepairOfOldFiles)
 
 TEST(V1MidiMessage, LegacySystemMessages)
 {
-    struct Row { uint8_t channel; std::vector<uint8_t> data; bool kept; std::vector<uint8_t> expected; };
+    struct Row
+    {
+        uint8_t channel;
+        std::vector<uint8_t> data;
+        bool kept;
+        std::vector<uint8_t> expected;
+    };
     const Row rows[] = {
         {0, {1, 2, 3}, true, {1, 2, 3}},
         {2, {5}, true, {0, 0}},
@@ -139,14 +168,14 @@ TEST(V1MidiMessage, LegacySystemMessages)
 
 TEST(V1DaliMacro, FlagBitByVersion)
 {
-    struct Row { uint16_t version; uint32_t stored, expected; };
+    struct Row
+    {
+        uint16_t version;
+        uint32_t stored, expected;
+    };
     const Row rows[] = {
-        {400, 0x80, 0x880},
-        {401, 0x80, 0x800},
-        {402, 0x80, 0x800},
-        {404, 0x81, 0x801},
-        {402, 0x01, 0x01},
-        {405, 0x80, 0x80},
+        {400, 0x80, 0x880}, {401, 0x80, 0x800}, {402, 0x80, 0x800},
+        {404, 0x81, 0x801}, {402, 0x01, 0x01},  {405, 0x80, 0x80},
     };
     for (const Row &r : rows) {
         V1Test::ShowBytes body(r.version);
@@ -160,7 +189,10 @@ TEST(V1DaliMacro, FlagBitByVersion)
 
 TEST(V1ReplaceHTMLBreaks, BreaksBecomeLineFeeds)
 {
-    struct Row { std::string in, out; };
+    struct Row
+    {
+        std::string in, out;
+    };
     const Row rows[] = {
         {"a<br>b<br><br>c", "a\nb\n\nc"},
         {"<br><br>", "\n\n"},

@@ -33,7 +33,8 @@ TEST(StartUp, CommandLineShowIsConvertedAsSoonAsTheWindowIsUp)
     EXPECT_EQ(g_firstShowPath, ShowConverterApp::get()->commandLineFile());
     EXPECT_EQ(g_firstShowPath, window->getInputPath());
     EXPECT_TRUE(AppTest::resultText().contains(QStringLiteral("Conversion complete")));
-    EXPECT_EQ(AppTest::conversionReportLines().join(QLatin1Char('\n')) + QLatin1Char('\n'), AppTest::reportText());
+    EXPECT_EQ(AppTest::conversionReportLines().join(QLatin1Char('\n')) + QLatin1Char('\n'),
+              AppTest::reportText());
     EXPECT_EQ(QString(), AppTest::errorText());
     EXPECT_TRUE(AppTest::isSaveEnabled());
     EXPECT_TRUE(AppTest::isBrowseEnabled());

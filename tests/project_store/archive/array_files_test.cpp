@@ -53,7 +53,8 @@ TEST_F(ArrayFiles, EmptyArrayFileWithSplitZero)
 
 TEST_F(ArrayFiles, StreamBodiesReadBackAndWriteTheSameBytes)
 {
-    struct Case {
+    struct Case
+    {
         const char *what;
         const char *hex;
         std::uint32_t objects;
@@ -116,7 +117,8 @@ TEST_F(ArrayFiles, LoadersSeeTheirIdsAndTheSlotsAreClearedAfterwards)
 
 TEST_F(ArrayFiles, BadEntriesAreLoadErrorsAndNeverGrowTheSlotTable)
 {
-    struct Case {
+    struct Case
+    {
         const char *what;
         std::uint32_t arrayId;
         const char *hex;
@@ -167,7 +169,8 @@ TEST_F(ArrayFiles, AnUnregisteredClassFailsTheRead)
 
 TEST_F(ArrayFiles, BlockFilesNameTheirFullRange)
 {
-    struct Case {
+    struct Case
+    {
         std::uint32_t split;
         std::uint32_t slotTotal;
         QStringList files;

@@ -137,7 +137,8 @@ TEST_F(DatabaseFiles, TextFormRoundTripsTheSameObjects)
 TEST_F(DatabaseFiles, SingleFileRoundTripInBothFormats)
 {
     makeSavedFolder();
-    struct Case {
+    struct Case
+    {
         const char *name;
         DiskFormat format;
         bool binary;
@@ -156,8 +157,8 @@ TEST_F(DatabaseFiles, SingleFileRoundTripInBothFormats)
     // The binary single file: header with the metadata, database tag, uuid, arrays by id
     // (the never-saved one by its id alone), end marker.
     const QByteArray bytes = readFile(path("one.qorv"));
-    EXPECT_TRUE(bytes.startsWith(hexBytes("5C5CFF335C5C33FF 0092 00000004") + "meta"
-                                 + hexBytes("0032")));
+    EXPECT_TRUE(
+        bytes.startsWith(hexBytes("5C5CFF335C5C33FF 0092 00000004") + "meta" + hexBytes("0032")));
     EXPECT_TRUE(bytes.endsWith(hexBytes("FFFFFFFF")));
 }
 
@@ -177,19 +178,17 @@ TEST_F(DatabaseFiles, OpenErrors)
     const QString twice = path("twice");
     QDir().mkpath(twice);
     QFile::copy(folder + "/.quorvel_project", twice + "/.quorvel_project");
-    writeFile(twice + "/records.qorv",
-              hexBytes("5C5CFF335C5C33FF 0092 FFFFFFFF 0033 00000002"
-                       " 0034 00000001 00000001 00000000 2329 00000001"
-                       " 0034 00000001 00000001 00000000 2329 00000002"));
+    writeFile(twice + "/records.qorv", hexBytes("5C5CFF335C5C33FF 0092 FFFFFFFF 0033 00000002"
+                                                " 0034 00000001 00000001 00000000 2329 00000001"
+                                                " 0034 00000001 00000001 00000000 2329 00000002"));
     EXPECT_EQ(FileOpenError, errorOf(openAt(twice)));
 
     // An id beyond the array's capacity.
     const QString beyond = path("beyond");
     QDir().mkpath(beyond);
     QFile::copy(folder + "/.quorvel_project", beyond + "/.quorvel_project");
-    writeFile(beyond + "/small.qorv",
-              hexBytes("5C5CFF335C5C33FF 0092 FFFFFFFF 0033 00000001"
-                       " 0034 00010000 00000001 00000000 2329 00000001"));
+    writeFile(beyond + "/small.qorv", hexBytes("5C5CFF335C5C33FF 0092 FFFFFFFF 0033 00000001"
+                                               " 0034 00010000 00000001 00000000 2329 00000001"));
     EXPECT_EQ(FileOpenError, errorOf(openAt(beyond)));
 
     // A truncated array file.
@@ -221,8 +220,8 @@ TEST_F(DatabaseFiles, OpenErrors)
                                         + uuid.toRfc4122()
                                         + hexBytes("00000063 0033 00000000 FFFFFFFF"));
     EXPECT_EQ(FileOpenError, errorOf(openAt(path("unknown.qorv"))));
-    writeFile(path("cut.qorv"), hexBytes("5C5CFF335C5C33FF 0092 FFFFFFFF 0032")
-                                    + uuid.toRfc4122() + hexBytes("0000"));
+    writeFile(path("cut.qorv"), hexBytes("5C5CFF335C5C33FF 0092 FFFFFFFF 0032") + uuid.toRfc4122()
+                                    + hexBytes("0000"));
     EXPECT_EQ(FileOpenError, errorOf(openAt(path("cut.qorv"))));
 
     // A new database where something exists.
@@ -286,14 +285,13 @@ TEST_F(DatabaseFiles, FileVersionIsTheHighestOfTheArrayFiles)
 TEST_F(DatabaseFiles, OpeningReportsOneProgressStepPerArray)
 {
     const QString folder = makeSavedFolder();
-    struct Seen {
+    struct Seen
+    {
         std::vector<std::uint32_t> totals;
     } seen;
-    ProgressHandler progress(
-        [](std::uint32_t, std::uint32_t total, void *user) {
-            static_cast<Seen *>(user)->totals.push_back(total);
-        },
-        nullptr, &seen);
+    ProgressHandler progress([](std::uint32_t, std::uint32_t total,
+                                void *user) { static_cast<Seen *>(user)->totals.push_back(total); },
+                             nullptr, &seen);
     FileDatabase other;
     OpenInitialiser init;
     init.path = folder;
@@ -364,8 +362,9 @@ TEST_F(DatabaseFiles, SaveCopyChecksItsTarget)
     writeFile(path("busy/visible.txt"), "x");
     EXPECT_EQ(FileSaveError,
               errorOf([&] { saveDatabaseCopy(path("busy"), 146, 0, 2, nullptr, database.id); }));
-    EXPECT_EQ(FileSaveError,
-              errorOf([&] { saveDatabaseCopy(path("nosuffix"), 146, 1, 1, nullptr, database.id); }));
+    EXPECT_EQ(FileSaveError, errorOf([&] {
+                  saveDatabaseCopy(path("nosuffix"), 146, 1, 1, nullptr, database.id);
+              }));
     EXPECT_EQ(FileSaveError,
               errorOf([&] { saveDatabaseCopy(path("x.qorvt"), 146, 1, 1, nullptr, database.id); }));
     EXPECT_FALSE(isDatabaseModified(database.id));
@@ -438,7 +437,8 @@ TEST_F(DatabaseFiles, LastUpdateTime)
 
 namespace {
 
-struct LogLines {
+struct LogLines
+{
     std::vector<std::pair<std::uint32_t, std::string>> lines;
     static void callback(std::uint32_t level, long, const char *text, void *user)
     {

@@ -99,8 +99,10 @@ TEST_F(DatabaseTest, OperationsWithoutATransaction)
     const std::uint32_t id = commitNewItem(1);
     std::uint32_t newId = 0xFFFFFFFFu;
     expectArchiveError(EditTransactionNotStarted, [&] { getMod(ItemsArray, id); });
-    expectArchiveError(EditTransactionNotStarted, [&] { addObject(ItemsArray, newId, newItem(2)); });
-    expectArchiveError(EditTransactionNotStarted, [&] { removeObject(ItemsArray, get(ItemsArray, id)); });
+    expectArchiveError(EditTransactionNotStarted,
+                       [&] { addObject(ItemsArray, newId, newItem(2)); });
+    expectArchiveError(EditTransactionNotStarted,
+                       [&] { removeObject(ItemsArray, get(ItemsArray, id)); });
     expectArchiveError(EditTransactionNotStarted, [&] { setDependency(ItemsArray); });
     EXPECT_EQ(1, valueOf(getFromContext(ItemsArray, id))); // committed view
     EXPECT_FALSE(EditContext::contextExists());
@@ -118,7 +120,7 @@ TEST_F(DatabaseTest, CopyOnWriteVisibility)
     EXPECT_EQ(11, second->value);
     EXPECT_EQ(id, first->getObjectId());
 
-    EXPECT_EQ(10, valueOf(get(ItemsArray, id)));           // committed
+    EXPECT_EQ(10, valueOf(get(ItemsArray, id)));            // committed
     EXPECT_EQ(11, valueOf(getFromContext(ItemsArray, id))); // the clone
     EXPECT_NE(get(ItemsArray, id).object(), first.get());
 
@@ -385,16 +387,19 @@ TEST_F(DatabaseTest, ReplaceObject)
     const std::uint32_t id = commitNewItem(1);
     {
         EditContext ctx;
-        expectArchiveError(SequenceMismatchOnReplace,
-                           [&] { replaceObject(ItemsArray, id, 5, ConstObjectPtr<ObjectBase>(newItem(2))); });
-        expectArchiveError(ReplacedInvalidObject,
-                           [&] { replaceObject(ItemsArray, id + 1, 0, ConstObjectPtr<ObjectBase>(newItem(2))); });
+        expectArchiveError(SequenceMismatchOnReplace, [&] {
+            replaceObject(ItemsArray, id, 5, ConstObjectPtr<ObjectBase>(newItem(2)));
+        });
+        expectArchiveError(ReplacedInvalidObject, [&] {
+            replaceObject(ItemsArray, id + 1, 0, ConstObjectPtr<ObjectBase>(newItem(2)));
+        });
         // An empty handle is refused, not dereferenced.
         expectArchiveError(ReplacedInvalidObject,
                            [&] { replaceObject(ItemsArray, id, 1, ConstObjectPtr<ObjectBase>()); });
         replaceObject(ItemsArray, id, 1, ConstObjectPtr<ObjectBase>(newItem(2)));
-        expectArchiveError(ReplacedObjectHasPendingEdits,
-                           [&] { replaceObject(ItemsArray, id, 1, ConstObjectPtr<ObjectBase>(newItem(3))); });
+        expectArchiveError(ReplacedObjectHasPendingEdits, [&] {
+            replaceObject(ItemsArray, id, 1, ConstObjectPtr<ObjectBase>(newItem(3)));
+        });
         ctx.commit();
     }
     EXPECT_EQ(2, valueOf(get(ItemsArray, id)));
@@ -416,7 +421,8 @@ TEST_F(DatabaseTest, RestoreErrorsAndIdsOfCancelledRestores)
         expectArchiveError(RestoredInvalidObject,
                            [&] { restoreObject(ItemsArray, ConstObjectPtr<ObjectBase>(), 1); });
         restoreObject(ItemsArray, old, 1);
-        expectArchiveError(RestoredObjectHasPendingEdits, [&] { restoreObject(ItemsArray, old, 1); });
+        expectArchiveError(RestoredObjectHasPendingEdits,
+                           [&] { restoreObject(ItemsArray, old, 1); });
         EXPECT_FALSE(getArray(ItemsArray)->allocator().isFreed(id));
         // cancelled: the id claimed by the restore is given back
     }

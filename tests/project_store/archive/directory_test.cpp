@@ -16,7 +16,8 @@ using namespace FileTest;
 
 // A stored directory of the test records.
 template <>
-struct DirectoryClassTag<FileTest::Record, FileTest::RecordsArray> {
+struct DirectoryClassTag<FileTest::Record, FileTest::RecordsArray>
+{
     static constexpr std::uint32_t value = 9002;
 };
 typedef ArchiveDirectory<Record, RecordsArray> RecordDirectory;
@@ -100,7 +101,8 @@ TEST(Directory, UsedAndMissingNumbersAreErrors)
 TEST(Directory, ChangesAreReportedPerObject)
 {
     typedef std::tuple<std::uint32_t, decimal, decimal> Change; // id, new, old
-    struct Case {
+    struct Case
+    {
         const char *what;
         std::vector<std::pair<decimal, std::uint32_t>> before;
         std::vector<std::pair<decimal, std::uint32_t>> after;
@@ -113,7 +115,8 @@ TEST(Directory, ChangesAreReportedPerObject)
         {"exchanged", {{1, 4}, {2, 6}}, {{1, 6}, {2, 4}}, {Change(4, 2, 1), Change(6, 1, 2)}},
         {"unchanged", {{1, 4}, {2.5, 6}}, {{1, 4}, {2.5, 6}}, {}},
     };
-    struct Maps : DirectoryBase {
+    struct Maps : DirectoryBase
+    {
         explicit Maps(const std::vector<std::pair<decimal, std::uint32_t>> &entries)
         {
             for (const auto &e : entries)
@@ -173,7 +176,8 @@ TEST(Directory, ADamagedDirectoryFailsToLoad)
 
 TEST(Directory, ProjectDirectoriesAreMadeByTag)
 {
-    struct Case {
+    struct Case
+    {
         std::uint32_t tag;
         const char *name;
     };

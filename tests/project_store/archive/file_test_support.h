@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include <QByteArray>
 #include <QBuffer>
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -12,8 +12,8 @@
 #include "frelm_core/binary_stream.h"
 #include "frelm_core/object_base.h"
 #include "frelm_core/stream.h"
-#include "support/file_bytes.h"
 #include "project_store/archive/database.h"
+#include "support/file_bytes.h"
 
 namespace FileTest {
 
@@ -52,9 +52,9 @@ inline std::int32_t valueOf(const Archive::PointerBase &handle)
 }
 
 enum : std::uint32_t {
-    RecordsArray = 1,  // capacity 1000
-    NeverSaved = 2,    // split 0x3FFFFFFF
-    SmallArray = 4,    // capacity 3
+    RecordsArray = 1, // capacity 1000
+    NeverSaved = 2,   // split 0x3FFFFFFF
+    SmallArray = 4,   // capacity 3
 };
 
 // A database of test arrays with the project's suffixes and hidden file, made current.

@@ -40,9 +40,9 @@ TEST(Handles, RemovalMarkerPassesThroughEveryCastAndHoldsNoObject)
     ConstObjectPtr<Item> asItem(marker);
     ObjectPtr<Other> asOther(marker);
     ConstObjectPtr<ObjectBase> asBase(marker);
-    for (const PointerBase *h : {static_cast<const PointerBase *>(&asItem),
-                                 static_cast<const PointerBase *>(&asOther),
-                                 static_cast<const PointerBase *>(&asBase)}) {
+    for (const PointerBase *h :
+         {static_cast<const PointerBase *>(&asItem), static_cast<const PointerBase *>(&asOther),
+          static_cast<const PointerBase *>(&asBase)}) {
         EXPECT_TRUE(h->isRemovalMarker());
         EXPECT_FALSE(h->hasObject());
         EXPECT_EQ(3u, h->getSequenceNum());
@@ -71,7 +71,11 @@ TEST(Handles, LastHandleDestroysTheObjectOnce)
 
 TEST(ArchiveError, TextsAndUnknownCodes)
 {
-    struct Case { int code; const char *text; };
+    struct Case
+    {
+        int code;
+        const char *text;
+    };
     const Case cases[] = {
         {0, "Internal error"},
         {1, "Commit failure"},
@@ -110,7 +114,9 @@ TEST(ObjectTag, SavesArrayObjectDatabaseInThisOrderAndReadsBack)
         ObjectTag(3, 12, 0x01020304).save(out);
     }
     buffer.close();
-    const QByteArray expected = QByteArray::fromHex("0000000c" "01020304" "00000003");
+    const QByteArray expected = QByteArray::fromHex("0000000c"
+                                                    "01020304"
+                                                    "00000003");
     EXPECT_EQ(expected.toHex(), buffer.data().toHex());
 
     buffer.open(QIODevice::ReadOnly);
@@ -123,9 +129,16 @@ TEST(ObjectTag, SavesArrayObjectDatabaseInThisOrderAndReadsBack)
 
 TEST(StoreTags, RegisteredAtStartUp)
 {
-    struct Case { std::uint32_t tag; const char *name; };
-    const Case cases[] = {{50, "ArchiveDatabase"}, {51, "ArchiveArray"}, {52, "ObjectBase"},
-                          {54, "ArchiveFileObjectPtr"}, {55, "ObjectTag"}};
+    struct Case
+    {
+        std::uint32_t tag;
+        const char *name;
+    };
+    const Case cases[] = {{50, "ArchiveDatabase"},
+                          {51, "ArchiveArray"},
+                          {52, "ObjectBase"},
+                          {54, "ArchiveFileObjectPtr"},
+                          {55, "ObjectTag"}};
     for (const Case &c : cases) {
         EXPECT_EQ(QString::fromLatin1(c.name), TagRegistry::getString(c.tag)) << c.tag;
         EXPECT_EQ(c.tag, TagRegistry::getNum(QString::fromLatin1(c.name)));

@@ -17,7 +17,8 @@ using namespace StoreTest;
 namespace {
 
 // Records every signal of one array in the order it arrives, as text.
-struct Recorder {
+struct Recorder
+{
     std::vector<std::string> log;
     void object(const ObjectChangeSignal &s)
     {
@@ -147,7 +148,8 @@ TEST_F(NotificationTest, EditsInsideAnObserverRaise15AndReadsSeeTheNewVersion)
 
 TEST_F(NotificationTest, ObjectObserverIgnoresOtherIdsAndCallbackIsCalled)
 {
-    struct Counter {
+    struct Counter
+    {
         static void call(void *user, const ObjectChangeSignal &s)
         {
             static_cast<std::vector<std::uint32_t> *>(user)->push_back(s.objectId);
@@ -231,8 +233,9 @@ TEST(MergeArrayChanges, SpansFromFirstOldToLastNew)
 TEST_F(NotificationTest, AnObserverThatThrowsDoesNotTurnAStoredCommitIntoAFailure)
 {
     ArrayTransponder thrower(ItemsArray);
-    QObject::connect(&thrower, &ArrayTransponder::arrayChanged,
-                     [](const ArrayChangeSignal &) { throw std::runtime_error("observer failed"); });
+    QObject::connect(&thrower, &ArrayTransponder::arrayChanged, [](const ArrayChangeSignal &) {
+        throw std::runtime_error("observer failed");
+    });
     EditContext ctx;
     ObjectPtr<Item>(getMod(ItemsArray, 2))->value = 21;
     EXPECT_NO_THROW(ctx.commit());
@@ -248,13 +251,14 @@ TEST_F(NotificationTest, SignalsTravelThroughQueuedConnections)
 {
     QObject receiver;
     std::vector<std::uint32_t> queued;
-    QObject::connect(arrayWatch.get(), &ArrayTransponder::arrayChanged, &receiver,
-                     [&](const ArrayChangeSignal &s) {
-                         for (const auto &c : s.changes)
-                             queued.push_back(c.objectId);
-                         EXPECT_EQ(41, valueOf(s.changes.begin()->newHandle));
-                     },
-                     Qt::QueuedConnection);
+    QObject::connect(
+        arrayWatch.get(), &ArrayTransponder::arrayChanged, &receiver,
+        [&](const ArrayChangeSignal &s) {
+            for (const auto &c : s.changes)
+                queued.push_back(c.objectId);
+            EXPECT_EQ(41, valueOf(s.changes.begin()->newHandle));
+        },
+        Qt::QueuedConnection);
     {
         EditContext ctx;
         ObjectPtr<Item>(getMod(ItemsArray, 4))->value = 41;

@@ -34,8 +34,8 @@ public:
     }
     void objectChanged(std::uint32_t a, const PointerBase &p) override
     {
-        calls.push_back("changed " + std::to_string(a) + "/" + std::to_string(p.objectId()) + " seq "
-                        + std::to_string(p.getSequenceNum()));
+        calls.push_back("changed " + std::to_string(a) + "/" + std::to_string(p.objectId())
+                        + " seq " + std::to_string(p.getSequenceNum()));
     }
     void objectInserted(std::uint32_t a, const PointerBase &p) override
     {
@@ -210,7 +210,11 @@ class Forwarder : public Controller
 {
 public:
     explicit Forwarder(Database *target) : m_target(target) {}
-    void beginCommit(std::uint32_t time) override { m_time = time; m_records.clear(); }
+    void beginCommit(std::uint32_t time) override
+    {
+        m_time = time;
+        m_records.clear();
+    }
     void endCommit() override { m_target->handleRemoteEdit(m_records, m_time); }
     void abortCommit() override { m_records.clear(); }
     void idAllocated(std::uint32_t, std::uint32_t) override {}

@@ -46,10 +46,10 @@ inline int valueOf(const Archive::PointerBase &handle)
 }
 
 enum : std::uint32_t {
-    ItemsArray = 1,    // tracked, capacity 1000
-    ScratchArray = 2,  // never saved: changes are not tracked
-    BigArray = 3,      // capacity 1,000,000
-    SmallArray = 4,    // capacity 3
+    ItemsArray = 1,   // tracked, capacity 1000
+    ScratchArray = 2, // never saved: changes are not tracked
+    BigArray = 3,     // capacity 1,000,000
+    SmallArray = 4,   // capacity 3
 };
 
 // One registered database with the test arrays, made current; cleaned up at the end.

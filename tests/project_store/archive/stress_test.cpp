@@ -17,10 +17,10 @@ using namespace StoreTest;
 namespace {
 
 constexpr int kWriters = 4;
-constexpr int kRounds = 300;              // per writer
-constexpr int kAttemptsPerRound = 100000; // a failed commit means another one succeeded
-constexpr std::uint32_t kShared = 4;      // ids 0..3: counters every writer touches
-constexpr std::uint32_t kOwnBase = 10;    // id 10 + writer: counters of one writer only
+constexpr int kRounds = 300;                      // per writer
+constexpr int kAttemptsPerRound = 100000;         // a failed commit means another one succeeded
+constexpr std::uint32_t kShared = 4;              // ids 0..3: counters every writer touches
+constexpr std::uint32_t kOwnBase = 10;            // id 10 + writer: counters of one writer only
 constexpr std::uint32_t kPairA = 20, kPairB = 21; // always changed together
 
 int read(std::uint32_t id)
@@ -48,7 +48,8 @@ TEST(StoreStress, ConcurrentCommitsAreAllOrNothingAndLoseNoUpdate)
     std::atomic<int> notifications{0};
     QObject::connect(&watch, &ArrayTransponder::arrayChanged, [&](const ArrayChangeSignal &s) {
         for (const auto &c : s.changes)
-            EXPECT_TRUE(get(ItemsArray, c.objectId).getSequenceNum() >= c.newHandle.getSequenceNum());
+            EXPECT_TRUE(get(ItemsArray, c.objectId).getSequenceNum()
+                        >= c.newHandle.getSequenceNum());
         ++notifications;
     });
 
@@ -65,7 +66,8 @@ TEST(StoreStress, ConcurrentCommitsAreAllOrNothingAndLoseNoUpdate)
 
     auto writer = [&](int w) {
         std::vector<std::uint32_t> mine; // scratch objects this writer added
-        for (int round = 0; round < kRounds && std::chrono::steady_clock::now() < deadline; ++round) {
+        for (int round = 0; round < kRounds && std::chrono::steady_clock::now() < deadline;
+             ++round) {
             const std::uint32_t shared = static_cast<std::uint32_t>((round + w) % kShared);
             const bool pair = round % 3 == 0;
             const bool removeOne = round % 4 == 3 && !mine.empty();
@@ -155,8 +157,7 @@ TEST(StoreStress, ConcurrentCommitsAreAllOrNothingAndLoseNoUpdate)
     }
     EXPECT_EQ(pairTotal, read(kPairA));
     EXPECT_EQ(pairTotal, read(kPairB));
-    EXPECT_EQ(static_cast<std::uint32_t>(addedTotal - removedTotal),
-              getArrayObjectCount(BigArray));
+    EXPECT_EQ(static_cast<std::uint32_t>(addedTotal - removedTotal), getArrayObjectCount(BigArray));
     // Every successful commit sent its notifications exactly once.
     EXPECT_EQ(totalSuccesses, notifications.load());
     // Each counter went up by one per successful commit: the sequence numbers agree.

@@ -31,10 +31,11 @@ using TestFiles::writeFile;
 class FolderProject : public ProjectWorkingFolder
 {
 public:
-    explicit FolderProject(const QString &parent, bool keepFolder = false, std::uint32_t maxFolders = 6)
-        : ProjectWorkingFolder(keepFolder, maxFolders), parent(parent)
-    {
-    }
+    explicit FolderProject(const QString &parent, bool keepFolder = false,
+                           std::uint32_t maxFolders = 6)
+        : ProjectWorkingFolder(keepFolder, maxFolders),
+          parent(parent)
+    {}
 
     void setLastError(const QString &text) { m_lastError = text; }
     QUuid getProjectUuid() const override { return uuid; }
@@ -134,7 +135,8 @@ protected:
 
     QStringList remaining() const
     {
-        return QDir(parent()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+        return QDir(parent()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                                        QDir::Name);
     }
 
     QTemporaryDir dir;
@@ -143,15 +145,19 @@ protected:
 TEST(WorkingFolderName, UuidAloneOrWithTheMd5OfThePath)
 {
     const QUuid uuid("{6F9619FF-8B86-D011-B42D-00C04FC964FF}");
-    struct Row {
+    struct Row
+    {
         const char *path;
         const char *expected;
     } rows[] = {
         {"", "{6f9619ff-8b86-d011-b42d-00c04fc964ff}"},
-        {"/tmp/show.qorv", "{6f9619ff-8b86-d011-b42d-00c04fc964ff}-3f9c9446b870a65393317c27f70cf5bf"},
+        {"/tmp/show.qorv",
+         "{6f9619ff-8b86-d011-b42d-00c04fc964ff}-3f9c9446b870a65393317c27f70cf5bf"},
         // Both separators name the same file, so the same folder.
-        {"C:\\Shows\\a.pkg", "{6f9619ff-8b86-d011-b42d-00c04fc964ff}-a956f24234183a962edc7e084839d302"},
-        {"C:/Shows/a.pkg", "{6f9619ff-8b86-d011-b42d-00c04fc964ff}-a956f24234183a962edc7e084839d302"},
+        {"C:\\Shows\\a.pkg",
+         "{6f9619ff-8b86-d011-b42d-00c04fc964ff}-a956f24234183a962edc7e084839d302"},
+        {"C:/Shows/a.pkg",
+         "{6f9619ff-8b86-d011-b42d-00c04fc964ff}-a956f24234183a962edc7e084839d302"},
     };
     for (const Row &row : rows) {
         EXPECT_EQ(QString(row.expected), ProjectWorkingFolder::workingFolderName(row.path, uuid))
@@ -174,7 +180,8 @@ TEST_F(WorkingFolder, CreateLocksTheFolderAndTheDestructorRemovesIt)
         // Another instance cannot take it.
         FolderProject other(parent());
         EXPECT_FALSE(other.createWorkingFolder(project.uuid, QString(), nullptr));
-        EXPECT_EQ(QStringLiteral("Failed to lock the working folder - error 1"), other.getLastError());
+        EXPECT_EQ(QStringLiteral("Failed to lock the working folder - error 1"),
+                  other.getLastError());
         EXPECT_TRUE(other.getWorkingFolder().isEmpty());
         EXPECT_TRUE(QFileInfo::exists(folder)); // it existed before, so it is not deleted
     }
@@ -277,7 +284,8 @@ TEST_F(WorkingFolder, LockFolderResults)
     const QString folder = makeFolder("project");
 
     enum Lock { NoLock, HeldLock, CopiedLiveLock, DeadLock };
-    struct Row {
+    struct Row
+    {
         const char *what;
         Lock lock;
         bool allowBreak;
@@ -290,7 +298,8 @@ TEST_F(WorkingFolder, LockFolderResults)
         {"live lock, breaking refused", HeldLock, false, 2, 1, "unchanged"},
         // The holder keeps its file locked, so removing it fails.
         {"live lock, breaking allowed", HeldLock, true, 1, 1, "The lock couldn't be broken."},
-        {"lock file of a running process, breaking allowed", CopiedLiveLock, true, 0, 1, "unchanged"},
+        {"lock file of a running process, breaking allowed", CopiedLiveLock, true, 0, 1,
+         "unchanged"},
     };
     for (const Row &row : rows) {
         QFile::remove(folder + "/.lock");
@@ -350,8 +359,9 @@ TEST_F(WorkingFolder, CompressFailuresSetTheError)
     const QString target = dir.path() + "/late.pkg";
     project.duringBody = [&] { QDir().mkpath(target); };
     EXPECT_FALSE(project.compressWorkingFolder(target, progress));
-    EXPECT_EQ(QStringLiteral("Failed to save file. If it already exists, it might not be writable."),
-              project.getLastError());
+    EXPECT_EQ(
+        QStringLiteral("Failed to save file. If it already exists, it might not be writable."),
+        project.getLastError());
     EXPECT_TRUE(QFileInfo(target).isDir());
     EXPECT_EQ(QByteArray("x"), readFile(dir.path() + "/file"));
 }
@@ -359,7 +369,8 @@ TEST_F(WorkingFolder, CompressFailuresSetTheError)
 TEST_F(WorkingFolder, ExpandUnpacksIntoTheFolderOfUuidAndPath)
 {
     const QString package = dir.path() + "/show.pkg";
-    ASSERT_TRUE(writeFile(package, tarGz({{"archive.qorv/a.qorv", "A"}, {"resources/r.png", "R"}})));
+    ASSERT_TRUE(
+        writeFile(package, tarGz({{"archive.qorv/a.qorv", "A"}, {"resources/r.png", "R"}})));
 
     FolderProject project(parent());
     project.setLastError("old");
@@ -427,9 +438,9 @@ TEST_F(WorkingFolder, ExpandNeverWritesOutsideTheWorkingFolder)
     const QString absolute = dir.path() + "/absolute.txt";
     const QString package = dir.path() + "/evil.pkg";
     ASSERT_TRUE(writeFile(package, tarGz({{"good.txt", "good"},
-                                         {"../evil.txt", "evil"},
-                                         {"sub/../../../evil.txt", "evil"},
-                                         {absolute, "evil"}})));
+                                          {"../evil.txt", "evil"},
+                                          {"sub/../../../evil.txt", "evil"},
+                                          {absolute, "evil"}})));
 
     FolderProject project(parent());
     EXPECT_EQ(1, project.expandProjectToWorkingFolder(package, nullptr));

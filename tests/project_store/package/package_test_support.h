@@ -32,7 +32,8 @@ using TestFiles::writeFile;
 
 // A design-project package made by hand: the header, then a gzip-compressed tar of the given
 // entries (name, bytes) in order. Empty when it cannot be written.
-inline QByteArray packageBytes(const QUuid &uuid, const std::vector<std::pair<QString, QByteArray>> &entries)
+inline QByteArray packageBytes(const QUuid &uuid,
+                               const std::vector<std::pair<QString, QByteArray>> &entries)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -73,7 +74,8 @@ inline QStringList packageEntries(const QByteArray &package, int bodyOffset)
     buffer.open(QIODevice::ReadOnly);
     FileArchive archive;
     QStringList names;
-    if (!archive.open(FileArchive::Read, buffer, FileArchive::TarGz) || !archive.listContents(names))
+    if (!archive.open(FileArchive::Read, buffer, FileArchive::TarGz)
+        || !archive.listContents(names))
         ADD_FAILURE() << "the package body is not a readable archive";
     return names;
 }

@@ -31,7 +31,8 @@ const QUuid projectUuid("{00112233-4455-6677-8899-aabbccddeeff}");
 
 TEST(PackageHeader, WrittenAs23BytesAndReadBack)
 {
-    struct Row {
+    struct Row
+    {
         QuorvelProjectType type;
         const char *hex;
     } rows[] = {
@@ -61,11 +62,12 @@ TEST(PackageHeader, WrittenAs23BytesAndReadBack)
 TEST(PackageHeader, ReadResults)
 {
     const char *uuidHex = "00112233445566778899AABBCCDDEEFF";
-    struct Row {
+    struct Row
+    {
         const char *what;
         QByteArray bytes;
         int expected;
-        const char *error; // the text afterwards; "unchanged" when left alone
+        const char *error;       // the text afterwards; "unchanged" when left alone
         QuorvelProjectType type; // afterwards; 7 when left alone
         bool uuidRead;
     } rows[] = {
@@ -74,14 +76,25 @@ TEST(PackageHeader, ReadResults)
         {"only the magic", hexBytes("516F7276"), -2, "unchanged", 7, false},
         {"cut inside the version", hexBytes("516F7276 00"), -2, "unchanged", 7, false},
         {"cut inside the uuid", hexBytes("516F7276 0001 0011223344"), -2, "unchanged", 7, false},
-        {"version 1 without the type", hexBytes("516F7276 0001") + hexBytes(uuidHex), -2, "unchanged", 7, true},
-        {"another format", hexBytes("504B0304 1400 0000 0800"), -1, "Unrecognised file format", 7, false},
-        {"another format, shorter than a header", hexBytes("00000000"), -1, "Unrecognised file format", 7, false},
-        {"magic in the wrong byte order", hexBytes("76726F51 0001") + hexBytes(uuidHex) + hexBytes("00"), -1, "Unrecognised file format", 7, false},
-        {"version 2", hexBytes("516F7276 0002") + hexBytes(uuidHex) + hexBytes("00"), -1, "File format is too new", 7, false},
-        {"version 0xFFFF (compared unsigned)", hexBytes("516F7276 FFFF") + hexBytes(uuidHex) + hexBytes("00"), -1, "File format is too new", 7, false},
-        {"version 0: no type byte", hexBytes("516F7276 0000") + hexBytes(uuidHex) + hexBytes("04 1F8B"), 22, "unchanged", 7, true},
-        {"version 1", hexBytes("516F7276 0001") + hexBytes(uuidHex) + hexBytes("04 1F8B"), 23, "unchanged", 4, true},
+        {"version 1 without the type", hexBytes("516F7276 0001") + hexBytes(uuidHex), -2,
+         "unchanged", 7, true},
+        {"another format", hexBytes("504B0304 1400 0000 0800"), -1, "Unrecognised file format", 7,
+         false},
+        {"another format, shorter than a header", hexBytes("00000000"), -1,
+         "Unrecognised file format", 7, false},
+        {"magic in the wrong byte order",
+         hexBytes("76726F51 0001") + hexBytes(uuidHex) + hexBytes("00"), -1,
+         "Unrecognised file format", 7, false},
+        {"version 2", hexBytes("516F7276 0002") + hexBytes(uuidHex) + hexBytes("00"), -1,
+         "File format is too new", 7, false},
+        {"version 0xFFFF (compared unsigned)",
+         hexBytes("516F7276 FFFF") + hexBytes(uuidHex) + hexBytes("00"), -1,
+         "File format is too new", 7, false},
+        {"version 0: no type byte",
+         hexBytes("516F7276 0000") + hexBytes(uuidHex) + hexBytes("04 1F8B"), 22, "unchanged", 7,
+         true},
+        {"version 1", hexBytes("516F7276 0001") + hexBytes(uuidHex) + hexBytes("04 1F8B"), 23,
+         "unchanged", 4, true},
     };
     for (const Row &row : rows) {
         QByteArray bytes = row.bytes;
@@ -90,7 +103,8 @@ TEST(PackageHeader, ReadResults)
         QUuid uuid;
         QuorvelProjectType type = 7;
         QString error = "unchanged";
-        EXPECT_EQ(row.expected, QuorvelBaseProject::_readHeader(buffer, uuid, type, error)) << row.what;
+        EXPECT_EQ(row.expected, QuorvelBaseProject::_readHeader(buffer, uuid, type, error))
+            << row.what;
         EXPECT_EQ(QString(row.error), error) << row.what;
         EXPECT_EQ(row.type, type) << row.what;
         EXPECT_EQ(row.uuidRead ? projectUuid : QUuid(), uuid) << row.what;
@@ -125,17 +139,23 @@ TEST(PackageHeader, ProjectWritesAndReadsItsOwnType)
 
 TEST(ExpandedFolder, OldSceneFileIsRenamed)
 {
-    struct Row {
+    struct Row
+    {
         const char *what;
         std::vector<std::pair<QString, QByteArray>> before;
         std::map<std::string, std::string> after;
     } rows[] = {
-        {"palette only", {{"palette.qorv", "P"}},
+        {"palette only",
+         {{"palette.qorv", "P"}},
          {{"archive.qorv", "<dir>"}, {"archive.qorv/scene.qorv", "P"}}},
         // The rename fails because the target exists; both stay.
-        {"both", {{"palette.qorv", "P"}, {"scene.qorv", "S"}},
-         {{"archive.qorv", "<dir>"}, {"archive.qorv/palette.qorv", "P"}, {"archive.qorv/scene.qorv", "S"}}},
-        {"neither", {{"layout.qorv", "L"}},
+        {"both",
+         {{"palette.qorv", "P"}, {"scene.qorv", "S"}},
+         {{"archive.qorv", "<dir>"},
+          {"archive.qorv/palette.qorv", "P"},
+          {"archive.qorv/scene.qorv", "S"}}},
+        {"neither",
+         {{"layout.qorv", "L"}},
          {{"archive.qorv", "<dir>"}, {"archive.qorv/layout.qorv", "L"}}},
     };
 
@@ -156,7 +176,8 @@ TEST(ProjectParentFolder, UnderTheUsersDataFolder)
     const QString parent = project.getWorkingFolderParentPath();
     EXPECT_TRUE(parent.startsWith(root)) << parent.toStdString();
     EXPECT_TRUE(parent.endsWith("/projects/")) << parent.toStdString();
-    EXPECT_EQ(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/projects/", parent);
+    EXPECT_EQ(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/projects/",
+              parent);
 }
 
 TEST(ProjectLock, BrokenOnlyWhenTheDeciderSaysSo)
@@ -346,13 +367,16 @@ TEST_F(Package, RoundTripThroughAPackageFile)
         registry.modifyUsage(clipKey, MediaClipResource, true);
         registry.modifyUsage(fontKey, FontResource, true);
         project.embedResources(LayoutImageResource | MediaClipResource, registry);
-        EXPECT_EQ(ResourceTypes(LayoutImageResource | MediaClipResource), project.embeddedResourceTypes);
+        EXPECT_EQ(ResourceTypes(LayoutImageResource | MediaClipResource),
+                  project.embeddedResourceTypes);
 
         ProgressHandler progress(nullptr, nullptr, nullptr);
-        ASSERT_TRUE(project.compressWorkingFolder(package, progress)) << project.getLastError().toStdString();
+        ASSERT_TRUE(project.compressWorkingFolder(package, progress))
+            << project.getLastError().toStdString();
 
         const QByteArray bytes = readFile(package);
-        EXPECT_TRUE(sameBytes(hexBytes("516F7276 0001 00112233445566778899AABBCCDDEEFF 00"), bytes.left(23)));
+        EXPECT_TRUE(sameBytes(hexBytes("516F7276 0001 00112233445566778899AABBCCDDEEFF 00"),
+                              bytes.left(23)));
         // The database folder first, then the resources in the registry's order.
         const QStringList names = packageEntries(bytes, 23);
         ASSERT_GE(names.size(), 4);
@@ -368,14 +392,17 @@ TEST_F(Package, RoundTripThroughAPackageFile)
     }
 
     QuorvelOrinthProject expanded;
-    ASSERT_EQ(0, expanded.expandProjectToWorkingFolder(package, nullptr)) << expanded.getLastError().toStdString();
+    ASSERT_EQ(0, expanded.expandProjectToWorkingFolder(package, nullptr))
+        << expanded.getLastError().toStdString();
     const QString folder = expanded.getWorkingFolderParentPath()
                            + ProjectWorkingFolder::workingFolderName(package, projectUuid);
     EXPECT_EQ(folder, expanded.getWorkingFolder());
     EXPECT_EQ(QuorvelDesignProject, expanded.type);
 
-    EXPECT_EQ(QByteArray("PNG image bytes"), readFile(folder + "/resources/" + imageKey.toString() + ".png"));
-    EXPECT_EQ(QByteArray("a media clip"), readFile(folder + "/resources/" + clipKey.toString() + ".tar.gz"));
+    EXPECT_EQ(QByteArray("PNG image bytes"),
+              readFile(folder + "/resources/" + imageKey.toString() + ".png"));
+    EXPECT_EQ(QByteArray("a media clip"),
+              readFile(folder + "/resources/" + clipKey.toString() + ".tar.gz"));
     EXPECT_EQ(2, QDir(folder + "/resources").entryList(QDir::Files).size());
 
     ProjectDatabase reopened(folder, true);
@@ -406,13 +433,15 @@ TEST_F(Package, WholeProjectBodyProgressAndSize)
     quint64 size = 12345;
     ASSERT_TRUE(project.compressProjectInternal(buffer, size, progress));
 
-    EXPECT_EQ((std::vector<TestSupport::ProgressReport>{{0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}}),
-              reports);
+    EXPECT_EQ(
+        (std::vector<TestSupport::ProgressReport>{{0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}}),
+        reports);
 
     // The size is every file of the database folder rounded up to 4096-byte blocks.
     quint64 expected = 0;
-    const QFileInfoList files = QDir(project.getWorkingFolder() + "/archive.qorv")
-                                    .entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QFileInfoList files =
+        QDir(project.getWorkingFolder() + "/archive.qorv")
+            .entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QFileInfo &file : files)
         expected += (quint64(file.size()) + 4095) / 4096 * 4096;
     EXPECT_GT(expected, 0u);
@@ -454,7 +483,8 @@ TEST_F(Package, FailedSaveLeavesTheOldPackageUntouched)
     const QByteArray previous = "previous package, byte for byte";
 
     enum Fault { NoFault, MissingDatabaseFolder, Cancelled };
-    struct Row {
+    struct Row
+    {
         const char *what;
         Fault fault;
     } rows[] = {
@@ -482,7 +512,8 @@ TEST_F(Package, FailedSaveLeavesTheOldPackageUntouched)
         } else {
             EXPECT_TRUE(sameBytes(previous, readFile(package))) << row.what;
         }
-        EXPECT_EQ(QStringList({"show.qorvp"}), QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_EQ(QStringList({"show.qorvp"}),
+                  QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
             << row.what;
     }
 }
@@ -501,8 +532,9 @@ TEST_F(Package, UnwritableTargetReportsTheError)
 TEST_F(Package, ExpansionFailures)
 {
     // A package whose body climbs out of the working folder.
-    const QByteArray hostile = packageBytes(
-        projectUuid, {{"archive.qorv/misc.qorv", QByteArray("db")}, {"../evil.txt", QByteArray("evil")}});
+    const QByteArray hostile =
+        packageBytes(projectUuid, {{"archive.qorv/misc.qorv", QByteArray("db")},
+                                   {"../evil.txt", QByteArray("evil")}});
     ASSERT_FALSE(hostile.isEmpty());
     ASSERT_TRUE(writeFile(path("hostile.qorvp"), hostile));
     ASSERT_TRUE(writeFile(path("zip.qorvp"), hexBytes("504B0304 1400 0000 0800 0000")));
@@ -523,13 +555,17 @@ TEST_F(Package, ExpansionFailures)
 
 TEST_F(Package, ExpansionIntoAnOldFolderCleansItFirst)
 {
-    const QByteArray bytes = packageBytes(projectUuid, {{"archive.qorv/misc.qorv", QByteArray("new")}});
+    const QByteArray bytes =
+        packageBytes(projectUuid, {{"archive.qorv/misc.qorv", QByteArray("new")}});
     ASSERT_FALSE(bytes.isEmpty());
     const QString package = path("show.qorvp");
     ASSERT_TRUE(writeFile(package, bytes));
 
     int questions = 0;
-    QuorvelOrinthProject::setLockBreakDecider([&questions] { ++questions; return false; });
+    QuorvelOrinthProject::setLockBreakDecider([&questions] {
+        ++questions;
+        return false;
+    });
     QuorvelOrinthProject project;
     const QString folder = project.getWorkingFolderParentPath()
                            + ProjectWorkingFolder::workingFolderName(package, projectUuid);
@@ -565,31 +601,36 @@ TEST_F(Package, ControllerPackage)
     {
         Archive::EditContext ctx(database.id);
         std::uint32_t id = 3;
-        Archive::addObject(9, id, Archive::ObjectPtr<Archive::ObjectBase>(new FrameRecord(knownContent)), database.id);
+        Archive::addObject(9, id,
+                           Archive::ObjectPtr<Archive::ObjectBase>(new FrameRecord(knownContent)),
+                           database.id);
         ctx.commit();
     }
     commitRecords(database.id, 100, {{0, 1000}});
     Archive::updateDatabase(database.id, true);
-    ASSERT_TRUE(QDir().mkpath(folder + "/archive.qorv/blocks")); // sub-folders stay out
-    ASSERT_TRUE(writeFile(folder + "/framearrays/3.0.ffa", "known frames"));  // receiver has them
+    ASSERT_TRUE(QDir().mkpath(folder + "/archive.qorv/blocks"));             // sub-folders stay out
+    ASSERT_TRUE(writeFile(folder + "/framearrays/3.0.ffa", "known frames")); // receiver has them
     ASSERT_TRUE(writeFile(folder + "/framearrays/4.0.ffa", "frames of 4"));  // no frame array 4
     ASSERT_TRUE(writeFile(folder + "/framearrays/3.1.ffa", "controller 1")); // another controller
 
-    struct Case {
+    struct Case
+    {
         std::int32_t controller;
         bool expected;
         QStringList entries;
     } cases[] = {
-        {0, true,
+        {0,
+         true,
          {"archive.qorv/.quorvel_project", "archive.qorv/controller0_cuelist.qorv",
           "archive.qorv/controller0_frame_array.qorv", "archive.qorv/misc.qorv",
           "archive.qorv/cuelist.qorv", "archive.qorv/frame_array.qorv", "framearrays/3.fa",
           "framearrays/4.fa", ".migration"}},
         // The filtered arrays are missing: the package fails, but the rest is written.
-        {1, false,
+        {1,
+         false,
          {"archive.qorv/.quorvel_project", "archive.qorv/controller0_cuelist.qorv",
-          "archive.qorv/controller0_frame_array.qorv", "archive.qorv/misc.qorv",
-          "framearrays/3.fa", ".migration"}},
+          "archive.qorv/controller0_frame_array.qorv", "archive.qorv/misc.qorv", "framearrays/3.fa",
+          ".migration"}},
     };
     for (Case &c : cases) {
         QuorvelOrinthProject::Filter filter;
@@ -602,7 +643,8 @@ TEST_F(Package, ControllerPackage)
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         quint64 size = 0;
-        EXPECT_EQ(c.expected, project.saveProjectForController(filter, &buffer, true, size, progress))
+        EXPECT_EQ(c.expected,
+                  project.saveProjectForController(filter, &buffer, true, size, progress))
             << c.controller;
         EXPECT_EQ(char(QuorvelControllerPackage), bytes.at(22));
         EXPECT_EQ(c.entries, packageEntries(bytes, 23)) << c.controller;

@@ -50,27 +50,33 @@ TEST_F(ResourceEmbeddingTest, CopiesUsedFilesOfRequestedTypesOnly)
     // A font that already has a copy in the resource folder, as when a project is reopened.
     const QUuid keptFont = QUuid::createUuid();
     const QByteArray keptFontBytes = patternBytes(70, 1);
-    writeFile(QStringLiteral("project/resources/") + keptFont.toString() + QStringLiteral(".otf"), keptFontBytes);
+    writeFile(QStringLiteral("project/resources/") + keptFont.toString() + QStringLiteral(".otf"),
+              keptFontBytes);
     registry().indexEmbeddedResources(project());
     registry().modifyUsage(keptFont, FontResource, true);
     ASSERT_EQ(std::uint32_t(EmbeddedResource | FontResource), typeMask(keptFont));
 
     const QByteArray imageBytes = patternBytes(90, 2);
     const QByteArray clipBytes = patternBytes(110, 3);
-    const QUuid image = usedKey(QStringLiteral("outside/plan.png"), imageBytes, LayoutImageResource);
+    const QUuid image =
+        usedKey(QStringLiteral("outside/plan.png"), imageBytes, LayoutImageResource);
     const QUuid clip = usedKey(QStringLiteral("outside/clip.mov"), clipBytes, MediaClipResource);
-    const QUuid font = usedKey(QStringLiteral("outside/face.ttf"), patternBytes(50, 4), FontResource);
+    const QUuid font =
+        usedKey(QStringLiteral("outside/face.ttf"), patternBytes(50, 4), FontResource);
     // Of a requested type but without a use: stays outside.
     const QString idlePath = writeFile(QStringLiteral("outside/idle.mov"), patternBytes(30, 5));
     const QUuid idle = registry().getResourceKey(idlePath);
     ASSERT_EQ(2, registry().checkResource(MediaClipResource, idle, idlePath));
     // Never used at all.
-    const QUuid unused = registry().getResourceKey(writeFile(QStringLiteral("outside/unused.png"), patternBytes(30, 6)));
+    const QUuid unused = registry().getResourceKey(
+        writeFile(QStringLiteral("outside/unused.png"), patternBytes(30, 6)));
 
     // Bit 0 in the request asks for nothing: the kept font's copy must not count as requested.
-    registry().copyResourcesToWorkingFolder(project(), EmbeddedResource | LayoutImageResource | MediaClipResource);
+    registry().copyResourcesToWorkingFolder(project(), EmbeddedResource | LayoutImageResource
+                                                           | MediaClipResource);
 
-    std::vector<std::string> expectedFiles = {name(clip, ".mov"), name(image, ".png"), name(keptFont, ".otf")};
+    std::vector<std::string> expectedFiles = {name(clip, ".mov"), name(image, ".png"),
+                                              name(keptFont, ".otf")};
     std::sort(expectedFiles.begin(), expectedFiles.end());
     EXPECT_EQ(expectedFiles, resourceFiles());
     EXPECT_EQ(imageBytes, readFile(copyOf(image, QStringLiteral(".png"))));
@@ -89,7 +95,8 @@ TEST_F(ResourceEmbeddingTest, CopiesUsedFilesOfRequestedTypesOnly)
 
     // The font's copy is no longer the project's, though the file is still there.
     EXPECT_EQ(std::uint32_t(FontResource), typeMask(keptFont));
-    EXPECT_EQ(copyOf(keptFont, QStringLiteral(".otf")), registry().findEntry(keptFont)->relativePath);
+    EXPECT_EQ(copyOf(keptFont, QStringLiteral(".otf")),
+              registry().findEntry(keptFont)->relativePath);
 
     for (const QUuid &key : {idle, unused}) {
         EXPECT_EQ(QString(), registry().findEntry(key)->relativePath);
@@ -101,7 +108,8 @@ TEST_F(ResourceEmbeddingTest, CopiesUsedFilesOfRequestedTypesOnly)
 
 TEST_F(ResourceEmbeddingTest, SecondEmbeddingCopiesNothing)
 {
-    const QUuid image = usedKey(QStringLiteral("outside/plan.png"), patternBytes(90, 2), LayoutImageResource);
+    const QUuid image =
+        usedKey(QStringLiteral("outside/plan.png"), patternBytes(90, 2), LayoutImageResource);
     registry().copyResourcesToWorkingFolder(project(), LayoutImageResource);
     const auto before = TestSupport::folderSnapshot(project());
     const ResourceEntry firstState = *registry().findEntry(image);
@@ -121,9 +129,11 @@ TEST_F(ResourceEmbeddingTest, SecondEmbeddingCopiesNothing)
 TEST_F(ResourceEmbeddingTest, FileThatCannotBeCopiedStaysOutsideAndWalkGoesOn)
 {
     const QString gonePath = writeFile(QStringLiteral("outside/gone.png"), patternBytes(40, 1));
-    const QUuid gone = usedKey(QStringLiteral("outside/gone.png"), patternBytes(40, 1), LayoutImageResource);
+    const QUuid gone =
+        usedKey(QStringLiteral("outside/gone.png"), patternBytes(40, 1), LayoutImageResource);
     ASSERT_TRUE(QFile::remove(gonePath));
-    const QUuid clip = usedKey(QStringLiteral("outside/clip.mov"), patternBytes(40, 2), MediaClipResource);
+    const QUuid clip =
+        usedKey(QStringLiteral("outside/clip.mov"), patternBytes(40, 2), MediaClipResource);
 
     registry().copyResourcesToWorkingFolder(project(), LayoutImageResource | MediaClipResource);
 
@@ -138,7 +148,8 @@ TEST_F(ResourceEmbeddingTest, ResourceFolderThatCannotBeMadeStopsEmbedding)
     // The working folder is a plain file, so no resource folder can be made inside it.
     writeFile(QStringLiteral("project"), QByteArray("not a folder"));
     const QString imagePath = writeFile(QStringLiteral("outside/plan.png"), patternBytes(40, 1));
-    const QUuid image = usedKey(QStringLiteral("outside/plan.png"), patternBytes(40, 1), LayoutImageResource);
+    const QUuid image =
+        usedKey(QStringLiteral("outside/plan.png"), patternBytes(40, 1), LayoutImageResource);
 
     registry().copyResourcesToWorkingFolder(project(), LayoutImageResource);
 
@@ -159,13 +170,16 @@ TEST_F(ResourceEmbeddingTest, IndexesFilesNamedByKey)
     const QString outside = writeFile(QStringLiteral("outside/plan.png"), patternBytes(60, 1));
     ASSERT_EQ(3, registry().checkResource(LayoutImageResource, known, outside));
 
-    const QString packedPath = writeFile(QStringLiteral("project/resources/") + packed.toString() + QStringLiteral(".tar.gz"),
+    const QString packedPath = writeFile(QStringLiteral("project/resources/") + packed.toString()
+                                             + QStringLiteral(".tar.gz"),
                                          patternBytes(60, 2));
     writeFile(QStringLiteral("project/resources/") + bare.toString(), patternBytes(60, 3));
-    writeFile(QStringLiteral("project/resources/") + known.toString() + QStringLiteral(".png"), patternBytes(60, 4));
+    writeFile(QStringLiteral("project/resources/") + known.toString() + QStringLiteral(".png"),
+              patternBytes(60, 4));
     writeFile(QStringLiteral("project/resources/notes.txt"), QByteArray("not a key"));
     writeFile(QStringLiteral("project/resources/12345.png"), QByteArray("not a key either"));
-    ASSERT_TRUE(QDir().mkpath(resourceFolder() + QLatin1Char('/') + folderKey.toString() + QStringLiteral(".d")));
+    ASSERT_TRUE(QDir().mkpath(resourceFolder() + QLatin1Char('/') + folderKey.toString()
+                              + QStringLiteral(".d")));
 
     registry().indexEmbeddedResources(project());
 
@@ -179,10 +193,12 @@ TEST_F(ResourceEmbeddingTest, IndexesFilesNamedByKey)
     EXPECT_EQ(ProjectResourceManager::getFileHash(packedPath), entry->hash);
     EXPECT_EQ(std::uint32_t(EmbeddedResource), entry->typeMask);
     EXPECT_EQ((std::array<std::uint32_t, 8>{}), entry->usage);
-    EXPECT_EQ(packed.toString() + QStringLiteral(".tar.gz"), ProjectResourceManager::embeddedFileName(*entry));
+    EXPECT_EQ(packed.toString() + QStringLiteral(".tar.gz"),
+              ProjectResourceManager::embeddedFileName(*entry));
 
     ASSERT_NE(nullptr, registry().findEntry(bare));
-    EXPECT_EQ(bare.toString(), ProjectResourceManager::embeddedFileName(*registry().findEntry(bare)));
+    EXPECT_EQ(bare.toString(),
+              ProjectResourceManager::embeddedFileName(*registry().findEntry(bare)));
 
     // The entry made before indexing stays as it was.
     const ResourceEntry *knownEntry = registry().findEntry(known);
@@ -204,12 +220,15 @@ TEST_F(ResourceEmbeddingTest, DeactivateDeletesCopiesNotKeptAndForgetsEverything
 {
     const QUuid kept = QUuid::createUuid();
     const QUuid dropped = QUuid::createUuid();
-    const QString keptPath = writeFile(QStringLiteral("project/resources/") + kept.toString() + QStringLiteral(".png"),
-                                       patternBytes(20, 1));
-    const QString droppedPath = writeFile(QStringLiteral("project/resources/") + dropped.toString() + QStringLiteral(".mov"),
+    const QString keptPath =
+        writeFile(QStringLiteral("project/resources/") + kept.toString() + QStringLiteral(".png"),
+                  patternBytes(20, 1));
+    const QString droppedPath = writeFile(QStringLiteral("project/resources/") + dropped.toString()
+                                              + QStringLiteral(".mov"),
                                           patternBytes(20, 2));
     const QString outside = writeFile(QStringLiteral("outside/face.ttf"), patternBytes(20, 3));
-    const QUuid font = usedKey(QStringLiteral("outside/face.ttf"), patternBytes(20, 3), FontResource);
+    const QUuid font =
+        usedKey(QStringLiteral("outside/face.ttf"), patternBytes(20, 3), FontResource);
     registry().indexEmbeddedResources(project());
     registry().modifyUsage(kept, LayoutImageResource, true);
     // Embedding only layout images takes the project's claim off the clip's copy.
@@ -252,7 +271,8 @@ protected:
     // Writes the selection into a package held in memory and answers the entry names in
     // archive order with the bytes each extracts to.
     std::vector<PackedEntry> pack(ResourceTypes types, const std::set<QUuid> &included,
-                                  const std::set<QUuid> &present, ProgressHandler *progress = nullptr)
+                                  const std::set<QUuid> &present,
+                                  ProgressHandler *progress = nullptr)
     {
         QByteArray packed;
         {
@@ -282,7 +302,8 @@ protected:
         }
         std::vector<PackedEntry> result;
         for (const QString &entryName : names)
-            result.push_back({entryName.toStdString(), readFile(unpacked + QLatin1Char('/') + entryName)});
+            result.push_back(
+                {entryName.toStdString(), readFile(unpacked + QLatin1Char('/') + entryName)});
         return result;
     }
 
@@ -303,16 +324,21 @@ protected:
 TEST_F(ResourcePackageTest, PlaceholdersForPresentKeysPrecedeFilesInInsertionOrder)
 {
     const QString missingImage = writeFile(QStringLiteral("outside/a.png"), patternBytes(10, 1));
-    const QUuid presentGone = usedKey(QStringLiteral("outside/a.png"), patternBytes(10, 1), LayoutImageResource);
+    const QUuid presentGone =
+        usedKey(QStringLiteral("outside/a.png"), patternBytes(10, 1), LayoutImageResource);
     ASSERT_TRUE(QFile::remove(missingImage));
     const QByteArray clipBytes = patternBytes(3000, 2);
-    const QUuid embeddedClip = usedKey(QStringLiteral("outside/b.mov"), clipBytes, MediaClipResource);
+    const QUuid embeddedClip =
+        usedKey(QStringLiteral("outside/b.mov"), clipBytes, MediaClipResource);
     registry().copyResourcesToWorkingFolder(project(), MediaClipResource);
     ASSERT_EQ(QString(), registry().findEntry(embeddedClip)->absolutePath);
-    const QUuid present = usedKey(QStringLiteral("outside/c.jpg"), patternBytes(10, 3), LayoutImageResource);
-    const QUuid unusedPresent = registry().getResourceKey(writeFile(QStringLiteral("outside/d.png"), patternBytes(10, 4)));
+    const QUuid present =
+        usedKey(QStringLiteral("outside/c.jpg"), patternBytes(10, 3), LayoutImageResource);
+    const QUuid unusedPresent =
+        registry().getResourceKey(writeFile(QStringLiteral("outside/d.png"), patternBytes(10, 4)));
     const QByteArray includedBytes = patternBytes(500, 5);
-    const QUuid unusedIncluded = registry().getResourceKey(writeFile(QStringLiteral("outside/e.dat"), includedBytes));
+    const QUuid unusedIncluded =
+        registry().getResourceKey(writeFile(QStringLiteral("outside/e.dat"), includedBytes));
     // Used, but under a type not asked for.
     usedKey(QStringLiteral("outside/f.ttf"), patternBytes(10, 6), FontResource);
     const QString markedPath = writeFile(QStringLiteral("outside/g.png"), patternBytes(10, 7));
@@ -321,10 +347,12 @@ TEST_F(ResourcePackageTest, PlaceholdersForPresentKeysPrecedeFilesInInsertionOrd
     ASSERT_EQ(2, registry().checkResource(LayoutImageResource, markedOnly, markedPath));
 
     const std::vector<PackedEntry> entries =
-        pack(LayoutImageResource | MediaClipResource, {unusedIncluded}, {presentGone, present, unusedPresent});
+        pack(LayoutImageResource | MediaClipResource, {unusedIncluded},
+             {presentGone, present, unusedPresent});
 
     EXPECT_EQ((std::vector<std::string>{entryName(presentGone, ".png"), entryName(present, ".jpg"),
-                                        entryName(embeddedClip, ".mov"), entryName(unusedIncluded, ".dat")}),
+                                        entryName(embeddedClip, ".mov"),
+                                        entryName(unusedIncluded, ".dat")}),
               names(entries));
     ASSERT_EQ(4u, entries.size());
     EXPECT_EQ(QByteArray(), entries[0].bytes);
@@ -346,7 +374,8 @@ TEST_F(ResourcePackageTest, NothingSelectedWritesNothing)
 TEST_F(ResourcePackageTest, ReportsProgressPerFile)
 {
     for (int i = 0; i < 3; ++i)
-        usedKey(QStringLiteral("outside/%1.png").arg(i), patternBytes(10, unsigned(i + 1)), LayoutImageResource);
+        usedKey(QStringLiteral("outside/%1.png").arg(i), patternBytes(10, unsigned(i + 1)),
+                LayoutImageResource);
     std::vector<ProgressReport> reports;
     ProgressHandler progress(TestSupport::recordProgress, nullptr, &reports);
 
@@ -356,16 +385,20 @@ TEST_F(ResourcePackageTest, ReportsProgressPerFile)
 
 TEST_F(ResourcePackageTest, CancellationLeavesRemainingFilesOut)
 {
-    const QUuid first = usedKey(QStringLiteral("outside/1.png"), patternBytes(10, 1), LayoutImageResource);
-    const QUuid placeholder = usedKey(QStringLiteral("outside/2.png"), patternBytes(10, 2), LayoutImageResource);
+    const QUuid first =
+        usedKey(QStringLiteral("outside/1.png"), patternBytes(10, 1), LayoutImageResource);
+    const QUuid placeholder =
+        usedKey(QStringLiteral("outside/2.png"), patternBytes(10, 2), LayoutImageResource);
     usedKey(QStringLiteral("outside/3.png"), patternBytes(10, 3), LayoutImageResource);
     std::vector<ProgressReport> reports;
     ProgressHandler progress(TestSupport::recordProgress, nullptr, &reports);
     progress.setCancel(std::make_shared<std::atomic<bool>>(true));
 
-    const std::vector<PackedEntry> entries = pack(LayoutImageResource, {}, {placeholder}, &progress);
+    const std::vector<PackedEntry> entries =
+        pack(LayoutImageResource, {}, {placeholder}, &progress);
 
-    EXPECT_EQ((std::vector<std::string>{entryName(placeholder, ".png"), entryName(first, ".png")}), names(entries));
+    EXPECT_EQ((std::vector<std::string>{entryName(placeholder, ".png"), entryName(first, ".png")}),
+              names(entries));
     EXPECT_EQ((std::vector<ProgressReport>{{0, 2}, {2, 2}}), reports);
 }
 

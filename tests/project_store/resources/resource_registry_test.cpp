@@ -18,8 +18,7 @@ QByteArray md5(const QByteArray &bytes)
 }
 
 class ResourceRegistryTest : public ResourceTestSupport::RegistryTest
-{
-};
+{};
 
 // --- Content hash ------------------------------------------------------------------------
 
@@ -31,8 +30,8 @@ TEST_F(ResourceRegistryTest, FileHashIsMd5OfWholeContentFollowedByDecimalSize)
     };
     // Around the block size, exactly 1 MiB, and beyond it (where only reading the whole
     // file keeps differing files apart).
-    const std::vector<Case> cases = {{0}, {1}, {1023}, {1024}, {1025}, {65536}, {65537},
-                                     {MiB}, {MiB + 1}, {3 * MiB + 17}};
+    const std::vector<Case> cases = {{0},     {1},     {1023}, {1024},    {1025},
+                                     {65536}, {65537}, {MiB},  {MiB + 1}, {3 * MiB + 17}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.size);
         const QByteArray bytes = patternBytes(c.size, unsigned(c.size));
@@ -46,8 +45,10 @@ TEST_F(ResourceRegistryTest, FileHashOfEmptyMissingAndUnreadableFiles)
 {
     // An existing empty file hashes its size alone: MD5 of "0".
     EXPECT_EQ(QByteArray("cfcd208495d565ef66e7dff9f98764da"),
-              ProjectResourceManager::getFileHash(writeFile(QStringLiteral("empty"), QByteArray())).toHex());
-    EXPECT_EQ(QByteArray(), ProjectResourceManager::getFileHash(path(QStringLiteral("missing.png"))));
+              ProjectResourceManager::getFileHash(writeFile(QStringLiteral("empty"), QByteArray()))
+                  .toHex());
+    EXPECT_EQ(QByteArray(),
+              ProjectResourceManager::getFileHash(path(QStringLiteral("missing.png"))));
     // A folder exists but cannot be opened as a file: the digest of no data.
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("folder.png"))));
     EXPECT_EQ(md5(QByteArray()).toHex(),
@@ -135,7 +136,9 @@ TEST_F(ResourceRegistryTest, ModifyUsageCountsPerTypeAndKeepsTypeMask)
         {"two uses", {{Add, 4}, {Add, 4}}, {0, 0, 2}, 4},
         {"one of two uses removed", {{Add, 2}, {Add, 2}, {Remove, 2}}, {0, 1}, 2},
         {"last use of 2 removed, other types stay",
-         {{Add, 2}, {Add, 4}, {Add, 8}, {Remove, 2}}, {0, 0, 1, 1}, 12},
+         {{Add, 2}, {Add, 4}, {Add, 8}, {Remove, 2}},
+         {0, 0, 1, 1},
+         12},
         {"removing at 0 leaves the type bit", {{Mark, 2}, {Remove, 2}}, {}, 2},
         {"removing at 0 leaves other types", {{Add, 4}, {Remove, 2}}, {0, 0, 1}, 4},
         {"type 0 counts on counter 0", {{Add, 0}}, {1}, 0},
@@ -178,9 +181,12 @@ TEST_F(ResourceRegistryTest, ModifyUsageIgnoresNullAndUnknownKeys)
 TEST_F(ResourceRegistryTest, QueriesBeforeAndAfterEmbedding)
 {
     const QString project = path(QStringLiteral("project"));
-    const QUuid image = usedKey(QStringLiteral("outside/plan.png"), patternBytes(300, 1), LayoutImageResource);
-    const QUuid font = usedKey(QStringLiteral("outside/face.ttf"), patternBytes(300, 2), FontResource);
-    const QUuid dropped = usedKey(QStringLiteral("outside/clip.mov"), patternBytes(300, 3), MediaClipResource);
+    const QUuid image =
+        usedKey(QStringLiteral("outside/plan.png"), patternBytes(300, 1), LayoutImageResource);
+    const QUuid font =
+        usedKey(QStringLiteral("outside/face.ttf"), patternBytes(300, 2), FontResource);
+    const QUuid dropped =
+        usedKey(QStringLiteral("outside/clip.mov"), patternBytes(300, 3), MediaClipResource);
     registry().modifyUsage(dropped, MediaClipResource, false);
     const QUuid unknown = QUuid::createUuid();
 
@@ -191,7 +197,8 @@ TEST_F(ResourceRegistryTest, QueriesBeforeAndAfterEmbedding)
     EXPECT_FALSE(registry().isUsed(unknown, ResourceTypes(0xFF)));
 
     EXPECT_EQ((std::set<QUuid>{image}), registry().getResourceKeys(LayoutImageResource));
-    EXPECT_EQ((std::set<QUuid>{image, font}), registry().getResourceKeys(LayoutImageResource | FontResource));
+    EXPECT_EQ((std::set<QUuid>{image, font}),
+              registry().getResourceKeys(LayoutImageResource | FontResource));
     EXPECT_EQ(std::set<QUuid>(), registry().getResourceKeys(MediaClipResource));
     EXPECT_EQ(std::set<QUuid>(), registry().getResourceKeys(EmbeddedResource));
     EXPECT_FALSE(registry().hasEmbeddedResources(ResourceTypes(0xFF)));
@@ -200,7 +207,8 @@ TEST_F(ResourceRegistryTest, QueriesBeforeAndAfterEmbedding)
     EXPECT_EQ(QString(), registry().getAbsoluteResourcePath(unknown));
 
     registry().copyResourcesToWorkingFolder(project, LayoutImageResource);
-    const QString copy = project + QStringLiteral("/resources/") + image.toString() + QStringLiteral(".png");
+    const QString copy =
+        project + QStringLiteral("/resources/") + image.toString() + QStringLiteral(".png");
 
     EXPECT_EQ(copy, registry().getAbsoluteResourcePath(image));
     EXPECT_EQ(path(QStringLiteral("outside/face.ttf")), registry().getAbsoluteResourcePath(font));
@@ -234,10 +242,13 @@ TEST_F(ResourceRegistryTest, IsResourceIdenticalComparesCurrentContent)
 
 TEST_F(ResourceRegistryTest, MigrationCountsEachConvertedFileUnderItsType)
 {
-    const QUuid image = usedKey(QStringLiteral("show/plan.jpg"), patternBytes(64, 1), LayoutImageResource);
-    const QUuid clip = usedKey(QStringLiteral("show/clip.mp4"), patternBytes(64, 2), MediaClipResource);
+    const QUuid image =
+        usedKey(QStringLiteral("show/plan.jpg"), patternBytes(64, 1), LayoutImageResource);
+    const QUuid clip =
+        usedKey(QStringLiteral("show/clip.mp4"), patternBytes(64, 2), MediaClipResource);
     // A second media clip of the same file shares the key and adds a use.
-    EXPECT_EQ(clip, usedKey(QStringLiteral("show/again.mp4"), patternBytes(64, 2), MediaClipResource));
+    EXPECT_EQ(clip,
+              usedKey(QStringLiteral("show/again.mp4"), patternBytes(64, 2), MediaClipResource));
     const QUuid font = usedKey(QStringLiteral("show/face.otf"), patternBytes(64, 3), FontResource);
 
     EXPECT_EQ(3u, registry().entryCount());
@@ -245,7 +256,8 @@ TEST_F(ResourceRegistryTest, MigrationCountsEachConvertedFileUnderItsType)
     EXPECT_EQ((std::set<QUuid>{clip}), registry().getResourceKeys(MediaClipResource));
     EXPECT_EQ((std::set<QUuid>{font}), registry().getResourceKeys(FontResource));
     EXPECT_EQ((std::array<std::uint32_t, 8>{0, 0, 2}), registry().findEntry(clip)->usage);
-    EXPECT_EQ((std::set<QUuid>{image, clip, font}), registry().getResourceKeys(ResourceTypes(0xFF)));
+    EXPECT_EQ((std::set<QUuid>{image, clip, font}),
+              registry().getResourceKeys(ResourceTypes(0xFF)));
 }
 
 // --- Hooks of the record walks ----------------------------------------------------------------
@@ -256,7 +268,8 @@ TEST_F(ResourceRegistryTest, CheckResourceStatuses)
     const QUuid key = QUuid::createUuid();
 
     EXPECT_EQ(2, registry().checkResource(LayoutImageResource, QUuid(), file));
-    EXPECT_EQ(0, registry().checkResource(LayoutImageResource, key, path(QStringLiteral("missing.png"))));
+    EXPECT_EQ(
+        0, registry().checkResource(LayoutImageResource, key, path(QStringLiteral("missing.png"))));
     EXPECT_EQ(0u, registry().entryCount());
 
     // Unknown key: the registry learns it.
@@ -361,14 +374,17 @@ QStringList dumpLines()
 
 TEST_F(ResourceRegistryTest, DebugDumpWritesOneLinePerField)
 {
-    EXPECT_EQ(QStringList{QStringLiteral("RESOURCE +++++ ProjectResourceManager contents")}, dumpLines());
+    EXPECT_EQ(QStringList{QStringLiteral("RESOURCE +++++ ProjectResourceManager contents")},
+              dumpLines());
 
     const QString file = writeFile(QStringLiteral("plan.png"), patternBytes(40));
-    const QUuid key = usedKey(QStringLiteral("plan.png"), patternBytes(40), LayoutImageResource | FontResource);
+    const QUuid key =
+        usedKey(QStringLiteral("plan.png"), patternBytes(40), LayoutImageResource | FontResource);
     const QStringList expected = {
         QStringLiteral("RESOURCE +++++ ProjectResourceManager contents"),
         QStringLiteral("RESOURCE    Key: ") + key.toString(),
-        QStringLiteral("           Hash: ") + QString::fromLatin1(ProjectResourceManager::getFileHash(file).toBase64()),
+        QStringLiteral("           Hash: ")
+            + QString::fromLatin1(ProjectResourceManager::getFileHash(file).toBase64()),
         QStringLiteral("  Absolute path: ") + file,
         QStringLiteral("  Relative path: "),
         QStringLiteral("      Type mask: a"),

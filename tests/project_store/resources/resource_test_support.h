@@ -45,7 +45,10 @@ protected:
 
     static ProjectResourceManager &registry() { return ProjectResourceManager::get(); }
 
-    QString path(const QString &relative) const { return m_dir.path() + QLatin1Char('/') + relative; }
+    QString path(const QString &relative) const
+    {
+        return m_dir.path() + QLatin1Char('/') + relative;
+    }
 
     // Writes the file (making its folder) and answers its full path.
     QString writeFile(const QString &relative, const QByteArray &bytes)
@@ -58,7 +61,8 @@ protected:
     static QByteArray readFile(const QString &full) { return TestFiles::readFile(full); }
 
     // The key of the file, counted once under each of the types.
-    QUuid usedKey(const QString &relative, const QByteArray &bytes, std::uint32_t type, int uses = 1)
+    QUuid usedKey(const QString &relative, const QByteArray &bytes, std::uint32_t type,
+                  int uses = 1)
     {
         const QUuid key = registry().getResourceKey(writeFile(relative, bytes));
         for (int i = 0; i < uses; ++i)

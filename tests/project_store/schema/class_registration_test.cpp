@@ -77,12 +77,13 @@ TEST(ClassRegistration, ProblemsAreNamed)
 
 TEST(ClassRegistration, RegistryFailures)
 {
-    struct Case {
+    struct Case
+    {
         std::uint32_t tag;
         const char *message;
     };
-    for (const Case &c : {Case{217, "Bad registry lookup, id 217"},
-                          Case{300, "Bad registry lookup, id 300"}}) {
+    for (const Case &c :
+         {Case{217, "Bad registry lookup, id 217"}, Case{300, "Bad registry lookup, id 300"}}) {
         try {
             std::unique_ptr<Archive::ObjectBase> made(TagRegistry::makeObject(c.tag));
             ADD_FAILURE() << c.tag;

@@ -94,10 +94,12 @@ TEST(ArchiveMetaData, BytesOfTheBlock)
     const QByteArray withRevision =
         hexBytes("00000001 00000004 02040400 0000000A 0032 0030 0037 0034 0031");
     EXPECT_EQ(26, withRevision.size());
-    EXPECT_TRUE(sameBytes(withRevision, metadataBytes(ArchiveMetaData(
-                                            1, SoftwareVersion(2, 4, 4, 0), QStringLiteral("20741")))));
-    EXPECT_TRUE(sameBytes(hexBytes("00000001 00000004 02040400 FFFFFFFF"),
-                          metadataBytes(ArchiveMetaData(1, SoftwareVersion(2, 4, 4, 0), QString()))));
+    EXPECT_TRUE(sameBytes(
+        withRevision,
+        metadataBytes(ArchiveMetaData(1, SoftwareVersion(2, 4, 4, 0), QStringLiteral("20741")))));
+    EXPECT_TRUE(
+        sameBytes(hexBytes("00000001 00000004 02040400 FFFFFFFF"),
+                  metadataBytes(ArchiveMetaData(1, SoftwareVersion(2, 4, 4, 0), QString()))));
 
     const ArchiveMetaData read = readMetadata(withRevision);
     EXPECT_EQ(1, read.version);
@@ -107,7 +109,8 @@ TEST(ArchiveMetaData, BytesOfTheBlock)
 
 TEST(ArchiveMetaData, ReleaseBytesAndOldLayouts)
 {
-    struct Case {
+    struct Case
+    {
         unsigned char release;
         unsigned char expected;
     };
@@ -125,7 +128,8 @@ TEST(ArchiveMetaData, ReleaseBytesAndOldLayouts)
     EXPECT_EQ(QStringLiteral("kept"), old.revision);
     EXPECT_EQ(SoftwareVersion(1, 2, 3, 0), old.softwareVersion);
     // A short software version gives 0 for each missing byte.
-    EXPECT_EQ(SoftwareVersion(7, 0, 0, 0), readMetadata(hexBytes("00000000 00000001 07")).softwareVersion);
+    EXPECT_EQ(SoftwareVersion(7, 0, 0, 0),
+              readMetadata(hexBytes("00000000 00000001 07")).softwareVersion);
 }
 
 TEST(ArchiveMetaData, OpenInitialiserCarriesThisBuild)
@@ -312,8 +316,8 @@ TEST(ArrayTable, HiddenFileOfAProjectDatabase)
     init.path = folder;
     init.streamVersion = Quorvel::archiveVersion;
     init.openExisting = false;
-    init.metadata = metadataBytes(ArchiveMetaData(1, SoftwareVersion(2, 4, 4, 0),
-                                                  QStringLiteral("20741")));
+    init.metadata =
+        metadataBytes(ArchiveMetaData(1, SoftwareVersion(2, 4, 4, 0), QStringLiteral("20741")));
     openDatabase(init, project.id);
     updateDatabase(project.id);
 
