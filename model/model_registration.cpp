@@ -7,6 +7,8 @@
 #include "frelm_core/tag_registry.h"
 #include "model/buses.h"
 #include "model/custom_properties.h"
+#include "model/keys/fix_or_group_key.h"
+#include "model/keys/rd_key.h"
 #include "model/layout.h"
 #include "model/object_base_box.h"
 #include "model/object_folder.h"
@@ -21,8 +23,10 @@ REGISTER_STREAM_CLASS(TimecodeBuses_Settings, Quorvel::ValueBox<TimecodeBuses::S
                       "TimecodeBuses")                                   // 117
 REGISTER_STREAM_CLASS(GeoCoord, Quorvel::ValueBox<GeoCoord>, "GeoCoord") // 118
 REGISTER_STREAM_CLASS(DaylightSavingRule, Quorvel::ValueBox<DaylightSavingRule>,
-                      "DaylightSavingRule")     // 119
-REGISTER_STREAM_CLASS(Layout, Layout, "Layout") // 131
+                      "DaylightSavingRule")                                             // 119
+REGISTER_STREAM_CLASS(FixOrGroupKey, Quorvel::ValueBox<FixOrGroupKey>, "FixOrGroupKey") // 127
+REGISTER_STREAM_CLASS(Layout, Layout, "Layout")                                         // 131
+REGISTER_STREAM_CLASS(RDKey, Quorvel::ValueBox<RDKey>, "RDKey")                         // 162
 REGISTER_STREAM_CLASS(LayoutProperties, Quorvel::ValueBox<LayoutProperties>,
                       "LayoutProperties")                                     // 169
 REGISTER_STREAM_CLASS(ObjectFolder, ObjectFolder, "ObjectFolder")             // 179
