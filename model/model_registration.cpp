@@ -7,12 +7,19 @@
 #include "frelm_core/tag_registry.h"
 #include "model/buses.h"
 #include "model/custom_properties.h"
+#include "model/dali/dali_fixture_properties.h"
+#include "model/dali/dali_interface.h"
+#include "model/dali/dali_monitoring.h"
+#include "model/dali/dali_project_properties.h"
+#include "model/dali/dali_scene.h"
+#include "model/dali/dali_test_schedule.h"
 #include "model/keys/fix_or_group_key.h"
 #include "model/keys/rd_key.h"
 #include "model/layout.h"
 #include "model/object_base_box.h"
 #include "model/object_folder.h"
 #include "model/project_records.h"
+#include "model/web/web_interface_properties.h"
 
 REGISTER_STREAM_CLASS(GuiFeatures, GuiFeatures, "GuiFeatures")                   // 100
 REGISTER_STREAM_CLASS(ProjectProperties, ProjectProperties, "ProjectProperties") // 101
@@ -26,15 +33,36 @@ REGISTER_STREAM_CLASS(DaylightSavingRule, Quorvel::ValueBox<DaylightSavingRule>,
                       "DaylightSavingRule")                                             // 119
 REGISTER_STREAM_CLASS(FixOrGroupKey, Quorvel::ValueBox<FixOrGroupKey>, "FixOrGroupKey") // 127
 REGISTER_STREAM_CLASS(Layout, Layout, "Layout")                                         // 131
+REGISTER_STREAM_CLASS(DaliGroup, Quorvel::ValueBox<DaliGroup>, "DaliGroup")             // 132
+REGISTER_STREAM_CLASS(DaliScene, DaliScene, "DaliScene")                                // 133
+REGISTER_STREAM_CLASS(DaliInterface, DaliInterface, "DaliInterface")                    // 134
 REGISTER_STREAM_CLASS(RDKey, Quorvel::ValueBox<RDKey>, "RDKey")                         // 162
 REGISTER_STREAM_CLASS(LayoutProperties, Quorvel::ValueBox<LayoutProperties>,
-                      "LayoutProperties")                                     // 169
-REGISTER_STREAM_CLASS(ObjectFolder, ObjectFolder, "ObjectFolder")             // 179
-REGISTER_STREAM_CLASS(MediaClip, MediaClip, "MediaClip")                      // 180
+                      "LayoutProperties") // 169
+REGISTER_STREAM_CLASS(WebInterfaceProperties, WebInterfaceProperties,
+                      "WebInterfaceProperties")                   // 177
+REGISTER_STREAM_CLASS(ObjectFolder, ObjectFolder, "ObjectFolder") // 179
+REGISTER_STREAM_CLASS(MediaClip, MediaClip, "MediaClip")          // 180
+REGISTER_STREAM_CLASS(DaliProjectProperties, DaliProjectProperties,
+                      "DaliProjectProperties") // 181
+REGISTER_STREAM_CLASS(DaliTestSchedule, Quorvel::ValueBox<DaliTestSchedule>,
+                      "DaliTestSchedule") // 188
+REGISTER_STREAM_CLASS(DaliFixtureProperties, Quorvel::ValueBox<DaliFixtureProperties>,
+                      "DaliFixtureProperties")                                // 199
 REGISTER_STREAM_CLASS(CustomProperties, CustomProperties, "CustomProperties") // 203
-REGISTER_STREAM_CLASS(ResourceKeys, ResourceKeys, "ResourceKeys")             // 211
+REGISTER_STREAM_CLASS(DaliTestSettings, Quorvel::ValueBox<DaliTestSettings>,
+                      "DaliTestSettings")                         // 206
+REGISTER_STREAM_CLASS(ResourceKeys, ResourceKeys, "ResourceKeys") // 211
 REGISTER_STREAM_CLASS(NonLocalControllerAddresses, NonLocalControllerAddresses,
                       "NonLocalControllerAddresses") // 212
+REGISTER_STREAM_CLASS(DaliMonitoring_InterfaceData,
+                      Quorvel::ValueBox<DaliMonitoring::InterfaceData>, "DaliMonitoring") // 213
+REGISTER_STREAM_VALUE(DaliMonitoring_AbstractBallastData, DaliMonitoring::AbstractBallastData,
+                      "DaliMonitoring") // 214
+REGISTER_STREAM_CLASS(DaliMonitoring_BallastData, DaliMonitoring::BallastData,
+                      "DaliMonitoring") // 215
+REGISTER_STREAM_CLASS(DaliMonitoring_EmergencyBallastData, DaliMonitoring::EmergencyBallastData,
+                      "DaliMonitoring") // 216
 
 // Referred to by every program that links the model (see model/CMakeLists.txt), so that
 // the registrations above are always linked.

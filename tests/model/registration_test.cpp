@@ -4,6 +4,7 @@
 
 #include "frelm_core/object_base.h"
 #include "frelm_core/tag_registry.h"
+#include "project_store/schema/class_registration.h"
 
 namespace {
 
@@ -28,13 +29,24 @@ TEST(ModelRegistration, ClassesAreRegisteredUnderTheirTags)
         {119, "DaylightSavingRule"},
         {127, "FixOrGroupKey"},
         {131, "Layout"},
+        {132, "DaliGroup"},
+        {133, "DaliScene"},
+        {134, "DaliInterface"},
         {162, "RDKey"},
         {169, "LayoutProperties"},
+        {177, "WebInterfaceProperties"},
         {179, "ObjectFolder"},
         {180, "MediaClip"},
+        {181, "DaliProjectProperties"},
+        {188, "DaliTestSchedule"},
+        {199, "DaliFixtureProperties"},
         {203, "CustomProperties"},
+        {206, "DaliTestSettings"},
         {211, "ResourceKeys"},
         {212, "NonLocalControllerAddresses"},
+        {213, "DaliMonitoring"},
+        {215, "DaliMonitoring"},
+        {216, "DaliMonitoring"},
     };
     for (const Registration &r : table) {
         EXPECT_EQ(QString::fromLatin1(r.name), TagRegistry::getString(r.tag)) << r.tag;
@@ -45,6 +57,13 @@ TEST(ModelRegistration, ClassesAreRegisteredUnderTheirTags)
     }
     // A name shared by a class and its nested record finds the class.
     EXPECT_EQ(104u, TagRegistry::getNum(QStringLiteral("TimecodeBuses")));
+
+    // Each registration as the class tag table says, the abstract ballast record included.
+    std::vector<std::uint32_t> tags;
+    for (const Registration &r : table)
+        tags.push_back(r.tag);
+    tags.push_back(214);
+    EXPECT_EQ(QStringList(), Quorvel::registrationProblems(tags));
 }
 
 } // namespace
