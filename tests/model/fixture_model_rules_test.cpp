@@ -156,10 +156,14 @@ TEST(FixtureModelRules, AnAcceptedPatchMapSetsTheFirstPatchPointTypes)
     m.elements = {withTwo, dimmerElement()};
     m.spec.geometry = {{0, 0}, {65536, 0}};
     m.patchMap = {PatchMapEntry(PatchPoint::Fixture, 1), PatchMapEntry(PatchPoint::Intensity, 0)};
+    EXPECT_EQ(1u, m.getPatchPoints().size());
     ASSERT_TRUE(m.validate(nullptr));
     EXPECT_EQ(PatchPoint::Fixture, m.elements[0].patchPoints.front().patchPointType);
     EXPECT_EQ(PatchPoint::Intensity, m.elements[0].patchPoints.back().patchPointType);
     EXPECT_EQ(PatchPoint::Intensity, m.elements[1].patchPoints.front().patchPointType);
+    // The patch point list follows the new types.
+    EXPECT_EQ((std::list<PatchPointData>{{PatchPoint::Fixture, 1}, {PatchPoint::Intensity, 1}}),
+              m.getPatchPoints());
 }
 
 TEST(FixtureModelRules, ElementValidation)

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -414,14 +412,8 @@ TEST(FixtureModelStream, OversizedCountsAreRefused)
         out.writeRawData(padding.constData(), padding.size());
     });
     FixtureModel model;
-    QByteArray copy = manyElements;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    BinaryInStream in;
-    in.setBuffer(buffer);
-    in.version = CurrentVersion;
     try {
-        model.load(in);
+        loadBytes(model, manyElements, CurrentVersion);
         ADD_FAILURE() << "65537 elements were read";
     } catch (const std::runtime_error &e) {
         EXPECT_EQ(std::string("Fixture model with more elements than an element index numbers"),
