@@ -13,6 +13,9 @@
 #include "model/dali/dali_project_properties.h"
 #include "model/dali/dali_scene.h"
 #include "model/dali/dali_test_schedule.h"
+#include "model/fixtures/fixture_model.h"
+#include "model/fixtures/free_user_numbers.h"
+#include "model/fixtures/function.h"
 #include "model/keys/fix_or_group_key.h"
 #include "model/keys/rd_key.h"
 #include "model/layout.h"
@@ -20,23 +23,33 @@
 #include "model/object_folder.h"
 #include "model/project_records.h"
 #include "model/web/web_interface_properties.h"
-
-REGISTER_STREAM_CLASS(GuiFeatures, GuiFeatures, "GuiFeatures")                   // 100
-REGISTER_STREAM_CLASS(ProjectProperties, ProjectProperties, "ProjectProperties") // 101
-REGISTER_STREAM_CLASS(TimecodeBuses, TimecodeBuses, "TimecodeBuses")             // 104
-REGISTER_STREAM_CLASS(AudioBuses, AudioBuses, "AudioBuses")                      // 105
-REGISTER_STREAM_CLASS(EthernetSources, EthernetSources, "EthernetSources")       // 106
+REGISTER_STREAM_CLASS(GuiFeatures, GuiFeatures, "GuiFeatures")                             // 100
+REGISTER_STREAM_CLASS(ProjectProperties, ProjectProperties, "ProjectProperties")           // 101
+REGISTER_STREAM_CLASS(TimecodeBuses, TimecodeBuses, "TimecodeBuses")                       // 104
+REGISTER_STREAM_CLASS(AudioBuses, AudioBuses, "AudioBuses")                                // 105
+REGISTER_STREAM_CLASS(EthernetSources, EthernetSources, "EthernetSources")                 // 106
+REGISTER_STREAM_CLASS(RangeMode, Quorvel::ValueBox<RangeMode>, "RangeMode")                // 112
+REGISTER_STREAM_CLASS(ParamRange, Quorvel::ValueBox<ParamRange>, "ParamRange")             // 113
+REGISTER_STREAM_CLASS(Parameter, Quorvel::ValueBox<Parameter>, "Parameter")                // 114
+REGISTER_STREAM_CLASS(ConstChanInfo, Quorvel::ValueBox<ConstChanInfo>, "ConstChanInfo")    // 115
+REGISTER_STREAM_CLASS(PatchPointData, Quorvel::ValueBox<PatchPointData>, "PatchPointData") // 116
 REGISTER_STREAM_CLASS(TimecodeBuses_Settings, Quorvel::ValueBox<TimecodeBuses::Settings>,
                       "TimecodeBuses")                                   // 117
 REGISTER_STREAM_CLASS(GeoCoord, Quorvel::ValueBox<GeoCoord>, "GeoCoord") // 118
 REGISTER_STREAM_CLASS(DaylightSavingRule, Quorvel::ValueBox<DaylightSavingRule>,
-                      "DaylightSavingRule")                                             // 119
+                      "DaylightSavingRule") // 119
+REGISTER_STREAM_CLASS(FixtureModelSpec, Quorvel::ValueBox<FixtureModelSpec>,
+                      "FixtureModelSpec")                                               // 121
+REGISTER_STREAM_CLASS(Function, Function, "Function")                                   // 123
+REGISTER_STREAM_CLASS(PatchMapEntry, Quorvel::ValueBox<PatchMapEntry>, "PatchMapEntry") // 124
 REGISTER_STREAM_CLASS(FixOrGroupKey, Quorvel::ValueBox<FixOrGroupKey>, "FixOrGroupKey") // 127
-REGISTER_STREAM_CLASS(Layout, Layout, "Layout")                                         // 131
-REGISTER_STREAM_CLASS(DaliGroup, Quorvel::ValueBox<DaliGroup>, "DaliGroup")             // 132
-REGISTER_STREAM_CLASS(DaliScene, DaliScene, "DaliScene")                                // 133
-REGISTER_STREAM_CLASS(DaliInterface, DaliInterface, "DaliInterface")                    // 134
-REGISTER_STREAM_CLASS(RDKey, Quorvel::ValueBox<RDKey>, "RDKey")                         // 162
+REGISTER_STREAM_CLASS(FixtureModelElement, Quorvel::ValueBox<FixtureModelElement>,
+                      "FixtureModelElement")                                // 130
+REGISTER_STREAM_CLASS(Layout, Layout, "Layout")                             // 131
+REGISTER_STREAM_CLASS(DaliGroup, Quorvel::ValueBox<DaliGroup>, "DaliGroup") // 132
+REGISTER_STREAM_CLASS(DaliScene, DaliScene, "DaliScene")                    // 133
+REGISTER_STREAM_CLASS(DaliInterface, DaliInterface, "DaliInterface")        // 134
+REGISTER_STREAM_CLASS(RDKey, Quorvel::ValueBox<RDKey>, "RDKey")             // 162
 REGISTER_STREAM_CLASS(LayoutProperties, Quorvel::ValueBox<LayoutProperties>,
                       "LayoutProperties") // 169
 REGISTER_STREAM_CLASS(WebInterfaceProperties, WebInterfaceProperties,
@@ -62,7 +75,14 @@ REGISTER_STREAM_VALUE(DaliMonitoring_AbstractBallastData, DaliMonitoring::Abstra
 REGISTER_STREAM_CLASS(DaliMonitoring_BallastData, DaliMonitoring::BallastData,
                       "DaliMonitoring") // 215
 REGISTER_STREAM_CLASS(DaliMonitoring_EmergencyBallastData, DaliMonitoring::EmergencyBallastData,
-                      "DaliMonitoring") // 216
+                      "DaliMonitoring")                           // 216
+REGISTER_STREAM_CLASS(FixtureModel, FixtureModel, "FixtureModel") // 230
+REGISTER_STREAM_CLASS(FreeUserNumbers, Quorvel::ValueBox<FreeUserNumbers>,
+                      "FreeUserNumbers")                                 // 254
+REGISTER_STREAM_CLASS(HueTable, Quorvel::ValueBox<HueTable>, "HueTable") // 270
+REGISTER_STREAM_CLASS(RDMKey, Quorvel::ValueBox<RDMKey>, "RDMKey")       // 297
+REGISTER_STREAM_CLASS(DuplicateChanInfo, Quorvel::ValueBox<DuplicateChanInfo>,
+                      "DuplicateChanInfo") // 299
 
 // Referred to by every program that links the model (see model/CMakeLists.txt), so that
 // the registrations above are always linked.

@@ -84,7 +84,8 @@ inline void textRoundTrip(const Archive::ObjectBase &object, Archive::ObjectBase
 class ScopedProjectDatabase
 {
 public:
-    ScopedProjectDatabase()
+    // Other arrays than these in `arrays`, a table ending with array id 0xFFFFFFFF.
+    explicit ScopedProjectDatabase(const Archive::ArrayInitialiser *arrays = nullptr)
     {
         static const Archive::ArrayInitialiser rows[] = {
             {0, 0x80000000u, QStringLiteral("misc"), 15},
@@ -100,7 +101,7 @@ public:
         init.streamVersion = CurrentVersion;
         init.autoSaveDelay = 2147483647;
         init.longestAutoSaveDelay = 2147483647;
-        id = Archive::initialiseDatabase(init, rows);
+        id = Archive::initialiseDatabase(init, arrays ? arrays : rows);
         Archive::setCurrentDatabase(id);
     }
     ~ScopedProjectDatabase()

@@ -1,10 +1,8 @@
-#include <gtest/gtest.h>
-
-#include <memory>
-
 #include "frelm_core/object_base.h"
 #include "frelm_core/tag_registry.h"
 #include "project_store/schema/class_registration.h"
+#include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -24,10 +22,19 @@ TEST(ModelRegistration, ClassesAreRegisteredUnderTheirTags)
         {104, "TimecodeBuses"},
         {105, "AudioBuses"},
         {106, "EthernetSources"},
+        {112, "RangeMode"},
+        {113, "ParamRange"},
+        {114, "Parameter"},
+        {115, "ConstChanInfo"},
+        {116, "PatchPointData"},
         {117, "TimecodeBuses"},
         {118, "GeoCoord"},
         {119, "DaylightSavingRule"},
+        {121, "FixtureModelSpec"},
+        {123, "Function"},
+        {124, "PatchMapEntry"},
         {127, "FixOrGroupKey"},
+        {130, "FixtureModelElement"},
         {131, "Layout"},
         {132, "DaliGroup"},
         {133, "DaliScene"},
@@ -47,6 +54,11 @@ TEST(ModelRegistration, ClassesAreRegisteredUnderTheirTags)
         {213, "DaliMonitoring"},
         {215, "DaliMonitoring"},
         {216, "DaliMonitoring"},
+        {230, "FixtureModel"},
+        {254, "FreeUserNumbers"},
+        {270, "HueTable"},
+        {297, "RDMKey"},
+        {299, "DuplicateChanInfo"},
     };
     for (const Registration &r : table) {
         EXPECT_EQ(QString::fromLatin1(r.name), TagRegistry::getString(r.tag)) << r.tag;
