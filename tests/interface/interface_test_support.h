@@ -2,7 +2,6 @@
 
 #include "model/model_test_support.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QTemporaryDir>
 
@@ -22,14 +21,13 @@ using ModelTest::CurrentVersion;
 inline void readBinary(const QByteArray &bytes, std::uint16_t version,
                        const std::function<void(InStream &)> &body)
 {
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    BinaryInStream in;
-    in.setBuffer(buffer);
-    in.version = version;
-    body(in);
-    EXPECT_EQ(0, in.bytesLeft()) << "bytes left after the load";
+    struct Reader : Archive::ObjectBase
+    {
+        explicit Reader(const std::function<void(InStream &)> &body) : body(body) {}
+        void load(InStream &in) override { body(in); }
+        const std::function<void(InStream &)> &body;
+    } reader(body);
+    ModelTest::loadBytes(reader, bytes, version);
 }
 
 // The binary form of a value record (no frame of its own), and its loading.

@@ -572,41 +572,17 @@ TEST(InterfaceTheme, ChangingACopyLeavesTheSourceRecordsAlone)
     EXPECT_EQ(own, copy.images.at(0).get());
 }
 
-// A database with the theme array, made current.
+// A project database (with the theme array), made current.
 class ThemeStore : public ::testing::Test
 {
 protected:
-    ThemeStore()
-    {
-        static const Archive::ArrayInitialiser rows[] = {
-            {InterfaceTheme::ArrayId, 0x80000000u, QStringLiteral("interface_theme"), 40},
-            {0xFFFFFFFFu, 0, QString(), 0},
-        };
-        Archive::DatabaseInitialiser init;
-        init.name = QStringLiteral("ThemeTest");
-        init.binaryExtension = QStringLiteral("qorv");
-        init.textExtension = QStringLiteral("qorvt");
-        init.streamVersion = CurrentVersion;
-        init.autoSaveDelay = 2147483647;
-        init.longestAutoSaveDelay = 2147483647;
-        m_id = Archive::initialiseDatabase(init, rows);
-        Archive::setCurrentDatabase(m_id);
-    }
-    ~ThemeStore() override
-    {
-        try {
-            Archive::cleanupDatabase(m_id);
-        } catch (...) {
-        }
-    }
-
     const InterfaceTheme *committed(std::uint32_t id)
     {
         m_held = Archive::get(InterfaceTheme::ArrayId, id);
         return m_held.get();
     }
 
-    std::uint32_t m_id;
+    ModelTest::ScopedProjectDatabase m_database;
     Archive::ConstObjectPtr<InterfaceTheme> m_held;
 };
 
