@@ -179,7 +179,7 @@ public:
     std::map<Interface::ThemedItemType, PropertyValues> defaultItemProperties;
 
 private:
-    // The record under id, made the theme's own first when another theme shares it.
+    // The handle's record, made the theme's own first when another handle shares it.
     static ImageData *ownRecord(SharedImageData &handle);
 
     static std::uint32_t addInternal(ImagePool &pool, const QByteArray &bytes,
