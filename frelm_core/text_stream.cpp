@@ -39,6 +39,35 @@ const char *const hexAttribute = "enc=\"hex\"";
     throw std::runtime_error(text);
 }
 
+// The attribute that names the tag of a class whose registered name an earlier class
+// already has: nested records carry the name of their enclosing class.
+const char *const tagAttributePrefix = "tag=\"";
+constexpr int tagAttributePrefixLength = 5;
+
+// The tag a start tag's text stands for: by its number where the text carries one that
+// belongs to its name, else the first registration of the name (every older file).
+std::uint32_t tagOfStartTag(const QString &tagText)
+{
+    const int blank = tagText.indexOf(QLatin1Char(' '));
+    const QString name = blank < 0 ? tagText : tagText.left(blank);
+    if (blank >= 0) {
+        const QString attribute = tagText.mid(blank + 1).trimmed();
+        if (attribute.startsWith(QLatin1String(tagAttributePrefix))
+            && attribute.endsWith(QLatin1Char('"'))) {
+            bool ok = false;
+            const std::uint32_t tag =
+                attribute
+                    .mid(tagAttributePrefixLength, attribute.size() - tagAttributePrefixLength - 1)
+                    .toUInt(&ok);
+            const auto registered = TagRegistry::idLookup().find(tag);
+            if (ok && registered != TagRegistry::idLookup().end()
+                && registered->second.name == name)
+                return tag;
+        }
+    }
+    return TagRegistry::getNum(name);
+}
+
 // The fewest digits that read back as the same number, in the C locale.
 template <typename Real>
 QString realToText(Real value)
@@ -393,8 +422,7 @@ std::uint32_t TextInStream::peekTag()
         m_pendingTag = tagText;
         m_hasPending = true;
     }
-    const int blank = m_pendingTag.indexOf(QLatin1Char(' '));
-    return TagRegistry::getNum(blank < 0 ? m_pendingTag : m_pendingTag.left(blank));
+    return tagOfStartTag(m_pendingTag);
 }
 
 QString TextInStream::readValueText(std::uint32_t tag)
@@ -812,7 +840,11 @@ void TextOutStream::writeStartTag(std::uint32_t tag, bool newline)
 {
     const QString name = TagRegistry::getString(tag);
     writeTabDepth();
-    m_stream << '<' << name << '>';
+    m_stream << '<' << name;
+    // Read back by its name alone this would be the name's first class.
+    if (TagRegistry::getNum(name) != tag)
+        m_stream << ' ' << tagAttributePrefix << tag << '"';
+    m_stream << '>';
     if (newline) {
         m_stream << '\n';
         m_openLines.push_back(m_depth);

@@ -3,6 +3,7 @@
 #include "frelm_core/command_line_arguments.h"
 #include "frelm_core/concatenating_message_handler.h"
 #include "frelm_core/logging.h"
+#include "interface/interface_streamers.h"
 #include "migration_app/main_window.h"
 #include "migration_app/project_lock_question.h"
 #include "migration_app/quorvel_style.h"
@@ -113,8 +114,10 @@ void ShowConverterApp::createOnlineFixtureLibrary(const QString &, const QString
 // The KiNET power-supply table is not part of the program yet.
 void ShowConverterApp::loadKinetPowerSupplyTable() {}
 
-// The touch-panel model is not part of the program yet.
-void ShowConverterApp::registerPanelStreamTypes() {}
+void ShowConverterApp::registerPanelStreamTypes()
+{
+    Interface::registerStreamers();
+}
 
 void ShowConverterApp::cleanup()
 {

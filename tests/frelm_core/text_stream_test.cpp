@@ -33,6 +33,7 @@ namespace {
 
 constexpr std::uint32_t TAG_TextTestChild = 920;
 constexpr std::uint32_t TAG_TextTestRecord = 921;
+constexpr std::uint32_t TAG_TextTestNested = 922;
 
 // Holds one value of every kind a stream carries, so that one round trip covers them all.
 class TextTestChild : public Archive::ObjectBase
@@ -101,6 +102,28 @@ class TextTestRecord : public Archive::ObjectBase
 
 REGISTER_STREAM_CLASS(TextTestChild, TextTestChild, "TextTestChild")
 REGISTER_STREAM_CLASS(TextTestRecord, TextTestRecord, "TextTestRecord")
+
+// A nested record that carries the name of the class it belongs to, as several model
+// records do ("Look", "BitmapFont", ...).
+class TextTestNested : public TextTestChild
+{
+    STREAM_CLASS_TAG(TAG_TextTestNested)
+
+    double weight = 0;
+
+    void load(InStream &in) override
+    {
+        TextTestChild::load(in);
+        in >> weight;
+    }
+    void save(OutStream &out) const override
+    {
+        TextTestChild::save(out);
+        out << weight;
+    }
+    ObjectBase *clone() const override { return new TextTestNested(*this); }
+};
+REGISTER_STREAM_CLASS(TextTestNested, TextTestNested, "TextTestChild")
 
 DateTime sampleDateTime()
 {
@@ -542,6 +565,55 @@ TEST_F(TextFiles, PeekTagThenReadStartTag)
     unsigned int number = 0;
     in >> number;
     EXPECT_EQ(3u, number);
+}
+
+// Classes that share a registered name read back as the class that was written.
+TEST_F(TextFiles, SharedNamesReadBackAsTheirOwnClass)
+{
+    TextTestChild first;
+    first.number = 1;
+    TextTestNested nested;
+    nested.number = 2;
+    nested.text = QStringLiteral("n");
+    nested.weight = 2.5;
+    const QByteArray body = writeBody([&](TextOutStream &out) {
+        writePolymorphicMember(out, &first);
+        writePolymorphicMember(out, &nested);
+        writeObject(out, nested);
+    });
+    // The first class of the name is written as it always was.
+    EXPECT_TRUE(body.startsWith("    <TextTestChild>\n"));
+    EXPECT_TRUE(body.contains("    <TextTestChild tag=\"922\">\n"));
+
+    TextInStream in;
+    in.open(path(), 146);
+    std::unique_ptr<TextTestChild> one;
+    std::unique_ptr<TextTestChild> two;
+    readPolymorphicMember(in, one);
+    readPolymorphicMember(in, two);
+    EXPECT_EQ(TAG_TextTestChild, one->getInstanceTag());
+    EXPECT_EQ(1u, one->number);
+    ASSERT_EQ(TAG_TextTestNested, two->getInstanceTag());
+    EXPECT_EQ(2.5, static_cast<const TextTestNested &>(*two).weight);
+    EXPECT_EQ(QStringLiteral("n"), two->text);
+    TextTestNested framed;
+    readObject(in, framed);
+    EXPECT_EQ(2.5, framed.weight);
+
+    // Without the number (an older file), or with a number of another name, the name's
+    // first class is meant.
+    for (const QByteArray &tag :
+         {QByteArray("<TextTestChild>"), QByteArray("<TextTestChild tag=\"921\">"),
+          QByteArray("<TextTestChild tag=\"x\">")}) {
+        TextInStream old;
+        openWithBody(old, "    " + tag
+                              + "\n        <uint32>7</uint32>\n"
+                                "        <string>a</string>\n    </TextTestChild>\n");
+        EXPECT_EQ(TAG_TextTestChild, old.peekTag()) << tag.constData();
+        std::unique_ptr<TextTestChild> read;
+        readPolymorphicMember(old, read);
+        EXPECT_EQ(7u, read->number);
+    }
 }
 
 // What files written before the exact forms hold still reads: six-digit reals, times

@@ -91,6 +91,7 @@ public:
             {0, 0x80000000u, QStringLiteral("misc"), 15},
             {7, 0x80000000u, QStringLiteral("media_clip"), 256},
             {23, 0x80000000u, QStringLiteral("layout"), 64},
+            {27, 0x80000000u, QStringLiteral("interface_theme"), 40},
             {28, 0x80000000u, QStringLiteral("object_folder"), 256},
             {0xFFFFFFFFu, 0, QString(), 0},
         };
