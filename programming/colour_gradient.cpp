@@ -90,37 +90,36 @@ std::uint32_t ColourGradient::addPoint(std::uint16_t position, const RGBData &co
     return point.id;
 }
 
-void ColourGradient::removePoint(std::uint32_t id)
+ColourGradient::PointPlace ColourGradient::placeOf(std::uint32_t id, std::uint32_t idCheckLine,
+                                                   std::uint32_t pointCheckLine)
 {
     const auto iPosition = m_idToPosition.find(id);
     if (iPosition == m_idToPosition.end())
-        unknownId(85);
+        unknownId(idCheckLine);
     const auto iPoint = m_points.find(iPosition->second);
     if (iPoint == m_points.end())
-        missingPoint(88);
-    m_points.erase(iPoint);
-    m_idToPosition.erase(iPosition);
+        missingPoint(pointCheckLine);
+    return {iPosition, iPoint};
+}
+
+void ColourGradient::removePoint(std::uint32_t id)
+{
+    const PointPlace place = placeOf(id, 85, 88);
+    m_points.erase(place.point);
+    m_idToPosition.erase(place.position);
     m_stops.clear();
 }
 
 void ColourGradient::setColour(std::uint32_t id, const RGBData &colour)
 {
-    const auto iPosition = m_idToPosition.find(id);
-    if (iPosition == m_idToPosition.end())
-        unknownId(321);
-    const auto iPoint = m_points.find(iPosition->second);
-    if (iPoint == m_points.end())
-        missingPoint(324);
-    iPoint->second.colour = colour;
+    placeOf(id, 321, 324).point->second.colour = colour;
     m_stops.clear();
 }
 
 std::uint16_t ColourGradient::setPosition(std::uint32_t id, std::int16_t delta)
 {
-    const auto iPosition = m_idToPosition.find(id);
-    if (iPosition == m_idToPosition.end())
-        unknownId(248);
-    const std::int32_t current = iPosition->second;
+    const PointPlace place = placeOf(id, 248, 302);
+    const std::int32_t current = place.position->second;
     if (delta == 0)
         return static_cast<std::uint16_t>(current);
 
@@ -139,13 +138,10 @@ std::uint16_t ColourGradient::setPosition(std::uint32_t id, std::int16_t delta)
             return static_cast<std::uint16_t>(current);
     }
 
-    const auto iPoint = m_points.find(static_cast<std::uint16_t>(current));
-    if (iPoint == m_points.end())
-        missingPoint(302);
-    const ColourGradientPoint point = iPoint->second;
-    m_points.erase(iPoint);
+    const ColourGradientPoint point = place.point->second;
+    m_points.erase(place.point);
     m_points.emplace(static_cast<std::uint16_t>(target), point);
-    iPosition->second = static_cast<std::uint16_t>(target);
+    place.position->second = static_cast<std::uint16_t>(target);
     m_stops.clear();
     return static_cast<std::uint16_t>(target);
 }

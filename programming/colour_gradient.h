@@ -98,6 +98,15 @@ public:
     void save(OutStream &out) const;
 
 private:
+    struct PointPlace
+    {
+        std::map<std::uint32_t, std::uint16_t>::iterator position;
+        Points::iterator point;
+    };
+    // Where the point of an id is kept; an unknown id is a broken assumption of the caller
+    // (reported with the given source lines).
+    PointPlace placeOf(std::uint32_t id, std::uint32_t idCheckLine, std::uint32_t pointCheckLine);
+
     Points m_points;
     std::map<std::uint32_t, std::uint16_t> m_idToPosition; // always the inverse of m_points
     mutable Stops m_stops;

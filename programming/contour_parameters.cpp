@@ -4,18 +4,21 @@
 
 namespace {
 
-template <class T>
-void mergeField(T &value, const T &other, T mixed)
+// Calls op(field, other's field, mixed value) for each field of the contour's type.
+template <class Contour, class Op>
+void forFieldsOfType(Contour &contour, const ContourParameters &other, Op op)
 {
-    if (value != other)
-        value = mixed;
-}
-
-template <class T>
-void applyField(T &value, const T &edited, T mixed)
-{
-    if (edited != mixed)
-        value = edited;
+    if (ContourParameters::isGeometricType(contour.type)) {
+        op(contour.angle, other.angle, ContourParameters::MixedAngle);
+        op(contour.twist, other.twist, ContourParameters::MixedTwist);
+        op(contour.repeatCount, other.repeatCount, ContourParameters::MixedRepeatCount);
+        op(contour.repeat, other.repeat, std::uint16_t(ContourRepeatMixed));
+    } else if (ContourParameters::isNoiseType(contour.type)) {
+        op(contour.xScale, other.xScale, ContourParameters::MixedNoiseValue);
+        op(contour.yScale, other.yScale, ContourParameters::MixedNoiseValue);
+        op(contour.octaves, other.octaves, ContourParameters::MixedNoiseValue);
+        op(contour.seed, other.seed, ContourParameters::MixedNoiseValue);
+    }
 }
 
 } // namespace
@@ -24,10 +27,11 @@ bool ContourParameters::operator==(const ContourParameters &o) const
 {
     if (type != o.type || type >= ContourTypeMixed)
         return false;
-    if (isNoiseType(type))
-        return xScale == o.xScale && yScale == o.yScale && octaves == o.octaves && seed == o.seed;
-    return angle == o.angle && twist == o.twist && repeatCount == o.repeatCount
-           && repeat == o.repeat;
+    bool equal = true;
+    forFieldsOfType(*this, o, [&](const auto &value, const auto &other, auto) {
+        equal = equal && value == other;
+    });
+    return equal;
 }
 
 void ContourParameters::merge(const ContourParameters &o)
@@ -43,34 +47,20 @@ void ContourParameters::merge(const ContourParameters &o)
         xScale = yScale = octaves = seed = MixedNoiseValue;
         return;
     }
-    if (isGeometricType(type)) {
-        mergeField(angle, o.angle, MixedAngle);
-        mergeField(twist, o.twist, MixedTwist);
-        mergeField(repeatCount, o.repeatCount, MixedRepeatCount);
-        mergeField<std::uint16_t>(repeat, o.repeat, ContourRepeatMixed);
-    } else if (isNoiseType(type)) {
-        mergeField(xScale, o.xScale, MixedNoiseValue);
-        mergeField(yScale, o.yScale, MixedNoiseValue);
-        mergeField(octaves, o.octaves, MixedNoiseValue);
-        mergeField(seed, o.seed, MixedNoiseValue);
-    }
+    forFieldsOfType(*this, o, [](auto &value, const auto &other, auto mixed) {
+        if (value != other)
+            value = mixed;
+    });
 }
 
 void ContourParameters::apply(const ContourParameters &o)
 {
     if (o.type != ContourTypeMixed)
         type = o.type;
-    if (isGeometricType(type)) {
-        applyField(angle, o.angle, MixedAngle);
-        applyField(twist, o.twist, MixedTwist);
-        applyField(repeatCount, o.repeatCount, MixedRepeatCount);
-        applyField<std::uint16_t>(repeat, o.repeat, ContourRepeatMixed);
-    } else if (isNoiseType(type)) {
-        applyField(xScale, o.xScale, MixedNoiseValue);
-        applyField(yScale, o.yScale, MixedNoiseValue);
-        applyField(octaves, o.octaves, MixedNoiseValue);
-        applyField(seed, o.seed, MixedNoiseValue);
-    }
+    forFieldsOfType(*this, o, [](auto &value, const auto &edited, auto mixed) {
+        if (edited != mixed)
+            value = edited;
+    });
 }
 
 void ContourParameters::load(InStream &in)

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "describe_colours.h"
 #include "programming/colour_gradient.h"
 #include "programming/rgb_data.h"
 #include "value_streams.h"
@@ -18,14 +19,6 @@ using ValueStreams::differenceFromHex;
 const RGBData red{255, 0, 0, 255, 128, 0x1F};
 const RGBData blue{0, 0, 255, 255, 128, 0x1F};
 const RGBData white{255, 255, 255, 255, 128, 0x1F};
-
-std::string describe(const RGBData &c)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%d %d %d %d %d mask %02x", c.red, c.green, c.blue, c.fourth,
-                  c.fifth, c.mask);
-    return text;
-}
 
 ColourGradient gradientOf(const std::vector<std::pair<std::uint16_t, RGBData>> &points)
 {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "describe_colours.h"
 #include "frelm_core/colour_space.h"
 #include "programming/effect_parameters.h"
 #include "programming/minimal_standard_random.h"
@@ -17,22 +18,6 @@
 #include "value_streams.h"
 
 namespace {
-
-std::string describe(const RGBData &c)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%d %d %d %d %d mask %02x", c.red, c.green, c.blue, c.fourth,
-                  c.fifth, c.mask);
-    return text;
-}
-
-std::string describe(const std::vector<RGBData> &colours)
-{
-    std::string text;
-    for (const RGBData &c : colours)
-        text += "[" + describe(c) + "]";
-    return text;
-}
 
 template <class R>
 R loadRecord(const std::string &hex, std::uint16_t version)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "describe_colours.h"
 #include "programming/effect_parameters.h"
 #include "programming/starfield_parameters.h"
 #include "programming/timeline_el_parameters.h"
@@ -13,22 +14,6 @@
 namespace {
 
 using ValueStreams::differenceFromHex;
-
-std::string describe(const RGBData &c)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%d %d %d %d %d mask %02x", c.red, c.green, c.blue, c.fourth,
-                  c.fifth, c.mask);
-    return text;
-}
-
-std::string describe(const std::vector<RGBData> &colours)
-{
-    std::string text;
-    for (const RGBData &c : colours)
-        text += "[" + describe(c) + "]";
-    return text;
-}
 
 TimelineElParameters ofType(TimelineElType type)
 {

@@ -13,25 +13,18 @@
 #include "frelm_core/binary_stream.h"
 #include "frelm_core/stream_containers.h"
 #include "frelm_core/text_stream.h"
+#include "model/model_test_support.h"
 #include "support/v1_show_writer.h"
 
 // Binary and text streams over the values of the programming records, for tests.
 namespace ValueStreams {
 
-constexpr std::uint16_t CurrentVersion = 146;
+using ModelTest::CurrentVersion;
 
 // The bytes a body writes through a binary stream (no file header).
 inline std::string write(const std::function<void(OutStream &)> &body)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    BinaryOutStream out;
-    out.version = CurrentVersion;
-    out.setBuffer(buffer);
-    body(out);
-    out.close();
-    return bytes.toStdString();
+    return ModelTest::binaryBytes(body).toStdString();
 }
 
 // Reads bytes given in hex as data of an archive version; fails the test when the body
