@@ -3,6 +3,15 @@
 // class, and a lookup by name answers with the first registration under it).
 
 #include "frelm_core/tag_registry.h"
+#include "model/object_base_box.h"
+#include "programming/colour_gradient.h"
+#include "programming/contour_parameters.h"
+#include "programming/rgb_data.h"
 #include "project_store/schema/class_registration.h"
+
+REGISTER_STREAM_CLASS(ColourGradient, Quorvel::ValueBox<ColourGradient>, "ColourGradient") // 185
+REGISTER_STREAM_CLASS(RGBData, Quorvel::ValueBox<RGBData>, "RGBData")                      // 186
+REGISTER_STREAM_CLASS(ContourParameters, Quorvel::ValueBox<ContourParameters>,
+                      "ContourParameters") // 194
 
 QUORVEL_REGISTRATION_ANCHOR(programming)

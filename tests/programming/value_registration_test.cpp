@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "frelm_core/object_base.h"
+#include "frelm_core/tag_registry.h"
+#include "project_store/schema/class_registration.h"
+#include "value_streams.h"
+
+namespace {
+
+// The colour and contour values are registered before main under their tags and names, each
+// with a factory whose object streams like the value itself.
+TEST(ProgrammingValueRegistration, ValuesAreRegisteredUnderTheirTags)
+{
+    struct Registration
+    {
+        std::uint32_t tag;
+        const char *name;
+        const char *defaultBytes; // what the factory's object saves
+    };
+    const std::vector<Registration> table = {
+        {185, "ColourGradient", "0000"},
+        {186, "RGBData", "000000ff8018"},
+        {194, "ContourParameters", "0000 0000 0000 00000000 0000"},
+    };
+    for (const Registration &r : table) {
+        EXPECT_EQ(QString::fromLatin1(r.name), TagRegistry::getString(r.tag)) << r.tag;
+        std::unique_ptr<Archive::ObjectBase> made(TagRegistry::makeObject(r.tag));
+        ASSERT_TRUE(made) << r.tag;
+        EXPECT_EQ(r.tag, made->getInstanceTag());
+        EXPECT_EQ(
+            "", ValueStreams::differenceFromHex(
+                    r.defaultBytes, ValueStreams::write([&](OutStream &out) { made->save(out); })))
+            << r.tag;
+    }
+    EXPECT_EQ(QStringList(), Quorvel::registrationProblems({185, 186, 194}));
+}
+
+} // namespace
