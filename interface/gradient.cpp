@@ -105,7 +105,7 @@ namespace {
 
 std::uint32_t packedColour(const RGBData &colour)
 {
-    return std::uint32_t(colour.alpha) << 24 | std::uint32_t(colour.red) << 16
+    return std::uint32_t(colour.fourth) << 24 | std::uint32_t(colour.red) << 16
            | std::uint32_t(colour.green) << 8 | std::uint32_t(colour.blue);
 }
 
@@ -115,8 +115,8 @@ RGBData unpackedColour(std::uint32_t packed)
     colour.red = std::uint8_t(packed >> 16);
     colour.green = std::uint8_t(packed >> 8);
     colour.blue = std::uint8_t(packed);
-    colour.alpha = std::uint8_t(packed >> 24);
-    colour.extra = 128;
+    colour.fourth = std::uint8_t(packed >> 24);
+    colour.fifth = 128;
     colour.mask = 0x1F;
     return colour;
 }
@@ -200,7 +200,7 @@ QGradientStops toQGradientStops(const GradientStops &stops)
     for (const GradientStop &stop : stops) {
         const RGBData &c = stop.colour;
         const QColor colour =
-            (c.mask & 0x0F) == 0x0F ? QColor(c.red, c.green, c.blue, c.alpha) : QColor();
+            (c.mask & 0x0F) == 0x0F ? QColor(c.red, c.green, c.blue, c.fourth) : QColor();
         result.append(QGradientStop(stop.position, colour));
     }
     return result;
@@ -217,8 +217,8 @@ GradientStops fromQGradientStops(const QGradientStops &stops)
             converted.colour.red = std::uint8_t(qRed(rgba));
             converted.colour.green = std::uint8_t(qGreen(rgba));
             converted.colour.blue = std::uint8_t(qBlue(rgba));
-            converted.colour.alpha = std::uint8_t(qAlpha(rgba));
-            converted.colour.extra = 128;
+            converted.colour.fourth = std::uint8_t(qAlpha(rgba));
+            converted.colour.fifth = 128;
             converted.colour.mask = 0x1F;
         } else {
             converted.colour = RGBData(); // black, alpha 255, mask 0x18
@@ -354,8 +354,8 @@ GradientStops generateGradientStops(const GradientStopsGenerationParams &params)
         stop.colour.red = std::uint8_t(std::min(r, 255u));
         stop.colour.green = std::uint8_t(std::min(g, 255u));
         stop.colour.blue = std::uint8_t(std::min(b, 255u));
-        stop.colour.alpha = 255;
-        stop.colour.extra = 128;
+        stop.colour.fourth = 255;
+        stop.colour.fifth = 128;
         stop.colour.mask = 0x1F;
         stops.insert(stop);
     }

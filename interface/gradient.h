@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "interface/gradient_stop.h"
+#include "programming/colour_gradient.h"
 
 class InStream;
 class OutStream;

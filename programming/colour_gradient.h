@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -17,10 +18,15 @@ struct GradientStop
     double position = 0.0;
     RGBData colour;
 
-    // By position, then by the colour's six bytes.
+    // By position, then by the colour's six bytes: a set never holds two equal stops. A
+    // position that is not a number (damaged data) sorts after all others, so that a set
+    // stays ordered whatever it is given.
     bool operator<(const GradientStop &other) const
     {
-        if (position != other.position)
+        const bool unordered = std::isnan(position);
+        if (unordered != std::isnan(other.position))
+            return !unordered;
+        if (!unordered && position != other.position)
             return position < other.position;
         return colour < other.colour;
     }
@@ -28,7 +34,10 @@ struct GradientStop
     {
         return position == other.position && colour == other.colour;
     }
+    bool operator!=(const GradientStop &other) const { return !(*this == other); }
 };
+
+using GradientStops = std::set<GradientStop>;
 
 struct ColourGradientPoint
 {
@@ -52,7 +61,7 @@ class ColourGradient
 
 public:
     using Points = std::map<std::uint16_t, ColourGradientPoint>;
-    using Stops = std::set<GradientStop>;
+    using Stops = GradientStops;
 
     ColourGradient() = default;
 

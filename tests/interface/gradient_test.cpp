@@ -24,7 +24,7 @@ RGBData colour(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 
     c.red = r;
     c.green = g;
     c.blue = b;
-    c.alpha = a;
+    c.fourth = a;
     c.mask = mask;
     return c;
 }
@@ -141,7 +141,7 @@ TEST(Gradient, StopColoursInTheTypedStream)
     ASSERT_EQ(1u, loaded.stops().size());
     const RGBData &c = loaded.stops().begin()->colour;
     EXPECT_EQ(colour(1, 2, 3, 4), c);
-    EXPECT_EQ(128, c.extra);
+    EXPECT_EQ(128, c.fifth);
     EXPECT_EQ(g, loaded);
 }
 
@@ -309,7 +309,7 @@ TEST(Gradient, GeneratedStopsAreEvenlySpacedWithoutRandomness)
             positions.push_back(s.position);
             // Without variation every stop has the base colour, fully given.
             EXPECT_EQ(colour(255, 0, 0), s.colour) << c.count;
-            EXPECT_EQ(128, s.colour.extra);
+            EXPECT_EQ(128, s.colour.fifth);
         }
         EXPECT_EQ(c.positions, positions) << c.count;
     }
@@ -379,7 +379,7 @@ TEST(Gradient, GeneratedColoursStayInRange)
                 EXPECT_GE(s.position, 0.0);
                 EXPECT_LE(s.position, 1.0);
                 EXPECT_EQ(0x1F, s.colour.mask);
-                EXPECT_EQ(255, s.colour.alpha);
+                EXPECT_EQ(255, s.colour.fourth);
             }
         }
     }

@@ -458,7 +458,7 @@ InterfaceTheme sampleTheme()
 
     Gradient background;
     RGBData black;
-    black.alpha = 0;
+    black.fourth = 0;
     black.mask = 0x1F;
     GradientStop top;
     top.colour = black;
