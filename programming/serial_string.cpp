@@ -218,6 +218,16 @@ public:
         m_serial.wildcards.push_back(wildcard);
     }
 
+    // The wildcard text from the "<" at start to the next ">"; answers the position of that
+    // ">", or -1 when there is none (the rest of the text is then no wildcard).
+    int addWildcardAt(const QString &text, int start)
+    {
+        const int end = text.indexOf(QLatin1Char('>'), start);
+        if (end >= 0)
+            addWildcard(text.mid(start, end - start + 1));
+        return end;
+    }
+
     void clearAfterVariableLength() { m_afterVariableLength = false; }
 
 private:
@@ -271,11 +281,9 @@ void hexToSerial(const QString &text, SerialBuilder &builder)
                 builder.addByte(static_cast<std::uint8_t>(pending));
                 pending = -1;
             }
-            const int end = text.indexOf(QLatin1Char('>'), i);
-            if (end < 0)
+            i = builder.addWildcardAt(text, i);
+            if (i < 0)
                 return;
-            builder.addWildcard(text.mid(i, end - i + 1));
-            i = end;
             continue;
         }
         const int digit = hexDigitValue(c);
@@ -296,11 +304,9 @@ void textToSerial(const QString &text, SerialBuilder &builder)
     for (int i = 0; i < text.size(); ++i) {
         QChar c = text.at(i);
         if (c == QLatin1Char('<')) {
-            const int end = text.indexOf(QLatin1Char('>'), i);
-            if (end < 0)
+            i = builder.addWildcardAt(text, i);
+            if (i < 0)
                 return;
-            builder.addWildcard(text.mid(i, end - i + 1));
-            i = end;
             continue;
         }
         if (c == QLatin1Char('\\') && i + 1 < text.size()) {

@@ -55,7 +55,6 @@ struct SerialString
     std::vector<std::uint8_t> bytes;
     std::vector<TriggerWildcard> wildcards;
 
-    bool isEmpty() const { return bytes.empty() && wildcards.empty(); }
     void clear();
 
     // The bytes as a vector, then the wildcards as a vector of tagged records; loading

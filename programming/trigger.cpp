@@ -120,6 +120,17 @@ void readIdList(InStream &in, std::vector<std::uint32_t> &ids)
                                               [&](std::uint32_t &&id) { ids.push_back(id); });
 }
 
+// Data: the payload or the const payload, for the members to load into or save from.
+template <class M, class Data>
+M withOwnMembers(Data &data, M m)
+{
+    m.serial = &data.serialString;
+    m.mask = &data.dateTimeMask;
+    m.midi = &data.midiMessages;
+    m.text = &data.text;
+    return m;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -132,22 +143,12 @@ TriggerData::TriggerData()
 
 LoadTarget TriggerData::target()
 {
-    LoadTarget t = baseTarget();
-    t.serial = &serialString;
-    t.mask = &dateTimeMask;
-    t.midi = &midiMessages;
-    t.text = &text;
-    return t;
+    return withOwnMembers(*this, baseTarget());
 }
 
 SaveSource TriggerData::source() const
 {
-    SaveSource s = baseSource();
-    s.serial = &serialString;
-    s.mask = &dateTimeMask;
-    s.midi = &midiMessages;
-    s.text = &text;
-    return s;
+    return withOwnMembers(*this, baseSource());
 }
 
 void TriggerData::load(InStream &in)
@@ -252,22 +253,6 @@ int Trigger::indexOfCondition(std::uint32_t id) const
 int Trigger::indexOfAction(std::uint32_t id) const
 {
     return indexOfId(actions, id);
-}
-
-std::uint16_t Trigger::getIoModuleTriggerType() const
-{
-    return data.ioModuleData() ? data.ioModuleData()->type : 0xFFFF;
-}
-
-std::uint32_t Trigger::getIoMInstanceId() const
-{
-    return data.ioModuleData() ? data.ioModuleData()->instanceId : 0xFFFFFFFFu;
-}
-
-void Trigger::setIoMInstanceId(std::uint32_t id)
-{
-    if (data.ioModuleData())
-        data.ioModuleData()->instanceId = id;
 }
 
 std::uint32_t Trigger::getDaliInterfaceId() const

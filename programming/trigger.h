@@ -130,10 +130,10 @@ public:
     int indexOfCondition(std::uint32_t id) const;
     int indexOfAction(std::uint32_t id) const;
 
-    // The I/O-module trigger type (0xFFFF) and instance (0xFFFFFFFF) without a payload.
-    std::uint16_t getIoModuleTriggerType() const;
-    std::uint32_t getIoMInstanceId() const;
-    void setIoMInstanceId(std::uint32_t id);
+    // The I/O-module type (0xFFFF) and instance (0xFFFFFFFF) without an I/O-module payload.
+    std::uint16_t getIoModuleTriggerType() const { return data.ioModuleType(); }
+    std::uint32_t getIoMInstanceId() const { return data.ioModuleInstanceId(); }
+    void setIoMInstanceId(std::uint32_t id) { data.setIoModuleInstanceId(id); }
 
     // The DALI interface of kinds 16-18 (0xFFFFFFFF otherwise, and for kind 18 without
     // one); kind 18 keeps only its low byte.

@@ -269,6 +269,16 @@ Quorvel::CompositionReader &compositionReader()
     return reader;
 }
 
+// Data: the payload or the const payload, for the members to load into or save from.
+template <class M, class Data>
+M withOwnMembers(Data &data, M m)
+{
+    m.serial = &data.serialString;
+    m.midi = &data.midiMessages;
+    m.text = &data.text;
+    return m;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -281,20 +291,12 @@ TriggerActionData::TriggerActionData()
 
 LoadTarget TriggerActionData::target()
 {
-    LoadTarget t = baseTarget();
-    t.serial = &serialString;
-    t.midi = &midiMessages;
-    t.text = &text;
-    return t;
+    return withOwnMembers(*this, baseTarget());
 }
 
 SaveSource TriggerActionData::source() const
 {
-    SaveSource s = baseSource();
-    s.serial = &serialString;
-    s.midi = &midiMessages;
-    s.text = &text;
-    return s;
+    return withOwnMembers(*this, baseSource());
 }
 
 void TriggerActionData::setControllerId(std::int32_t id)
@@ -394,22 +396,6 @@ const std::vector<Field> &TriggerActionData::fields(ActionType type)
 
 // ---------------------------------------------------------------------------------------
 // TriggerAction
-
-std::uint16_t TriggerAction::getIoModuleActionType() const
-{
-    return data.ioModuleData() ? data.ioModuleData()->type : 0xFFFF;
-}
-
-std::uint32_t TriggerAction::getIoMInstanceId() const
-{
-    return data.ioModuleData() ? data.ioModuleData()->instanceId : 0xFFFFFFFFu;
-}
-
-void TriggerAction::setIoMInstanceId(std::uint32_t id)
-{
-    if (data.ioModuleData())
-        data.ioModuleData()->instanceId = id;
-}
 
 std::uint32_t TriggerAction::getDaliInterfaceId() const
 {

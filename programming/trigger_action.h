@@ -136,9 +136,10 @@ public:
 
     void setData(const TriggerActionData &payload) { data = payload; }
 
-    std::uint16_t getIoModuleActionType() const; // 0xFFFF without a payload
-    std::uint32_t getIoMInstanceId() const;      // 0xFFFFFFFF without a payload
-    void setIoMInstanceId(std::uint32_t id);
+    // The I/O-module type (0xFFFF) and instance (0xFFFFFFFF) without an I/O-module payload.
+    std::uint16_t getIoModuleActionType() const { return data.ioModuleType(); }
+    std::uint32_t getIoMInstanceId() const { return data.ioModuleInstanceId(); }
+    void setIoMInstanceId(std::uint32_t id) { data.setIoModuleInstanceId(id); }
 
     // The DALI interface of the DALI kinds (byte 0 of the packed command), 0xFFFFFFFF for
     // none and for other kinds.

@@ -66,6 +66,14 @@ const KindTable &conditionKinds()
     return table;
 }
 
+// Data: the payload or the const payload, for the members to load into or save from.
+template <class M, class Data>
+M withOwnMembers(Data &data, M m)
+{
+    m.mask = &data.dateTimeMask;
+    return m;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -78,16 +86,12 @@ TriggerConditionData::TriggerConditionData()
 
 LoadTarget TriggerConditionData::target()
 {
-    LoadTarget t = baseTarget();
-    t.mask = &dateTimeMask;
-    return t;
+    return withOwnMembers(*this, baseTarget());
 }
 
 SaveSource TriggerConditionData::source() const
 {
-    SaveSource s = baseSource();
-    s.mask = &dateTimeMask;
-    return s;
+    return withOwnMembers(*this, baseSource());
 }
 
 void TriggerConditionData::load(InStream &in)
@@ -132,22 +136,6 @@ const std::vector<Field> &TriggerConditionData::fields(ConditionType type)
 
 // ---------------------------------------------------------------------------------------
 // TriggerCondition
-
-std::uint16_t TriggerCondition::getIoModuleConditionType() const
-{
-    return data.ioModuleData() ? data.ioModuleData()->type : 0xFFFF;
-}
-
-std::uint32_t TriggerCondition::getIoMInstanceId() const
-{
-    return data.ioModuleData() ? data.ioModuleData()->instanceId : 0xFFFFFFFFu;
-}
-
-void TriggerCondition::setIoMInstanceId(std::uint32_t id)
-{
-    if (data.ioModuleData())
-        data.ioModuleData()->instanceId = id;
-}
 
 std::uint32_t TriggerCondition::getDaliInterfaceId() const
 {

@@ -84,9 +84,10 @@ public:
 
     void setData(const TriggerConditionData &payload) { data = payload; }
 
-    std::uint16_t getIoModuleConditionType() const; // 0xFFFF without a payload
-    std::uint32_t getIoMInstanceId() const;         // 0xFFFFFFFF without a payload
-    void setIoMInstanceId(std::uint32_t id);
+    // The I/O-module type (0xFFFF) and instance (0xFFFFFFFF) without an I/O-module payload.
+    std::uint16_t getIoModuleConditionType() const { return data.ioModuleType(); }
+    std::uint32_t getIoMInstanceId() const { return data.ioModuleInstanceId(); }
+    void setIoMInstanceId(std::uint32_t id) { data.setIoModuleInstanceId(id); }
 
     // The DALI interface of kinds 13 and 14 (0xFFFFFFFF otherwise); kind 14 keeps only the
     // low byte.

@@ -216,15 +216,6 @@ void saveKind(OutStream &out, const KindTable &table, std::uint32_t kind, const 
         saveFields(out, k.fields, source);
 }
 
-std::vector<int> slotsOf(const std::vector<Field> &fields)
-{
-    std::vector<int> indices;
-    int next = 0;
-    for (const Field &field : fields)
-        indices.push_back(field.holdsValue() ? next++ : -1);
-    return indices;
-}
-
 bool isOneOf(std::uint32_t kind, std::initializer_list<std::uint32_t> kinds)
 {
     return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
@@ -307,22 +298,45 @@ bool PayloadBase::samePayload(const PayloadBase &other) const
            && m_ioModule == other.m_ioModule;
 }
 
+namespace {
+
+// Base: PayloadBase or const PayloadBase, for the members to load into or save from.
+template <class M, class Base>
+M baseMembersOf(Base &base)
+{
+    M m;
+    m.values = &base.values();
+    m.device = &base.rdKey;
+    m.ioModule = base.ioModuleData();
+    return m;
+}
+
+} // namespace
+
 LoadTarget PayloadBase::baseTarget()
 {
-    LoadTarget target;
-    target.values = &m_values;
-    target.device = &rdKey;
-    target.ioModule = m_ioModule.get();
-    return target;
+    return baseMembersOf<LoadTarget>(*this);
 }
 
 SaveSource PayloadBase::baseSource() const
 {
-    SaveSource source;
-    source.values = &m_values;
-    source.device = &rdKey;
-    source.ioModule = m_ioModule.get();
-    return source;
+    return baseMembersOf<SaveSource>(*this);
+}
+
+std::uint16_t PayloadBase::ioModuleType() const
+{
+    return m_ioModule.get() ? m_ioModule.get()->type : 0xFFFF;
+}
+
+std::uint32_t PayloadBase::ioModuleInstanceId() const
+{
+    return m_ioModule.get() ? m_ioModule.get()->instanceId : 0xFFFFFFFFu;
+}
+
+void PayloadBase::setIoModuleInstanceId(std::uint32_t id)
+{
+    if (m_ioModule.get())
+        m_ioModule.get()->instanceId = id;
 }
 
 } // namespace TriggerPayload

@@ -292,9 +292,6 @@ void saveKind(OutStream &out, const KindTable &table, std::uint32_t kind, const 
 // The fields of a kind from a table; empty for a kind number beyond it.
 const std::vector<Field> &fieldsOf(const KindTable &table, std::uint32_t kind);
 
-// The slot index of each per-type value field of a list (-1 for the other fields).
-std::vector<int> slotsOf(const std::vector<Field> &fields);
-
 // Whether a kind is one of a list of kind numbers.
 bool isOneOf(std::uint32_t kind, std::initializer_list<std::uint32_t> kinds);
 // Whether both kinds lie in one of the groups.
@@ -360,6 +357,11 @@ public:
     IoMTriggerData *ioModuleData() { return m_ioModule.get(); }
     // Replaces the I/O-module payload by a new one with no module (I/O-module kind only).
     void resetIoModuleData();
+    // The payload's I/O-module trigger type and instance; 0xFFFF and 0xFFFFFFFF without
+    // one, and setting the instance then does nothing.
+    std::uint16_t ioModuleType() const;
+    std::uint32_t ioModuleInstanceId() const;
+    void setIoModuleInstanceId(std::uint32_t id);
 
 protected:
     PayloadBase(std::uint32_t type, std::uint32_t ioModuleKind)

@@ -10,6 +10,12 @@ using namespace TriggerTest;
 
 namespace {
 
+TriggerActionData loadData(const std::string &hex, std::uint16_t version,
+                           std::uint32_t objectId = 0xFFFFFFFFu)
+{
+    return loadedFromHex<TriggerActionData>(hex, version, objectId);
+}
+
 constexpr std::uint64_t NoVar = 0xFFFF;
 
 std::string actionHeader(const TriggerActionData &data)
@@ -123,12 +129,6 @@ TEST(TriggerActionData, ContentTargetModes)
          {2, NoVar, 255, 0, 0, 0, 1, NoVar, 10, NoVar, 20, NoVar, 0},
          "0002 FFFF FF 0000 0001 FFFF 0000000A FFFF 00000014 FFFF 00"},
     });
-}
-
-TriggerActionData loadData(const std::string &hex, std::uint16_t version,
-                           std::uint32_t objectId = 0xFFFFFFFFu)
-{
-    return loadedFrom<TriggerActionData>(hexBytes(hex.c_str()), version, objectId);
 }
 
 TEST(TriggerActionData, Action3Gates)

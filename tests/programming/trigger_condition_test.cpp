@@ -9,6 +9,12 @@ using namespace TriggerTest;
 
 namespace {
 
+TriggerConditionData loadData(const std::string &hex, std::uint16_t version,
+                              std::uint32_t objectId = 0xFFFFFFFFu)
+{
+    return loadedFromHex<TriggerConditionData>(hex, version, objectId);
+}
+
 std::string conditionHeader(const TriggerConditionData &data)
 {
     return hex8(static_cast<std::uint32_t>(data.type()));
@@ -61,11 +67,6 @@ TEST(TriggerConditionData, AstronomicalRangeValues)
         {3, {0, 2, 30, 0, 5, 6}, "00 02 001E 05 06"},
         {3, {2, 2, 1, 2, 3, 4}, "02 02 01 02 03 04"},
     });
-}
-
-TriggerConditionData loadData(const char *hex, std::uint16_t version)
-{
-    return loadedFrom<TriggerConditionData>(hexBytes(hex), version);
 }
 
 TEST(TriggerConditionData, VersionGates)

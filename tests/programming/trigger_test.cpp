@@ -9,6 +9,12 @@ using namespace TriggerTest;
 
 namespace {
 
+TriggerData loadData(const std::string &hex, std::uint16_t version,
+                     std::uint32_t objectId = 0xFFFFFFFFu)
+{
+    return loadedFromHex<TriggerData>(hex, version, objectId);
+}
+
 std::string triggerHeader(const TriggerData &data)
 {
     return hex8(static_cast<std::uint32_t>(data.type())) + hex32(data.controllerId) + "FFFFFFFA";
@@ -87,11 +93,6 @@ TEST(TriggerData, PayloadsThatDependOnTheirValues)
         checkKindRow<TriggerData, TriggerType>(
             row, [](TriggerData &data) { data.controllerId = -5; }, triggerHeader);
     }
-}
-
-TriggerData loadData(const char *hex, std::uint16_t version)
-{
-    return loadedFrom<TriggerData>(hexBytes(hex), version);
 }
 
 // Old layouts and the controller ids that loading sets.

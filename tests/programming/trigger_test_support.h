@@ -6,38 +6,30 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QByteArray>
-#include <QTemporaryDir>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
-#include "frelm_core/binary_stream.h"
 #include "frelm_core/byte_compare.h"
 #include "frelm_core/object_base.h"
-#include "frelm_core/text_stream.h"
+#include "model/model_test_support.h"
 #include "project_store/archive/database.h"
 #include "project_store/schema/project_schema.h"
 #include "support/qt_print.h"
 
 namespace TriggerTest {
 
-constexpr std::uint16_t CurrentVersion = 146;
+using ModelTest::CurrentVersion;
+using ModelTest::textRoundTrip;
 
 // Bytes written by a body through a binary stream (no file header).
 inline QByteArray bytesOf(const std::function<void(OutStream &)> &body)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    BinaryOutStream out;
-    out.version = CurrentVersion;
-    out.setBuffer(buffer);
-    body(out);
-    out.close();
-    return bytes;
+    return ModelTest::binaryBytes(body);
 }
 
 template <class T>
@@ -52,16 +44,18 @@ inline void readBytes(const QByteArray &bytes, std::uint16_t version,
                       const std::function<void(InStream &)> &body,
                       std::uint32_t objectId = 0xFFFFFFFFu)
 {
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    BinaryInStream in;
-    in.setBuffer(buffer);
-    in.version = version;
-    if (objectId != 0xFFFFFFFFu)
-        in.setOOBData(0, objectId);
-    body(in);
-    EXPECT_EQ(0, in.bytesLeft()) << "bytes left after the load";
+    // Lets the store's loader of objects read payloads and other plain values.
+    class Reader : public Archive::ObjectBase
+    {
+    public:
+        explicit Reader(const std::function<void(InStream &)> &body) : m_body(body) {}
+        void load(InStream &in) override { m_body(in); }
+
+    private:
+        const std::function<void(InStream &)> &m_body;
+    };
+    Reader reader(body);
+    ModelTest::loadBytes(reader, bytes, version, 0xFFFFFFFFu, objectId);
 }
 
 template <class T>
@@ -74,25 +68,11 @@ T loadedFrom(const QByteArray &bytes, std::uint16_t version = CurrentVersion,
     return record;
 }
 
-// Saves an object in the text form and reads it back into `into`.
-inline void textRoundTrip(const Archive::ObjectBase &object, Archive::ObjectBase &into)
+// The same from bytes written in hex.
+template <class T>
+T loadedFromHex(const std::string &hex, std::uint16_t version, std::uint32_t objectId = 0xFFFFFFFFu)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("object.qorvt"));
-    {
-        TextOutStream out;
-        out.version = CurrentVersion;
-        out.open(path);
-        out.writeStartTag(object.getInstanceTag(), true);
-        object.save(out);
-        out.writeEndTag(object.getInstanceTag());
-        out.close();
-    }
-    TextInStream in;
-    in.open(path, CurrentVersion);
-    in.readStartTag(object.getInstanceTag());
-    into.load(in);
-    in.readEndTag(object.getInstanceTag());
+    return loadedFrom<T>(hexBytes(hex.c_str()), version, objectId);
 }
 
 // A project database made current for the test's life.
@@ -159,8 +139,7 @@ namespace TriggerTest {
 const std::string DEV = " 00A2 69 02 ";
 const std::string SER = " 00A4 0006 00000002 41 00 0006 00000001 00A8 01 0001 0001 00000000 FFFF ";
 // The same serial string in archives before version 87, whose wildcards have no parameter.
-const std::string SER_BEFORE_87 =
-    " 00A4 0006 00000002 41 00 0006 00000001 00A8 01 0001 0001 FFFF ";
+const std::string SER_BEFORE_87 = " 00A4 0006 00000002 41 00 0006 00000001 00A8 01 0001 0001 FFFF ";
 const std::string MASK = " 00A1 01000000 00000000 00000040 00000000 001000 7F 00400000 0400"
                          " 00000001 00000000 00000000 00 ";
 const std::string MIDI = " 0006 00000001 00A3 01 00 0006 00000002 3C 7F ";
