@@ -6,11 +6,25 @@
 #include "model/object_base_box.h"
 #include "programming/colour_gradient.h"
 #include "programming/contour_parameters.h"
+#include "programming/date_time_mask.h"
 #include "programming/rgb_data.h"
+#include "programming/serial_string.h"
+#include "programming/trigger.h"
+#include "programming/trigger_action.h"
+#include "programming/trigger_condition.h"
+#include "programming/trigger_script.h"
 #include "project_store/schema/class_registration.h"
 
+REGISTER_STREAM_CLASS(Trigger, Trigger, "Trigger")                                   // 107
+REGISTER_STREAM_CLASS(TriggerCondition, TriggerCondition, "TriggerCondition")        // 108
+REGISTER_STREAM_CLASS(TriggerAction, TriggerAction, "TriggerAction")                 // 109
+REGISTER_STREAM_CLASS(DateTimeMask, Quorvel::ValueBox<DateTimeMask>, "DateTimeMask") // 161
+REGISTER_STREAM_CLASS(SerialString, Quorvel::ValueBox<SerialString>, "SerialString") // 164
+REGISTER_STREAM_CLASS(TriggerWildcard, Quorvel::ValueBox<TriggerWildcard>,
+                      "TriggerWildcard")                                                   // 168
 REGISTER_STREAM_CLASS(ColourGradient, Quorvel::ValueBox<ColourGradient>, "ColourGradient") // 185
 REGISTER_STREAM_CLASS(RGBData, Quorvel::ValueBox<RGBData>, "RGBData")                      // 186
+REGISTER_STREAM_CLASS(TriggerScript, TriggerScript, "TriggerScript")                       // 187
 REGISTER_STREAM_CLASS(ContourParameters, Quorvel::ValueBox<ContourParameters>,
                       "ContourParameters") // 194
 
