@@ -4,5 +4,6 @@ namespace Quorvel {
 
 LegacyLayoutResourceKeys legacyLayoutResourceKeys;
 LegacyMediaClipResourceKeys legacyMediaClipResourceKeys;
+LegacySetTouchPageIds legacySetTouchPageIds;
 
 } // namespace Quorvel

@@ -28,12 +28,20 @@ QString tr(const char *text)
     return QCoreApplication::translate("ProjectResourceManager", text);
 }
 
+// The interface font behind an object of the font array, or null.
+const FontResourceHolder *fontOf(const Archive::ObjectBase *object)
+{
+    return dynamic_cast<const FontResourceHolder *>(object);
+}
+
 QString layoutName(const Layout &layout)
 {
     return layout.name.isEmpty() ? tr("Layout %1").arg(layout.number) : tr("%1").arg(layout.name);
 }
 
 } // namespace
+
+FontResourceHolder::~FontResourceHolder() = default;
 
 void writeResourceReference(const ResourceReference &ref, const QUuid &key, const QString &path,
                             std::uint32_t dbId)
@@ -57,6 +65,9 @@ void writeResourceReference(const ResourceReference &ref, const QUuid &key, cons
             clip->resource = key;
             clip->path = path;
         }
+    } else if (ref.arrayId == InterfaceFontArray) {
+        if (auto *font = dynamic_cast<FontResourceHolder *>(mod.object()))
+            font->setFontResource(key, path);
     }
 }
 
@@ -91,6 +102,16 @@ std::vector<ResourceReference> collectResourceReferences(std::uint32_t dbId, boo
         const MediaClip &clip = *clips.current();
         refs.push_back({MediaClip::ArrayId, clip.getObjectId(), MediaClipResourceType,
                         clip.resource, clip.path, tr("%1").arg(clip.name)});
+    }
+    auto fonts = fromContext ? Archive::getIteratorFromContext(InterfaceFontArray, dbId)
+                             : Archive::getIterator(InterfaceFontArray, dbId);
+    while (fonts.next()) {
+        const FontResourceHolder *font = fontOf(fonts.current().get());
+        if (!font)
+            continue;
+        refs.push_back({InterfaceFontArray, fonts.current()->getObjectId(), FontResourceType,
+                        font->getFontResourceKey(), font->getFontResourcePath(),
+                        tr("Font %1").arg(font->getFontNumber())});
     }
     return refs;
 }
@@ -204,6 +225,7 @@ void validateLegacyProject(const QString &folder, std::uint32_t dbId, std::uint1
         Archive::removeObject(MiscArray, resourceKeys, dbId);
     legacyLayoutResourceKeys.clear();
     legacyMediaClipResourceKeys.clear();
+    legacySetTouchPageIds.clear();
 }
 
 } // namespace Quorvel
