@@ -310,7 +310,7 @@ void InterfaceSlider::setUnit(Unit newUnit)
     if (newUnit == RawUnit) {
         minimum = 0;
         maximum = 255;
-        unitText.clear();
+        unitText = QStringLiteral(""); // empty, not null: as the text form reads it back
     } else if (newUnit == PercentUnit) {
         minimum = 0;
         maximum = 100;
