@@ -1,6 +1,6 @@
 #include "interface/interface_font.h"
 
-#include <QDir>
+#include <algorithm>
 
 #include "frelm_core/stream.h"
 
@@ -51,8 +51,10 @@ QString InterfaceFont::fontFilePath(const QString &workingFolder, const QString 
 
 QString InterfaceFont::getFileName() const
 {
-    const QString normalised = QDir::fromNativeSeparators(path);
-    return plainFileName(normalised.mid(normalised.lastIndexOf(QLatin1Char('/')) + 1));
+    // A project written on another system may use either separator.
+    const int last =
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return plainFileName(path.mid(last + 1));
 }
 
 void InterfaceFont::setFontResource(const QUuid &key, const QString &filePath)
