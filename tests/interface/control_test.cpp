@@ -443,17 +443,11 @@ std::vector<std::shared_ptr<InterfaceControl>> sampleControls()
 TEST(InterfaceControl, EveryKindRoundTripsInBothForms)
 {
     for (const auto &original : sampleControls()) {
-        const QByteArray bytes = ModelTest::savedBytes(*original);
         const std::uint32_t tag = original->getInstanceTag();
-        EXPECT_NE(ModelTest::savedBytes(*makeControl(tag)), bytes) << tag;
-        for (const bool text : {false, true}) {
-            const std::unique_ptr<InterfaceControl> loaded = makeControl(tag);
-            if (text)
-                ModelTest::textRoundTrip(*original, *loaded);
-            else
-                ModelTest::loadBytes(*loaded, bytes, CurrentVersion);
-            EXPECT_EQ(bytes, ModelTest::savedBytes(*loaded)) << tag << (text ? " text" : " binary");
-        }
+        EXPECT_NE(ModelTest::savedBytes(*makeControl(tag)), ModelTest::savedBytes(*original))
+            << tag << ": every sample differs from a new control";
+        expectRoundTripsInBothForms<InterfaceControl>(*original,
+                                                      [tag] { return makeControl(tag); });
     }
 }
 

@@ -42,17 +42,7 @@ TEST(InterfaceFont, DefaultsAndStreamForm)
 TEST(InterfaceFont, RoundTripInBothFormsAndTheRoleGate)
 {
     const InterfaceFont original = sampleFont();
-    const QByteArray bytes = ModelTest::savedBytes(original);
-    for (const bool text : {false, true}) {
-        InterfaceFont loaded;
-        if (text)
-            ModelTest::textRoundTrip(original, loaded);
-        else
-            ModelTest::loadBytes(loaded, bytes, CurrentVersion);
-        EXPECT_EQ(bytes, ModelTest::savedBytes(loaded)) << (text ? "text" : "binary");
-    }
-    std::unique_ptr<Archive::ObjectBase> copy(original.clone());
-    EXPECT_EQ(bytes, ModelTest::savedBytes(*copy));
+    expectRoundTripsInBothForms(original);
 
     // Before 120 a font had no role.
     const QByteArray old = binaryBytes([&](OutStream &out) {

@@ -117,21 +117,7 @@ TEST(InterfacePage, RoundTripInBothForms)
     InterfacePage original = samplePage();
     // The text form does not tell a null text from an empty one.
     original.backgroundColour = QLatin1String("");
-    const QByteArray bytes = ModelTest::savedBytes(original);
-    for (const bool text : {false, true}) {
-        InterfacePage loaded;
-        if (text)
-            ModelTest::textRoundTrip(original, loaded);
-        else
-            ModelTest::loadBytes(loaded, bytes, CurrentVersion);
-        SCOPED_TRACE(text ? "text form" : "binary form");
-        EXPECT_EQ(bytes, ModelTest::savedBytes(loaded));
-        EXPECT_EQ(original.navigationButtons, loaded.navigationButtons);
-        EXPECT_EQ(original.backgroundGradient, loaded.backgroundGradient);
-    }
-    std::unique_ptr<Archive::ObjectBase> copy(original.clone());
-    EXPECT_EQ(0xFFFFFFFFu, copy->getObjectId());
-    EXPECT_EQ(bytes, ModelTest::savedBytes(*copy));
+    expectRoundTripsInBothForms(original);
 }
 
 // A page of an older layout: name "N", then the number part as given, then the rest.
@@ -290,18 +276,7 @@ TEST(InterfacePageSwitcher, StreamForm)
 
 TEST(InterfacePageSwitcher, RoundTripInBothForms)
 {
-    const InterfacePageSwitcher original = sampleSwitcher();
-    const QByteArray bytes = ModelTest::savedBytes(original);
-    for (const bool text : {false, true}) {
-        InterfacePageSwitcher loaded;
-        if (text)
-            ModelTest::textRoundTrip(original, loaded);
-        else
-            ModelTest::loadBytes(loaded, bytes, CurrentVersion);
-        EXPECT_EQ(bytes, ModelTest::savedBytes(loaded)) << (text ? "text" : "binary");
-    }
-    std::unique_ptr<Archive::ObjectBase> copy(original.clone());
-    EXPECT_EQ(bytes, ModelTest::savedBytes(*copy));
+    expectRoundTripsInBothForms(sampleSwitcher());
 }
 
 // A switcher of an older layout, with or without the name and number, the extra value
