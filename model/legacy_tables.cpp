@@ -4,6 +4,5 @@ namespace Quorvel {
 
 LegacyLayoutResourceKeys legacyLayoutResourceKeys;
 LegacyMediaClipResourceKeys legacyMediaClipResourceKeys;
-LegacySetTouchPageIds legacySetTouchPageIds;
 
 } // namespace Quorvel

@@ -19,9 +19,4 @@ extern LegacyLayoutResourceKeys legacyLayoutResourceKeys;
 using LegacyMediaClipResourceKeys = std::map<std::uint32_t, std::uint32_t>;
 extern LegacyMediaClipResourceKeys legacyMediaClipResourceKeys;
 
-// Trigger actions of old archives that set a touch panel's page named the page by an id
-// that no longer means anything: action id -> that old page id, kept for a later upgrade.
-using LegacySetTouchPageIds = std::map<std::uint32_t, std::uint32_t>;
-extern LegacySetTouchPageIds legacySetTouchPageIds;
-
 } // namespace Quorvel

@@ -28,12 +28,6 @@ QString tr(const char *text)
     return QCoreApplication::translate("ProjectResourceManager", text);
 }
 
-// The interface font behind an object of the font array, or null.
-const FontResourceHolder *fontOf(const Archive::ObjectBase *object)
-{
-    return dynamic_cast<const FontResourceHolder *>(object);
-}
-
 QString layoutName(const Layout &layout)
 {
     return layout.name.isEmpty() ? tr("Layout %1").arg(layout.number) : tr("%1").arg(layout.name);
@@ -106,7 +100,7 @@ std::vector<ResourceReference> collectResourceReferences(std::uint32_t dbId, boo
     auto fonts = fromContext ? Archive::getIteratorFromContext(InterfaceFontArray, dbId)
                              : Archive::getIterator(InterfaceFontArray, dbId);
     while (fonts.next()) {
-        const FontResourceHolder *font = fontOf(fonts.current().get());
+        const auto *font = dynamic_cast<const FontResourceHolder *>(fonts.current().get());
         if (!font)
             continue;
         refs.push_back({InterfaceFontArray, fonts.current()->getObjectId(), FontResourceType,
@@ -225,7 +219,6 @@ void validateLegacyProject(const QString &folder, std::uint32_t dbId, std::uint1
         Archive::removeObject(MiscArray, resourceKeys, dbId);
     legacyLayoutResourceKeys.clear();
     legacyMediaClipResourceKeys.clear();
-    legacySetTouchPageIds.clear();
 }
 
 } // namespace Quorvel

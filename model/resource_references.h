@@ -10,11 +10,10 @@
 #include "project_store/resources/resource_registry_access.h"
 
 // The resource references held by the project's records (background images of the
-// project-wide plan and of the layouts, files of the media clips, files of the interface
-// fonts) and the walks over them
-// that the project's resource registry needs: counting uses, checking the files against the
-// registry, giving changed files new keys, and upgrading the numeric resource keys of old
-// archives.
+// project-wide plan and of the layouts, files of the media clips and of the interface fonts)
+// and the walks over them that the project's resource registry needs: counting uses,
+// checking the files against the registry, giving changed files new keys, and upgrading the
+// numeric resource keys of old archives.
 namespace Quorvel {
 
 // Resource type bits of the references walked here.
@@ -49,8 +48,8 @@ struct ResourceReference
 };
 
 // Every reference of a database in walk order: the project-wide plan, the layouts, the
-// media clips, the interface fonts. fromContext reads through the calling thread's transaction, else the
-// committed state.
+// media clips, the interface fonts. fromContext reads through the calling thread's
+// transaction, else the committed state.
 std::vector<ResourceReference> collectResourceReferences(std::uint32_t dbId, bool fromContext);
 
 // Counts one use of each reference's key under its type, reading through the calling
@@ -78,7 +77,7 @@ void writeResourceReference(const ResourceReference &ref, const QUuid &key, cons
 // resource folder under new keys, resolves the old numbers left by the loads through the
 // project's ResourceKeys record, writes the references into the records (inside the
 // caller's edit transaction), removes the ResourceKeys record and empties the legacy
-// tables (the old page ids of touch-panel actions among them). Newer projects are left alone.
+// tables. Newer projects are left alone.
 void validateLegacyProject(const QString &folder, std::uint32_t dbId, std::uint16_t archiveVersion);
 
 // Name of the project's resource folder inside its working folder.

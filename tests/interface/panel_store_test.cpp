@@ -11,7 +11,6 @@
 #include "interface/interface_page.h"
 #include "interface/interface_theme.h"
 #include "interface_test_support.h"
-#include "model/legacy_tables.h"
 #include "model/object_folder.h"
 #include "model/project_records.h"
 #include "model/project_resources.h"
@@ -246,24 +245,6 @@ TEST_F(FontResources, ExtractionRepointsFonts)
     QFile copy(font(id)->path);
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(QByteArray("glyphs"), copy.readAll());
-}
-
-TEST_F(PanelStore, TheUpgradeOfOldProjectsEmptiesTheTouchPageTable)
-{
-    Quorvel::legacySetTouchPageIds[12] = 3;
-    QTemporaryDir working;
-    {
-        Archive::EditContext ctx;
-        Quorvel::validateLegacyProject(working.path(), db.id, 62);
-        ctx.commit();
-    }
-    EXPECT_EQ(1u, Quorvel::legacySetTouchPageIds.size()) << "newer projects are left alone";
-    {
-        Archive::EditContext ctx;
-        Quorvel::validateLegacyProject(working.path(), db.id, 61);
-        ctx.commit();
-    }
-    EXPECT_TRUE(Quorvel::legacySetTouchPageIds.empty());
 }
 
 } // namespace
