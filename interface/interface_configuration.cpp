@@ -2,6 +2,10 @@
 
 #include "frelm_core/stream.h"
 #include "frelm_core/stream_containers.h"
+#include "interface/interface_controls.h"
+#include "interface/interface_page.h"
+#include "interface/interface_theme.h"
+#include "project_store/archive/database.h"
 
 #include <algorithm>
 
@@ -174,4 +178,30 @@ void InterfaceConfiguration::addPageSwitcher(std::uint32_t pageSwitcherId)
 void InterfaceConfiguration::removePageSwitcher(std::uint32_t pageSwitcherId)
 {
     pageSwitcherIds.erase(pageSwitcherId);
+}
+
+InterfaceConfiguration::SkinsInUse InterfaceConfiguration::getSkinsInUse() const
+{
+    SkinsInUse skins;
+    const Archive::ConstObjectPtr<InterfaceTheme> theme =
+        Archive::get(InterfaceTheme::ArrayId, themeId);
+    if (!theme.hasObject())
+        return skins;
+    for (const std::uint32_t pageId : pageIds) {
+        const Archive::ConstObjectPtr<InterfacePage> page =
+            Archive::get(InterfacePage::ArrayId, pageId);
+        if (!page.hasObject())
+            continue;
+        for (const std::uint32_t controlId : page->controlIds) {
+            const Archive::ConstObjectPtr<InterfaceControl> control =
+                Archive::get(InterfaceControl::ArrayId, controlId);
+            if (!control.hasObject() || control->skinName.isEmpty())
+                continue;
+            const Interface::ThemedItemType type =
+                InterfaceControl::themedItemType(control->getControlType());
+            if (const InterfaceSkin *skin = theme->getItemSkin(type, control->skinName))
+                skins.emplace_hint(skins.lower_bound(type), type, skin);
+        }
+    }
+    return skins;
 }

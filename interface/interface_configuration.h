@@ -25,6 +25,7 @@ class InterfaceKeypad;
 class InterfaceLabel;
 class InterfaceClock;
 class InterfacePageSwitcher;
+class InterfaceSkin;
 
 // What walks over the objects of a panel to draw them: one operation per kind of object.
 class InterfaceObjectVisitor
@@ -115,6 +116,14 @@ public:
 
     void addPageSwitcher(std::uint32_t pageSwitcherId);
     void removePageSwitcher(std::uint32_t pageSwitcherId);
+
+    // The named skins of the theme that the controls of the configuration's pages use, by
+    // item type, once per control (among equal types the last found first). Empty when the
+    // theme is missing; missing pages and controls, and controls without a skin name or
+    // whose skin the theme lacks, add nothing. The skins belong to the committed theme and
+    // stay valid while it is not replaced.
+    using SkinsInUse = std::multimap<Interface::ThemedItemType, const InterfaceSkin *>;
+    SkinsInUse getSkinsInUse() const;
 
     int getInstanceId() const { return instanceId; }
     void resetInstanceId();

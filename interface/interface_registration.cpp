@@ -3,6 +3,9 @@
 
 #include "frelm_core/tag_registry.h"
 #include "interface/interface_configuration.h"
+#include "interface/interface_controls.h"
+#include "interface/interface_font.h"
+#include "interface/interface_page.h"
 #include "interface/interface_skin.h"
 #include "interface/interface_theme.h"
 #include "model/object_base_box.h"
@@ -11,9 +14,20 @@
 REGISTER_STREAM_CLASS(InterfaceConfigurationHeader, Quorvel::ValueBox<InterfaceConfigurationHeader>,
                       "InterfaceConfigurationHeader") // 135
 REGISTER_STREAM_CLASS(InterfaceConfiguration, InterfaceConfiguration,
-                      "InterfaceConfiguration")                                            // 136
-REGISTER_STREAM_CLASS(SkinTransition, Quorvel::ValueBox<SkinTransition>, "SkinTransition") // 147
-REGISTER_STREAM_CLASS(InterfaceSkin, Quorvel::ValueBox<InterfaceSkin>, "InterfaceSkin")    // 148
+                      "InterfaceConfiguration")                               // 136
+REGISTER_STREAM_VALUE(InterfaceControl, InterfaceControl, "InterfaceControl") // 137, abstract
+REGISTER_STREAM_CLASS(InterfaceButton, InterfaceButton, "InterfaceButton")    // 138
+REGISTER_STREAM_CLASS(InterfaceSlider, InterfaceSlider, "InterfaceSlider")    // 139
+REGISTER_STREAM_CLASS(InterfaceColourPicker, InterfaceColourPicker, "InterfaceColourPicker") // 140
+REGISTER_STREAM_CLASS(InterfaceKeypad, InterfaceKeypad, "InterfaceKeypad")                   // 141
+REGISTER_STREAM_CLASS(InterfaceLabel, InterfaceLabel, "InterfaceLabel")                      // 142
+REGISTER_STREAM_CLASS(InterfaceClock, InterfaceClock, "InterfaceClock")                      // 143
+REGISTER_STREAM_CLASS(NavigationButtons, Quorvel::ValueBox<NavigationButtons>,
+                      "NavigationButtons")                                                   // 144
+REGISTER_STREAM_CLASS(InterfacePage, InterfacePage, "InterfacePage")                         // 145
+REGISTER_STREAM_CLASS(InterfacePageSwitcher, InterfacePageSwitcher, "InterfacePageSwitcher") // 146
+REGISTER_STREAM_CLASS(SkinTransition, Quorvel::ValueBox<SkinTransition>, "SkinTransition")   // 147
+REGISTER_STREAM_CLASS(InterfaceSkin, Quorvel::ValueBox<InterfaceSkin>, "InterfaceSkin")      // 148
 REGISTER_STREAM_CLASS(InterfaceSkinSet, Quorvel::ValueBox<InterfaceSkinSet>,
                       "InterfaceSkinSet")                                                     // 149
 REGISTER_STREAM_CLASS(SkinPropertyKey, Quorvel::ValueBox<SkinPropertyKey>, "SkinPropertyKey") // 150
@@ -34,6 +48,7 @@ REGISTER_STREAM_CLASS(ImageData, Quorvel::ValueBox<ImageData>, "ImageData") // 1
 REGISTER_STREAM_CLASS(SharedImageData, Quorvel::ValueBox<SharedImageData>,
                       "SharedImageData")                                // 159
 REGISTER_STREAM_CLASS(InterfaceTheme, InterfaceTheme, "InterfaceTheme") // 160
+REGISTER_STREAM_CLASS(InterfaceFont, InterfaceFont, "InterfaceFont")    // 295
 
 // Referred to by every program that links the library (see interface/CMakeLists.txt), so
 // that the registrations above are always linked.

@@ -44,4 +44,45 @@ enum SkinPropertyType : int {
     ImageProperty = 6
 };
 
+// Where a page-switcher bar (or a page's own navigation buttons) sits: 1 and 3 are the two
+// edges of a horizontal bar, 2 and 4 those of a vertical bar. A new page switcher holds 0.
+enum Position : int { NoPosition = 0, Top = 1, Right = 2, Bottom = 3, Left = 4 };
+
+// The kinds of control, as controls and the version-1 panel data number them.
+enum ControlType : int {
+    ButtonControl = 1,
+    SliderControl = 2,
+    ColourPickerControl = 3,
+    KeypadControl = 4,
+    LabelControl = 5,
+    ClockControl = 6
+};
+
+// What an IR slot can trigger on a control.
+enum Action : int { Pressed = 1, Increment = 2, Decrement = 3 };
+
+// What a button does when pressed. The arguments each function carries are fixed by
+// InterfaceButton: 1, 2 and 7 a page transition, 3 a target page and a transition, 6 a
+// level.
+enum ButtonFunction : int {
+    NoFunction = 0,
+    NextPage = 1,
+    PreviousPage = 2,
+    GoToPage = 3,
+    PageUp = 4,
+    PageDown = 5,
+    SetLevel = 6,
+    LastPage = 7
+};
+
+// How a page change is drawn; 8 bits in streams.
+enum PageTransition : int {
+    NoTransition = 0,
+    SlideLeft = 1,
+    SlideRight = 2,
+    SlideUp = 3,
+    SlideDown = 4,
+    Fade = 5
+};
+
 } // namespace Interface

@@ -35,6 +35,8 @@ QString layoutName(const Layout &layout)
 
 } // namespace
 
+FontResourceHolder::~FontResourceHolder() = default;
+
 void writeResourceReference(const ResourceReference &ref, const QUuid &key, const QString &path,
                             std::uint32_t dbId)
 {
@@ -57,6 +59,9 @@ void writeResourceReference(const ResourceReference &ref, const QUuid &key, cons
             clip->resource = key;
             clip->path = path;
         }
+    } else if (ref.arrayId == InterfaceFontArray) {
+        if (auto *font = dynamic_cast<FontResourceHolder *>(mod.object()))
+            font->setFontResource(key, path);
     }
 }
 
@@ -91,6 +96,16 @@ std::vector<ResourceReference> collectResourceReferences(std::uint32_t dbId, boo
         const MediaClip &clip = *clips.current();
         refs.push_back({MediaClip::ArrayId, clip.getObjectId(), MediaClipResourceType,
                         clip.resource, clip.path, tr("%1").arg(clip.name)});
+    }
+    auto fonts = fromContext ? Archive::getIteratorFromContext(InterfaceFontArray, dbId)
+                             : Archive::getIterator(InterfaceFontArray, dbId);
+    while (fonts.next()) {
+        const auto *font = dynamic_cast<const FontResourceHolder *>(fonts.current().get());
+        if (!font)
+            continue;
+        refs.push_back({InterfaceFontArray, fonts.current()->getObjectId(), FontResourceType,
+                        font->getFontResourceKey(), font->getFontResourcePath(),
+                        tr("Font %1").arg(font->getFontNumber())});
     }
     return refs;
 }

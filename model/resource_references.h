@@ -10,15 +10,31 @@
 #include "project_store/resources/resource_registry_access.h"
 
 // The resource references held by the project's records (background images of the
-// project-wide plan and of the layouts, files of the media clips) and the walks over them
-// that the project's resource registry needs: counting uses, checking the files against the
-// registry, giving changed files new keys, and upgrading the numeric resource keys of old
-// archives.
+// project-wide plan and of the layouts, files of the media clips and of the interface fonts)
+// and the walks over them that the project's resource registry needs: counting uses,
+// checking the files against the registry, giving changed files new keys, and upgrading the
+// numeric resource keys of old archives.
 namespace Quorvel {
 
 // Resource type bits of the references walked here.
 constexpr std::uint32_t LayoutImageResourceType = 2;
 constexpr std::uint32_t MediaClipResourceType = 4;
+constexpr std::uint32_t FontResourceType = 8;
+
+// The array of the interface fonts.
+constexpr std::uint32_t InterfaceFontArray = 39;
+
+// What the walks need of an interface font. The fonts belong to the touch-panel library,
+// which builds on this one, so they are reached through this interface.
+class FontResourceHolder
+{
+public:
+    virtual ~FontResourceHolder();
+    virtual std::uint32_t getFontNumber() const = 0;
+    virtual QUuid getFontResourceKey() const = 0;
+    virtual QString getFontResourcePath() const = 0;
+    virtual void setFontResource(const QUuid &key, const QString &path) = 0;
+};
 
 // One reference: the record holding it, its type, key, path and the name shown to the user.
 struct ResourceReference
@@ -32,8 +48,8 @@ struct ResourceReference
 };
 
 // Every reference of a database in walk order: the project-wide plan, the layouts, the
-// media clips. fromContext reads through the calling thread's transaction, else the
-// committed state.
+// media clips, the interface fonts. fromContext reads through the calling thread's
+// transaction, else the committed state.
 std::vector<ResourceReference> collectResourceReferences(std::uint32_t dbId, bool fromContext);
 
 // Counts one use of each reference's key under its type, reading through the calling

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
 
 #include "frelm_core/binary_stream.h"
 #include "frelm_core/stream_containers.h"
@@ -67,6 +68,29 @@ void textRoundTripValue(const T &value, T &into)
 {
     textRoundTrip([&](OutStream &out) { writeObject(out, value); },
                   [&](InStream &in) { readObject(in, into); });
+}
+
+// Loads the object's bytes back through the binary form and through the text form into
+// objects made by make, and expects each to save the same bytes again; so must a clone,
+// which has no object id.
+template <class T>
+void expectRoundTripsInBothForms(
+    const T &original,
+    const std::function<std::unique_ptr<T>()> &make = [] { return std::make_unique<T>(); })
+{
+    const QByteArray bytes = ModelTest::savedBytes(original);
+    for (const bool text : {false, true}) {
+        const std::unique_ptr<T> loaded = make();
+        if (text)
+            ModelTest::textRoundTrip(original, *loaded);
+        else
+            ModelTest::loadBytes(*loaded, bytes, CurrentVersion);
+        EXPECT_EQ(bytes, ModelTest::savedBytes(*loaded))
+            << original.getInstanceTag() << (text ? " text form" : " binary form");
+    }
+    const std::unique_ptr<Archive::ObjectBase> copy(original.clone());
+    EXPECT_EQ(0xFFFFFFFFu, copy->getObjectId());
+    EXPECT_EQ(bytes, ModelTest::savedBytes(*copy)) << original.getInstanceTag() << " clone";
 }
 
 } // namespace InterfaceTest

@@ -93,6 +93,7 @@ public:
             {23, 0x80000000u, QStringLiteral("layout"), 64},
             {27, 0x80000000u, QStringLiteral("interface_theme"), 40},
             {28, 0x80000000u, QStringLiteral("object_folder"), 256},
+            {39, 0x80000000u, QStringLiteral("interface_font"), 160},
             {0xFFFFFFFFu, 0, QString(), 0},
         };
         Archive::DatabaseInitialiser init;
