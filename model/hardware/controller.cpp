@@ -128,7 +128,7 @@ void writeGpioTiming(OutStream &out, const GpioTiming &gpio)
         << gpio.gpioConfigIndividually;
 }
 
-void loadGrd(InStream &in, Grd &grd)
+void loadBlock(InStream &in, Grd &grd)
 {
     in >> grd.dmxRefresh;
     grd.midiInMtcBus = TimeSource(readU8(in));
@@ -142,7 +142,7 @@ void loadGrd(InStream &in, Grd &grd)
     grd.serialMode = SerialMode(readU8(in));
 }
 
-void saveGrd(OutStream &out, const Grd &grd)
+void saveBlock(OutStream &out, const Grd &grd)
 {
     out << grd.dmxRefresh << static_cast<std::uint8_t>(grd.midiInMtcBus);
     writeGpioTiming(out, grd);
@@ -155,7 +155,7 @@ void saveGrd(OutStream &out, const Grd &grd)
         << static_cast<std::uint8_t>(grd.serialMode);
 }
 
-void loadGrdX(InStream &in, GrdX &grdX)
+void loadBlock(InStream &in, GrdX &grdX)
 {
     in >> grdX.dmxRefresh;
     // The second port's enable flag is missing before version 56 and in version 62.
@@ -183,7 +183,7 @@ void loadGrdX(InStream &in, GrdX &grdX)
             >> grdX.videoInputScaleHeight;
 }
 
-void saveGrdX(OutStream &out, const GrdX &grdX)
+void saveBlock(OutStream &out, const GrdX &grdX)
 {
     out << grdX.dmxRefresh << grdX.serialPort2.enabled << grdX.serialPort2.baudRate
         << grdX.serialPort2.dataBits << grdX.serialPort2.stopBits
@@ -195,7 +195,7 @@ void saveGrdX(OutStream &out, const GrdX &grdX)
         << grdX.videoInputScalingEnabled << grdX.videoInputScaleWidth << grdX.videoInputScaleHeight;
 }
 
-void loadWnb(InStream &in, Wnb &wnb)
+void loadBlock(InStream &in, Wnb &wnb)
 {
     in >> wnb.dmxRefresh >> wnb.ipAliasEnabled;
     readNetwork(in, wnb);
@@ -211,7 +211,7 @@ void loadWnb(InStream &in, Wnb &wnb)
     in >> wnb.touchDeviceInterfaceId;
 }
 
-void saveWnb(OutStream &out, const Wnb &wnb)
+void saveBlock(OutStream &out, const Wnb &wnb)
 {
     out << wnb.dmxRefresh << wnb.ipAliasEnabled;
     writeNetwork(out, wnb);
@@ -223,7 +223,7 @@ void saveWnb(OutStream &out, const Wnb &wnb)
     out << wnb.touchDeviceInterfaceId;
 }
 
-void loadYmr(InStream &in, Ymr &ymr)
+void loadBlock(InStream &in, Ymr &ymr)
 {
     if (in.version >= 66) {
         in >> ymr.dmxRefresh;
@@ -255,7 +255,7 @@ void loadYmr(InStream &in, Ymr &ymr)
         in >> ymr.contentMasks;
 }
 
-void saveYmr(OutStream &out, const Ymr &ymr)
+void saveBlock(OutStream &out, const Ymr &ymr)
 {
     out << ymr.dmxRefresh;
     writeNetwork(out, ymr);
@@ -264,17 +264,21 @@ void saveYmr(OutStream &out, const Ymr &ymr)
         << ymr.layoutId << ymr.contentMasks;
 }
 
-void loadFyb(InStream &in, Fyb &fyb)
+void loadBlock(InStream &in, Fyb &fyb)
 {
     readTouchScreen(in, fyb);
     in >> fyb.touchDeviceInterfaceId;
 }
 
-void saveFyb(OutStream &out, const Fyb &fyb)
+void saveBlock(OutStream &out, const Fyb &fyb)
 {
     writeTouchScreen(out, fyb);
     out << fyb.touchDeviceInterfaceId;
 }
+
+// A type without settings stores nothing.
+void loadBlock(InStream &, std::monostate &) {}
+void saveBlock(OutStream &, const std::monostate &) {}
 
 // The empty block of a type, for loading; monostate for a type without settings.
 Block emptyBlockOf(HardwareType type)
@@ -444,7 +448,7 @@ int Controller::matchProjectReplication(HardwareType type, const QString &serial
     if (type != m_type)
         return -1;
     // The map is ordered by replication id, so the first match is the smallest.
-    for (const auto &entry : m_serialNumbers.all()) {
+    for (const auto &entry : getSerialNumbers()) {
         if (entry.second == serial)
             return static_cast<int>(entry.first);
     }
@@ -564,6 +568,10 @@ CONTROLLER_SETTING(Wnb, bool, hasUVE, setHasUve, hasUve, false)
 CONTROLLER_SETTING(Wnb, std::uint32_t, getDaliInterfaceId, setDaliInterfaceId, daliInterfaceId,
                    0xFFFFFFFFu)
 CONTROLLER_SETTING(Ymr, std::uint32_t, getLayoutId, setLayoutId, layoutId, 0xFFFFFFFFu)
+CONTROLLER_SETTING(Grd, std::uint8_t, getEdmxThru2Source, setEdmxThru2Source, edmxThru[1].source,
+                   255)
+CONTROLLER_SETTING(Grd, std::uint16_t, getEdmxThru2Universe, setEdmxThru2Universe,
+                   edmxThru[1].universe, 0xFFFF)
 
 #undef CONTROLLER_SETTING
 
@@ -624,30 +632,6 @@ std::uint16_t Controller::getEdmxThru1Universe() const
 void Controller::setEdmxThru1Universe(std::uint16_t universe)
 {
     setEdmxThruUniverse(0, universe);
-}
-
-std::uint8_t Controller::getEdmxThru2Source() const
-{
-    const Grd *grd = part<Grd>();
-    return grd ? grd->edmxThru[1].source : 255;
-}
-
-void Controller::setEdmxThru2Source(std::uint8_t source)
-{
-    if (Grd *grd = part<Grd>())
-        grd->edmxThru[1].source = source;
-}
-
-std::uint16_t Controller::getEdmxThru2Universe() const
-{
-    const Grd *grd = part<Grd>();
-    return grd ? grd->edmxThru[1].universe : 0xFFFF;
-}
-
-void Controller::setEdmxThru2Universe(std::uint16_t universe)
-{
-    if (Grd *grd = part<Grd>())
-        grd->edmxThru[1].universe = universe;
 }
 
 std::uint16_t Controller::getEdmxThruLossTimeout() const
@@ -759,7 +743,7 @@ void Controller::load(InStream &in)
     if (in.version > 134)
         in >> auxiliaryId;
     in >> number >> name;
-    m_serialNumbers.load(in);
+    loadSerialNumbers(in);
     auxiliaryMode = 2;
     if (in.version > 80)
         in >> auxiliaryMode;
@@ -771,21 +755,7 @@ void Controller::load(InStream &in)
         in >> port;
 
     m_settings = emptyBlockOf(m_type);
-    std::visit(
-        [&in](auto &block) {
-            using BlockType = std::decay_t<decltype(block)>;
-            if constexpr (std::is_same_v<BlockType, Grd>)
-                loadGrd(in, block);
-            else if constexpr (std::is_same_v<BlockType, GrdX>)
-                loadGrdX(in, block);
-            else if constexpr (std::is_same_v<BlockType, Wnb>)
-                loadWnb(in, block);
-            else if constexpr (std::is_same_v<BlockType, Ymr>)
-                loadYmr(in, block);
-            else if constexpr (std::is_same_v<BlockType, Fyb>)
-                loadFyb(in, block);
-        },
-        m_settings);
+    std::visit([&in](auto &block) { loadBlock(in, block); }, m_settings);
 
     in >> auxiliaryFlag1;
     // Auxiliary flags 2 and 3 arrived with version 78.
@@ -798,27 +768,13 @@ void Controller::load(InStream &in)
 void Controller::save(OutStream &out) const
 {
     out << static_cast<std::uint8_t>(m_type) << patchCapacity << auxiliaryId << number << name;
-    m_serialNumbers.save(out);
+    saveSerialNumbers(out);
     out << auxiliaryMode << serialPort1.baudRate << serialPort1.dataBits << serialPort1.stopBits
         << static_cast<std::uint8_t>(serialPort1.parity) << auxiliaryValue;
     for (const PortConfig &port : m_gpioPorts)
         out << port;
 
-    std::visit(
-        [&out](const auto &block) {
-            using BlockType = std::decay_t<decltype(block)>;
-            if constexpr (std::is_same_v<BlockType, Grd>)
-                saveGrd(out, block);
-            else if constexpr (std::is_same_v<BlockType, GrdX>)
-                saveGrdX(out, block);
-            else if constexpr (std::is_same_v<BlockType, Wnb>)
-                saveWnb(out, block);
-            else if constexpr (std::is_same_v<BlockType, Ymr>)
-                saveYmr(out, block);
-            else if constexpr (std::is_same_v<BlockType, Fyb>)
-                saveFyb(out, block);
-        },
-        m_settings);
+    std::visit([&out](const auto &block) { saveBlock(out, block); }, m_settings);
 
     out << auxiliaryFlag1 << auxiliaryFlag2 << auxiliaryFlag3;
 }

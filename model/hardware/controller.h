@@ -145,7 +145,7 @@ using Block = std::variant<std::monostate, Grd, GrdX, Wnb, Ymr, Fyb>;
 // setType also carries over what the old and the new type share. The typed accessors look
 // at the type: a setter of a setting the type lacks does nothing, and the getter answers a
 // fixed value.
-class Controller : public Archive::ObjectBase
+class Controller : public Archive::ObjectBase, public SerialNumbered
 {
     STREAM_CLASS_TAG(Quorvel::Tag::Controller)
 
@@ -168,18 +168,6 @@ public:
     static std::uint32_t getAllowedRemoteDeviceCount(HardwareType type,
                                                      std::uint32_t patchCapacity);
 
-    // Serial numbers per project replication.
-    QString getSerialNumber(std::uint32_t replicationId) const
-    {
-        return m_serialNumbers.get(replicationId);
-    }
-    void setSerialNumber(const QString &serial, std::uint32_t replicationId)
-    {
-        m_serialNumbers.set(serial, replicationId);
-    }
-    void clearSerialNumber(std::uint32_t replicationId) { m_serialNumbers.clear(replicationId); }
-    void clearSerialNumbers() { m_serialNumbers.clearAll(); }
-    const SerialNumbers::Map &getSerialNumbers() const { return m_serialNumbers.all(); }
     // The smallest replication whose serial number is exactly `serial`; -1 when none or
     // when the type differs.
     int matchProjectReplication(HardwareType type, const QString &serial) const;
@@ -339,7 +327,6 @@ private:
     ControllerSettings::EdmxThru *edmxThru(std::uint32_t index);
 
     HardwareType m_type = HardwareType_Unknown;
-    SerialNumbers m_serialNumbers;
     std::array<PortConfig, GpioPortCount> m_gpioPorts;
     ControllerSettings::Block m_settings;
 };

@@ -94,46 +94,6 @@ bool RemoteDevice::portIsInput(std::uint32_t port) const
     return m_key.type == HardwareType_QEN44 && port < 4;
 }
 
-const Io *RemoteDevice::ioSettings() const
-{
-    return std::get_if<Io>(&m_settings);
-}
-
-Io *RemoteDevice::ioSettings()
-{
-    return std::get_if<Io>(&m_settings);
-}
-
-const ButtonPanel *RemoteDevice::buttonPanelSettings() const
-{
-    return std::get_if<ButtonPanel>(&m_settings);
-}
-
-ButtonPanel *RemoteDevice::buttonPanelSettings()
-{
-    return std::get_if<ButtonPanel>(&m_settings);
-}
-
-const Audio *RemoteDevice::audioSettings() const
-{
-    return std::get_if<Audio>(&m_settings);
-}
-
-Audio *RemoteDevice::audioSettings()
-{
-    return std::get_if<Audio>(&m_settings);
-}
-
-const Dali *RemoteDevice::daliSettings() const
-{
-    return std::get_if<Dali>(&m_settings);
-}
-
-Dali *RemoteDevice::daliSettings()
-{
-    return std::get_if<Dali>(&m_settings);
-}
-
 void RemoteDevice::loadIo(InStream &in, Io &io)
 {
     std::uint8_t mode = 0;
@@ -176,7 +136,7 @@ void RemoteDevice::load(InStream &in)
 {
     readObject(in, m_key);
     in >> controllerId;
-    m_serialNumbers.load(in);
+    loadSerialNumbers(in);
     initialiseSettings();
     if (Io *io = ioSettings()) {
         loadIo(in, *io);
@@ -202,7 +162,7 @@ void RemoteDevice::save(OutStream &out) const
 {
     writeObject(out, m_key);
     out << controllerId;
-    m_serialNumbers.save(out);
+    saveSerialNumbers(out);
     if (const Io *io = ioSettings()) {
         saveIo(out, *io);
     } else if (const ButtonPanel *panel = buttonPanelSettings()) {

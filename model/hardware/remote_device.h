@@ -108,7 +108,7 @@ using Block = std::variant<std::monostate, Io, ButtonPanel, Audio, Dali>;
 // A remote input/output device, button panel, audio or DALI unit, or expansion of the
 // controller network (array 20), identified by its key. Universes of the QEN DMX driver
 // name a remote device.
-class RemoteDevice : public Archive::ObjectBase
+class RemoteDevice : public Archive::ObjectBase, public SerialNumbered
 {
     STREAM_CLASS_TAG(Quorvel::Tag::RemoteDevice)
 
@@ -132,26 +132,29 @@ public:
     bool portIsInput(std::uint32_t port) const;
 
     // The settings block of the device's type: null on a device of another type.
-    const RemoteDeviceSettings::Io *ioSettings() const;
-    RemoteDeviceSettings::Io *ioSettings();
-    const RemoteDeviceSettings::ButtonPanel *buttonPanelSettings() const;
-    RemoteDeviceSettings::ButtonPanel *buttonPanelSettings();
-    const RemoteDeviceSettings::Audio *audioSettings() const;
-    RemoteDeviceSettings::Audio *audioSettings();
-    const RemoteDeviceSettings::Dali *daliSettings() const;
-    RemoteDeviceSettings::Dali *daliSettings();
-
-    QString getSerialNumber(std::uint32_t replicationId) const
+    const RemoteDeviceSettings::Io *ioSettings() const
     {
-        return m_serialNumbers.get(replicationId);
+        return settings<RemoteDeviceSettings::Io>();
     }
-    void setSerialNumber(const QString &serial, std::uint32_t replicationId)
+    RemoteDeviceSettings::Io *ioSettings() { return settings<RemoteDeviceSettings::Io>(); }
+    const RemoteDeviceSettings::ButtonPanel *buttonPanelSettings() const
     {
-        m_serialNumbers.set(serial, replicationId);
+        return settings<RemoteDeviceSettings::ButtonPanel>();
     }
-    void clearSerialNumber(std::uint32_t replicationId) { m_serialNumbers.clear(replicationId); }
-    void clearSerialNumbers() { m_serialNumbers.clearAll(); }
-    const SerialNumbers::Map &getSerialNumbers() const { return m_serialNumbers.all(); }
+    RemoteDeviceSettings::ButtonPanel *buttonPanelSettings()
+    {
+        return settings<RemoteDeviceSettings::ButtonPanel>();
+    }
+    const RemoteDeviceSettings::Audio *audioSettings() const
+    {
+        return settings<RemoteDeviceSettings::Audio>();
+    }
+    RemoteDeviceSettings::Audio *audioSettings() { return settings<RemoteDeviceSettings::Audio>(); }
+    const RemoteDeviceSettings::Dali *daliSettings() const
+    {
+        return settings<RemoteDeviceSettings::Dali>();
+    }
+    RemoteDeviceSettings::Dali *daliSettings() { return settings<RemoteDeviceSettings::Dali>(); }
 
     void load(InStream &in) override;
     void save(OutStream &out) const override;
@@ -160,10 +163,19 @@ public:
     std::uint32_t controllerId = 0xFFFFFFFFu; // array 19
 
 private:
+    template <class Block>
+    const Block *settings() const
+    {
+        return std::get_if<Block>(&m_settings);
+    }
+    template <class Block>
+    Block *settings()
+    {
+        return std::get_if<Block>(&m_settings);
+    }
     void loadIo(InStream &in, RemoteDeviceSettings::Io &io);
     void saveIo(OutStream &out, const RemoteDeviceSettings::Io &io) const;
 
     RDKey m_key;
-    SerialNumbers m_serialNumbers;
     RemoteDeviceSettings::Block m_settings;
 };

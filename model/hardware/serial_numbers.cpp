@@ -3,35 +3,35 @@
 #include "frelm_core/stream.h"
 #include "frelm_core/stream_containers.h"
 
-QString SerialNumbers::get(std::uint32_t replicationId) const
+QString SerialNumbered::getSerialNumber(std::uint32_t replicationId) const
 {
-    const auto it = m_serials.find(replicationId);
-    return it == m_serials.end() ? QString() : it->second;
+    const auto it = m_serialNumbers.find(replicationId);
+    return it == m_serialNumbers.end() ? QString() : it->second;
 }
 
-void SerialNumbers::set(const QString &serial, std::uint32_t replicationId)
+void SerialNumbered::setSerialNumber(const QString &serial, std::uint32_t replicationId)
 {
-    m_serials[replicationId] = serial;
+    m_serialNumbers[replicationId] = serial;
 }
 
-void SerialNumbers::clear(std::uint32_t replicationId)
+void SerialNumbered::clearSerialNumber(std::uint32_t replicationId)
 {
-    m_serials.erase(replicationId);
+    m_serialNumbers.erase(replicationId);
 }
 
-void SerialNumbers::load(InStream &in)
+void SerialNumbered::loadSerialNumbers(InStream &in)
 {
     if (in.version > 137) {
-        in >> m_serials;
+        in >> m_serialNumbers;
     } else {
         QString serial;
         in >> serial;
-        m_serials.clear();
-        m_serials[0] = serial;
+        m_serialNumbers.clear();
+        m_serialNumbers[0] = serial;
     }
 }
 
-void SerialNumbers::save(OutStream &out) const
+void SerialNumbered::saveSerialNumbers(OutStream &out) const
 {
-    out << m_serials;
+    out << m_serialNumbers;
 }

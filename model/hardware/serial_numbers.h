@@ -8,26 +8,25 @@
 class InStream;
 class OutStream;
 
-// The serial numbers of one controller or remote device: one per project replication, so
+// The serial numbers of a controller or remote device: one per project replication, so
 // that every installation of the same show names its own hardware.
-class SerialNumbers
+class SerialNumbered
 {
 public:
-    using Map = std::map<std::uint32_t, QString>; // replication id -> serial number
+    using SerialNumbers = std::map<std::uint32_t, QString>; // replication id -> serial
 
     // Empty when the replication has none.
-    QString get(std::uint32_t replicationId) const;
-    void set(const QString &serial, std::uint32_t replicationId);
-    void clear(std::uint32_t replicationId);
-    void clearAll() { m_serials.clear(); }
-    const Map &all() const { return m_serials; }
+    QString getSerialNumber(std::uint32_t replicationId) const;
+    void setSerialNumber(const QString &serial, std::uint32_t replicationId);
+    void clearSerialNumber(std::uint32_t replicationId);
+    void clearSerialNumbers() { m_serialNumbers.clear(); }
+    const SerialNumbers &getSerialNumbers() const { return m_serialNumbers; }
 
-    bool operator==(const SerialNumbers &o) const { return m_serials == o.m_serials; }
-
+protected:
     // Archives up to version 137 held one serial number, that of the default replication.
-    void load(InStream &in);
-    void save(OutStream &out) const;
+    void loadSerialNumbers(InStream &in);
+    void saveSerialNumbers(OutStream &out) const;
 
 private:
-    Map m_serials;
+    SerialNumbers m_serialNumbers;
 };

@@ -15,19 +15,8 @@ namespace {
 
 // The store answers a missing object with a null handle; a fixture whose model or element
 // is missing is damaged, which is an error of the object database.
-template <class T>
-Archive::ConstObjectPtr<T> required(const Archive::ConstObjectPtr<T> &object, std::uint32_t arrayId,
-                                    std::uint32_t objectId)
-{
-    if (!object.hasObject())
-        throw Archive::archive_exception(Archive::FindError, objectId, arrayId,
-                                         Archive::getCurrentDatabase());
-    return object;
-}
-
-template <class T>
-Archive::ObjectPtr<T> required(const Archive::ObjectPtr<T> &object, std::uint32_t arrayId,
-                               std::uint32_t objectId)
+template <class Handle>
+Handle required(const Handle &object, std::uint32_t arrayId, std::uint32_t objectId)
 {
     if (!object.hasObject())
         throw Archive::archive_exception(Archive::FindError, objectId, arrayId,

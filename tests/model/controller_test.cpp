@@ -626,18 +626,11 @@ TEST_P(ControllerStream, RoundTripsThroughBothFormatsAndClones)
     Controller fromBinary;
     loadBytes(fromBinary, bytes, CurrentVersion);
     EXPECT_EQ(GetParam(), fromBinary.getType());
-    EXPECT_EQ(bytes, savedBytes(fromBinary));
     for (const Accessor &a : accessors())
         EXPECT_EQ(a.get(original), a.get(fromBinary)) << a.name;
     EXPECT_EQ(original.getMasks(), fromBinary.getMasks());
 
-    Controller fromText;
-    textRoundTrip(original, fromText);
-    EXPECT_TRUE(sameBytes(bytes, savedBytes(fromText)));
-
-    std::unique_ptr<Archive::ObjectBase> copy(original.clone());
-    EXPECT_EQ(0xFFFFFFFFu, copy->getObjectId());
-    EXPECT_EQ(bytes, savedBytes(*copy));
+    expectSameBytesAfterReloading(original);
 }
 
 INSTANTIATE_TEST_SUITE_P(Model, ControllerStream,

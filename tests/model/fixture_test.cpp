@@ -364,9 +364,7 @@ TEST(FixtureElement, Bytes)
                                       "0008 00000001 0010 0000000B 00000001 00000002 0052"
                                       "0009 00000001 0081 00000004 00000001 0010 0003");
     EXPECT_TRUE(sameBytes(bytes, savedBytes(e)));
-    FixtureElement loaded;
-    loadBytes(loaded, bytes, CurrentVersion);
-    EXPECT_EQ(bytes, savedBytes(loaded));
+    expectSameBytesAfterReloading(e);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -512,14 +510,8 @@ TEST(Fixture, OnlyADaliFixtureStoresItsDaliBlock)
         hexBytes((std::string(common) + "01 00C7 00000009 FF00FE01FF000700 00").c_str());
     EXPECT_TRUE(sameBytes(dali, savedBytes(sampleFixture(true))));
 
-    Fixture loaded;
-    loadBytes(loaded, dali, CurrentVersion);
-    EXPECT_EQ(dali, savedBytes(loaded));
-    Fixture fromText;
-    textRoundTrip(sampleFixture(true), fromText);
-    EXPECT_EQ(dali, savedBytes(fromText));
-    std::unique_ptr<Archive::ObjectBase> copy(sampleFixture(true).clone());
-    EXPECT_EQ(dali, savedBytes(*copy));
+    expectSameBytesAfterReloading(sampleFixture(true));
+    expectSameBytesAfterReloading(sampleFixture(false));
 }
 
 // A version-61 fixture: the model's spec in place of the model id, the patch point names
@@ -594,9 +586,7 @@ TEST(FixtureInstance, BytesAndCopies)
     const QByteArray bytes = hexBytes("00000002 00000001 FFFFFFFD 00000004 0005 0002 0003 01 01"
                                       "FF102030 00000002 004C");
     EXPECT_TRUE(sameBytes(bytes, savedBytes(instance)));
-    FixtureInstance loaded;
-    loadBytes(loaded, bytes, CurrentVersion);
-    EXPECT_EQ(bytes, savedBytes(loaded));
+    expectSameBytesAfterReloading(instance);
 
     FixtureInstance copy;
     copy.setObjectId(40);

@@ -166,14 +166,7 @@ TEST(RemoteDevice, BytesOfEachSettingsBlock)
         const QByteArray bytes = hexBytes((common + QLatin1String(c.settingsHex)).toLatin1());
         EXPECT_TRUE(sameBytes(bytes, savedBytes(device)));
 
-        RemoteDevice loaded;
-        loadBytes(loaded, bytes, CurrentVersion);
-        EXPECT_EQ(bytes, savedBytes(loaded));
-        RemoteDevice fromText;
-        textRoundTrip(device, fromText);
-        EXPECT_EQ(bytes, savedBytes(fromText));
-        std::unique_ptr<Archive::ObjectBase> copy(device.clone());
-        EXPECT_EQ(bytes, savedBytes(*copy));
+        expectSameBytesAfterReloading(device);
     }
 
     // An OXP stores sixteen buttons.

@@ -311,18 +311,8 @@ TEST(Universe, RoundTripsThroughBothFormatsAndClones)
     sacn.setSacnUniversePriority(42);
     sacn.setSacnChannelPriority(300, 3);
     sacn.patchPixture(YmrPatchRecord(1, 2, 3, 4));
-    const QByteArray bytes = savedBytes(sacn);
-
-    Universe fromBinary;
-    loadBytes(fromBinary, bytes, CurrentVersion);
-    EXPECT_EQ(bytes, savedBytes(fromBinary));
-    Universe fromText;
-    textRoundTrip(sacn, fromText);
-    EXPECT_EQ(bytes, savedBytes(fromText));
-
-    std::unique_ptr<Archive::ObjectBase> copy(sacn.clone());
-    EXPECT_EQ(0xFFFFFFFFu, copy->getObjectId());
-    EXPECT_EQ(bytes, savedBytes(*copy));
+    expectSameBytesAfterReloading(sacn);
+    expectSameBytesAfterReloading(Universe(4, output(Universe::DriverKinet, 0x10002, 7)));
 }
 
 // ---------------------------------------------------------------------------------------
