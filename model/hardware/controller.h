@@ -182,7 +182,7 @@ public:
     void setGpioPortLowThreshold(std::uint32_t index, int value);
     void setGpioPortHighThreshold(std::uint32_t index, int value);
 
-    // Typed settings (the types that have them in brackets).
+    // Typed settings; the comment after a getter names the types that have the setting.
     std::uint8_t getDmxRefresh() const; // 1-5
     void setDmxRefresh(std::uint8_t value);
     TimeSource getMidiInMTCBus() const; // 1
