@@ -2,6 +2,7 @@
 
 #include "frelm_core/logging.h"
 #include "frelm_core/progress.h"
+#include "model/legacy_tables.h"
 #include "model/project_records.h"
 #include "project_store/archive/database.h"
 #include "project_store/package/quorvel_project.h"
@@ -105,6 +106,8 @@ void ShowConverterApp::closeQuorvelShow()
         Archive::setCurrentDatabase(noDatabase);
         outputProject->databaseId = noDatabase;
     }
+    // Old-archive data is keyed by object ids of the project it was loaded for.
+    Quorvel::clearLegacyTables();
     // The fixture library's project and alias models go here once the library is part of
     // the program.
 }

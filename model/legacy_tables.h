@@ -6,17 +6,29 @@
 
 namespace Quorvel {
 
-// Old archives (up to version 61) stored a numeric resource key where current ones store a
-// resource uuid and path. The loads of those records leave the numbers here, keyed by the
-// object being loaded, and the upgrade of old projects resolves them afterwards.
+// Old archives stored data that current ones keep elsewhere or resolve differently. The
+// loads of those records leave it here, keyed by the object being loaded, and the upgrade
+// of old projects resolves it afterwards.
 
-// (array id, object id) of the owner of a LayoutProperties -> old resource key. Array 23 for
-// a layout, array 0 (object 0) for the project properties.
+// Up to version 61, a numeric resource key where current archives store a resource uuid
+// and path: (array id, object id) of the owner of a LayoutProperties -> old resource key.
+// Array 23 for a layout, array 0 (object 0) for the project properties.
 using LegacyLayoutResourceKeys = std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t>;
 extern LegacyLayoutResourceKeys legacyLayoutResourceKeys;
 
 // Media clip id -> old resource key.
 using LegacyMediaClipResourceKeys = std::map<std::uint32_t, std::uint32_t>;
 extern LegacyMediaClipResourceKeys legacyMediaClipResourceKeys;
+
+// Up to version 99, a KiNET power supply named its model by its index in the power-supply
+// library of the time: supply id -> that index.
+using LegacyKinetPowerSupplyTypes = std::map<std::uint32_t, std::uint32_t>;
+extern LegacyKinetPowerSupplyTypes legacyKinetPowerSupplyTypes;
+
+// Empties every table of old-archive data, those above and the fixture model pieces that
+// fixtures and fixture elements of archives up to version 61 carried. The tables are keyed
+// by object ids, which mean nothing in another project: closing a project calls this so
+// that one project's leftovers never reach the next.
+void clearLegacyTables();
 
 } // namespace Quorvel

@@ -16,11 +16,20 @@
 #include "model/fixtures/fixture_model.h"
 #include "model/fixtures/free_user_numbers.h"
 #include "model/fixtures/function.h"
+#include "model/hardware/content_mask.h"
+#include "model/hardware/controller.h"
+#include "model/hardware/kinet_power_supply.h"
+#include "model/hardware/project_replication.h"
+#include "model/hardware/remote_device.h"
 #include "model/keys/fix_or_group_key.h"
 #include "model/keys/rd_key.h"
 #include "model/layout.h"
 #include "model/object_base_box.h"
 #include "model/object_folder.h"
+#include "model/patching/fixture.h"
+#include "model/patching/fixture_element.h"
+#include "model/patching/patch_record.h"
+#include "model/patching/universe.h"
 #include "model/project_records.h"
 #include "model/web/web_interface_properties.h"
 REGISTER_STREAM_CLASS(GuiFeatures, GuiFeatures, "GuiFeatures")                             // 100
@@ -28,6 +37,7 @@ REGISTER_STREAM_CLASS(ProjectProperties, ProjectProperties, "ProjectProperties")
 REGISTER_STREAM_CLASS(TimecodeBuses, TimecodeBuses, "TimecodeBuses")                       // 104
 REGISTER_STREAM_CLASS(AudioBuses, AudioBuses, "AudioBuses")                                // 105
 REGISTER_STREAM_CLASS(EthernetSources, EthernetSources, "EthernetSources")                 // 106
+REGISTER_STREAM_CLASS(Controller, Controller, "Controller") // 111
 REGISTER_STREAM_CLASS(RangeMode, Quorvel::ValueBox<RangeMode>, "RangeMode")                // 112
 REGISTER_STREAM_CLASS(ParamRange, Quorvel::ValueBox<ParamRange>, "ParamRange")             // 113
 REGISTER_STREAM_CLASS(Parameter, Quorvel::ValueBox<Parameter>, "Parameter")                // 114
@@ -38,11 +48,15 @@ REGISTER_STREAM_CLASS(TimecodeBuses_Settings, Quorvel::ValueBox<TimecodeBuses::S
 REGISTER_STREAM_CLASS(GeoCoord, Quorvel::ValueBox<GeoCoord>, "GeoCoord") // 118
 REGISTER_STREAM_CLASS(DaylightSavingRule, Quorvel::ValueBox<DaylightSavingRule>,
                       "DaylightSavingRule") // 119
+REGISTER_STREAM_CLASS(Fixture, Fixture, "Fixture") // 120
 REGISTER_STREAM_CLASS(FixtureModelSpec, Quorvel::ValueBox<FixtureModelSpec>,
                       "FixtureModelSpec")                                               // 121
+REGISTER_STREAM_CLASS(FixtureInstance, FixtureInstance, "FixtureInstance") // 122
 REGISTER_STREAM_CLASS(Function, Function, "Function")                                   // 123
 REGISTER_STREAM_CLASS(PatchMapEntry, Quorvel::ValueBox<PatchMapEntry>, "PatchMapEntry") // 124
+REGISTER_STREAM_CLASS(FixtureElement, FixtureElement, "FixtureElement") // 125
 REGISTER_STREAM_CLASS(FixOrGroupKey, Quorvel::ValueBox<FixOrGroupKey>, "FixOrGroupKey") // 127
+REGISTER_STREAM_CLASS(PatchRecord, Quorvel::ValueBox<PatchRecord>, "PatchRecord") // 129
 REGISTER_STREAM_CLASS(FixtureModelElement, Quorvel::ValueBox<FixtureModelElement>,
                       "FixtureModelElement")                                // 130
 REGISTER_STREAM_CLASS(Layout, Layout, "Layout")                             // 131
@@ -50,6 +64,7 @@ REGISTER_STREAM_CLASS(DaliGroup, Quorvel::ValueBox<DaliGroup>, "DaliGroup") // 1
 REGISTER_STREAM_CLASS(DaliScene, DaliScene, "DaliScene")                    // 133
 REGISTER_STREAM_CLASS(DaliInterface, DaliInterface, "DaliInterface")        // 134
 REGISTER_STREAM_CLASS(RDKey, Quorvel::ValueBox<RDKey>, "RDKey")             // 162
+REGISTER_STREAM_CLASS(RemoteDevice, RemoteDevice, "RemoteDevice") // 166
 REGISTER_STREAM_CLASS(LayoutProperties, Quorvel::ValueBox<LayoutProperties>,
                       "LayoutProperties") // 169
 REGISTER_STREAM_CLASS(WebInterfaceProperties, WebInterfaceProperties,
@@ -60,8 +75,11 @@ REGISTER_STREAM_CLASS(DaliProjectProperties, DaliProjectProperties,
                       "DaliProjectProperties") // 181
 REGISTER_STREAM_CLASS(DaliTestSchedule, Quorvel::ValueBox<DaliTestSchedule>,
                       "DaliTestSchedule") // 188
+REGISTER_STREAM_CLASS(Universe, Universe, "Universe") // 189
+REGISTER_STREAM_CLASS(Universe_Output, Quorvel::ValueBox<Universe::Output>, "Universe") // 190
 REGISTER_STREAM_CLASS(DaliFixtureProperties, Quorvel::ValueBox<DaliFixtureProperties>,
                       "DaliFixtureProperties")                                // 199
+REGISTER_STREAM_CLASS(KinetPowerSupply, KinetPowerSupply, "KinetPowerSupply") // 200
 REGISTER_STREAM_CLASS(CustomProperties, CustomProperties, "CustomProperties") // 203
 REGISTER_STREAM_CLASS(DaliTestSettings, Quorvel::ValueBox<DaliTestSettings>,
                       "DaliTestSettings")                         // 206
@@ -77,12 +95,15 @@ REGISTER_STREAM_CLASS(DaliMonitoring_BallastData, DaliMonitoring::BallastData,
 REGISTER_STREAM_CLASS(DaliMonitoring_EmergencyBallastData, DaliMonitoring::EmergencyBallastData,
                       "DaliMonitoring")                           // 216
 REGISTER_STREAM_CLASS(FixtureModel, FixtureModel, "FixtureModel") // 230
+REGISTER_STREAM_CLASS(YmrPatchRecord, Quorvel::ValueBox<YmrPatchRecord>, "YmrPatchRecord") // 252
 REGISTER_STREAM_CLASS(FreeUserNumbers, Quorvel::ValueBox<FreeUserNumbers>,
                       "FreeUserNumbers")                                 // 254
+REGISTER_STREAM_CLASS(ContentMask, Quorvel::ValueBox<ContentMask>, "ContentMask") // 258
 REGISTER_STREAM_CLASS(HueTable, Quorvel::ValueBox<HueTable>, "HueTable") // 270
 REGISTER_STREAM_CLASS(RDMKey, Quorvel::ValueBox<RDMKey>, "RDMKey")       // 297
 REGISTER_STREAM_CLASS(DuplicateChanInfo, Quorvel::ValueBox<DuplicateChanInfo>,
                       "DuplicateChanInfo") // 299
+REGISTER_STREAM_CLASS(ProjectReplication, ProjectReplication, "ProjectReplication") // 336
 
 // Referred to by every program that links the model (see model/CMakeLists.txt), so that
 // the registrations above are always linked.

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "frelm_core/binary_stream.h"
 #include "frelm_core/object_base.h"
@@ -78,6 +79,23 @@ inline void textRoundTrip(const Archive::ObjectBase &object, Archive::ObjectBase
     in.readStartTag(object.getInstanceTag());
     into.load(in);
     in.readEndTag(object.getInstanceTag());
+}
+
+// What an object saves comes back the same from its binary form, from its text form and
+// through a clone, which has no object id.
+template <class T>
+void expectSameBytesAfterReloading(const T &object)
+{
+    const QByteArray bytes = savedBytes(object);
+    T fromBinary;
+    loadBytes(fromBinary, bytes, CurrentVersion);
+    EXPECT_EQ(bytes, savedBytes(fromBinary)) << "binary form";
+    T fromText;
+    textRoundTrip(object, fromText);
+    EXPECT_EQ(bytes, savedBytes(fromText)) << "text form";
+    const std::unique_ptr<Archive::ObjectBase> copy(object.clone());
+    EXPECT_EQ(0xFFFFFFFFu, copy->getObjectId());
+    EXPECT_EQ(bytes, savedBytes(*copy)) << "clone";
 }
 
 // A database with the arrays of a project that these records live in, made current.
