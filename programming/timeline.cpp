@@ -16,12 +16,6 @@ namespace {
 constexpr std::uint32_t timelineArray = 14;
 constexpr std::uint32_t cuelistArray = 15;
 
-// Stored times that are not in steps of 10 ms come only from damaged data.
-std::int32_t toStep(std::int32_t time)
-{
-    return time / 10 * 10;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -210,6 +204,7 @@ void Timeline::loadElements(InStream &in)
         in >> *fragment;
         if (i >= MaxElements)
             continue; // read to stay in step with the data; reported below
+        // Times off the 10 ms steps come only from damaged data.
         fragment->start = toStep(fragment->start);
         fragment->end = toStep(fragment->end);
         // Ids are given anew in stored order, so gaps of the saved timeline close.

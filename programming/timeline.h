@@ -327,6 +327,8 @@ public:
     bool extraFlag = false;
 
 private:
+    // Times are kept in steps of 10 ms, rounded toward zero.
+    static std::int32_t toStep(std::int32_t time) { return time / 10 * 10; }
     TimelineFragment &fragmentOrThrow(std::uint32_t id) const;
     // The text-preset id held by an element, NoTextPresetId when none.
     std::uint16_t textPresetIdOf(std::uint32_t elementId) const;

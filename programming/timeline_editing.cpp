@@ -12,11 +12,6 @@
 
 namespace {
 
-bool isStep(std::int32_t time)
-{
-    return time % 10 == 0;
-}
-
 void eraseId(std::vector<std::uint32_t> &ids, std::uint32_t id)
 {
     auto found = std::find(ids.begin(), ids.end(), id);
@@ -247,7 +242,7 @@ std::uint32_t Timeline::createElement(const TimelineEl &element, std::int32_t st
     if (end > getLength())
         throw std::runtime_error("Unable to create an element that ends after the end of the "
                                  "timeline");
-    if (start < 0 || end < start || !isStep(start) || !isStep(end))
+    if (start < 0 || end < start || toStep(start) != start || toStep(end) != end)
         throw std::runtime_error("Unable to create an element at these times");
     if (requestedId != NoId && (requestedId >= MaxElements || m_fragments.exists(requestedId)))
         throw std::runtime_error("Unable to create an element with this id");
@@ -325,7 +320,7 @@ void Timeline::setElement(std::uint32_t id, const TimelineEl &element, std::uint
 bool Timeline::validateStartTime(const TimelineFragment &fragment, std::int32_t &time,
                                  std::uint32_t *blocker) const
 {
-    time = time / 10 * 10;
+    time = toStep(time);
     if (time > MaxLength)
         time = MaxLength - (fragment.end - fragment.start); // the latest start within 24 hours
     if (time == fragment.start)
@@ -362,7 +357,7 @@ bool Timeline::validateStartTime(const TimelineFragment &fragment, std::int32_t 
 bool Timeline::validateEndTime(const TimelineFragment &fragment, std::int32_t &time,
                                std::uint32_t *blocker)
 {
-    time = time / 10 * 10;
+    time = toStep(time);
     if (time > getLength()) {
         // An element dragged past the end takes the timeline with it, up to 24 hours.
         time = std::min(time, MaxLength);
@@ -440,7 +435,7 @@ int Timeline::setEndTime(std::uint32_t id, std::int32_t &end, Operations &operat
 std::uint32_t Timeline::tryMoveStart(std::uint32_t id, std::int32_t start)
 {
     const TimelineFragment &fragment = fragmentOrThrow(id);
-    const std::int32_t duration = (fragment.end - fragment.start) / 10 * 10;
+    const std::int32_t duration = toStep(fragment.end - fragment.start);
     std::uint32_t blocker = NoId;
     if (start < fragment.start) {
         validateStartTime(fragment, start, &blocker);
@@ -458,7 +453,7 @@ bool Timeline::moveStartTime(std::uint32_t id, std::int32_t &start, Operations &
     const std::int32_t oldEnd = fragment.end;
     bool moved = false;
     if (start >= fragment.start) {
-        const std::int32_t duration = (fragment.end - fragment.start) / 10 * 10;
+        const std::int32_t duration = toStep(fragment.end - fragment.start);
         std::int32_t end = start + duration;
         if (validateEndTime(fragment, end)) {
             fragment.moveStartTime(end - duration);

@@ -2,15 +2,6 @@
 
 #include "programming/timeline.h"
 
-namespace {
-
-std::int32_t toStep(std::int32_t time)
-{
-    return time / 10 * 10;
-}
-
-} // namespace
-
 void Timeline::insertFlagIntoTimeline(std::int32_t time, std::uint32_t id, Operations &operations)
 {
     pointAt(time).flagId = id;
