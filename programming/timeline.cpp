@@ -118,19 +118,35 @@ void Timeline::save(OutStream &out) const
             out << *fragment;
     }
 
-    out << static_cast<unsigned int>(m_flagTimes.size());
-    for (const auto &flag : m_flagTimes.left)
-        out << flag.first << flag.second;
+    writeMarkerTimes(out, m_flagTimes);
     out << static_cast<unsigned int>(m_flagNames.size());
     for (const auto &flagName : m_flagNames)
         out << flagName.first << flagName.second;
 
-    out << static_cast<unsigned int>(m_waypointTimes.size());
-    for (const auto &waypoint : m_waypointTimes.left)
-        out << waypoint.first << waypoint.second;
+    writeMarkerTimes(out, m_waypointTimes);
     out << m_waypointSections;
 
     out << m_sceneRows;
+}
+
+// Flags and waypoints: a count, then time and id of each in time order, without framing.
+void Timeline::writeMarkerTimes(OutStream &out, const MarkerTimes &times)
+{
+    out << static_cast<unsigned int>(times.size());
+    for (const auto &marker : times.left)
+        out << marker.first << marker.second;
+}
+
+void Timeline::readMarkerTimes(InStream &in, MarkerTimes &times)
+{
+    const std::uint32_t count = in.readCount(8);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::int32_t time = 0;
+        std::uint32_t id = 0;
+        in >> time >> id;
+        // A second marker at a time or with an id comes only from damaged data; it is dropped.
+        times.insert(MarkerTimes::value_type(toStep(time), id));
+    }
 }
 
 void Timeline::load(InStream &in)
@@ -147,13 +163,7 @@ void Timeline::load(InStream &in)
 
     loadElements(in);
 
-    const std::uint32_t flagCount = in.readCount(8);
-    for (std::uint32_t i = 0; i < flagCount; ++i) {
-        std::int32_t time = 0;
-        std::uint32_t id = 0;
-        in >> time >> id;
-        m_flagTimes.insert(MarkerTimes::value_type(toStep(time), id));
-    }
+    readMarkerTimes(in, m_flagTimes);
     const std::uint32_t nameCount = in.readCount(8);
     for (std::uint32_t i = 0; i < nameCount; ++i) {
         std::uint32_t id = 0;
@@ -165,13 +175,7 @@ void Timeline::load(InStream &in)
 
     // Version 120 added waypoints.
     if (in.version >= 120) {
-        const std::uint32_t waypointCount = in.readCount(8);
-        for (std::uint32_t i = 0; i < waypointCount; ++i) {
-            std::int32_t time = 0;
-            std::uint32_t id = 0;
-            in >> time >> id;
-            m_waypointTimes.insert(MarkerTimes::value_type(toStep(time), id));
-        }
+        readMarkerTimes(in, m_waypointTimes);
         in >> m_waypointSections;
         for (auto &section : m_waypointSections) {
             section.second.start = toStep(section.second.start);

@@ -330,6 +330,15 @@ private:
     // Times are kept in steps of 10 ms, rounded toward zero.
     static std::int32_t toStep(std::int32_t time) { return time / 10 * 10; }
     TimelineFragment &fragmentOrThrow(std::uint32_t id) const;
+    // The first of the elements that shares a row with the fragment, or NoId.
+    std::uint32_t firstSharingRow(const TimelineFragment &fragment,
+                                  const std::vector<std::uint32_t> &ids) const;
+    static void readMarkerTimes(InStream &in, MarkerTimes &times);
+    static void writeMarkerTimes(OutStream &out, const MarkerTimes &times);
+    void enterMarker(std::uint32_t TimelinePoint::*marker, std::int32_t time, std::uint32_t id,
+                     Operations &operations);
+    void clearMarker(std::uint32_t TimelinePoint::*marker, std::int32_t time,
+                     Operations &operations);
     // The text-preset id held by an element, NoTextPresetId when none.
     std::uint16_t textPresetIdOf(std::uint32_t elementId) const;
     void addFrameArrayRequest(const TimelineFragment &fragment, Operations &operations) const;

@@ -317,6 +317,16 @@ void Timeline::setElement(std::uint32_t id, const TimelineEl &element, std::uint
 // ---------------------------------------------------------------------------------------
 // Placement rules
 
+std::uint32_t Timeline::firstSharingRow(const TimelineFragment &fragment,
+                                        const std::vector<std::uint32_t> &ids) const
+{
+    for (std::uint32_t id : ids) {
+        if (fragment.checkOverlap(m_fragments[id]))
+            return id;
+    }
+    return NoId;
+}
+
 bool Timeline::validateStartTime(const TimelineFragment &fragment, std::int32_t &time,
                                  std::uint32_t *blocker) const
 {
@@ -342,13 +352,12 @@ bool Timeline::validateStartTime(const TimelineFragment &fragment, std::int32_t 
         --it;
         if (it->first <= time)
             break;
-        for (std::uint32_t ending : it->second.endingElements) {
-            if (fragment.checkOverlap(m_fragments[ending])) {
-                time = it->first;
-                if (blocker)
-                    *blocker = ending;
-                return true;
-            }
+        const std::uint32_t ending = firstSharingRow(fragment, it->second.endingElements);
+        if (ending != NoId) {
+            time = it->first;
+            if (blocker)
+                *blocker = ending;
+            return true;
         }
     }
     return true;
@@ -380,13 +389,12 @@ bool Timeline::validateEndTime(const TimelineFragment &fragment, std::int32_t &t
         return true;
     // Later: stop at the earliest element on a shared row that starts before the time asked.
     for (; it != m_sequence.end() && it->first < time; ++it) {
-        for (std::uint32_t starting : it->second.startingElements) {
-            if (fragment.checkOverlap(m_fragments[starting])) {
-                time = it->first;
-                if (blocker)
-                    *blocker = starting;
-                return true;
-            }
+        const std::uint32_t starting = firstSharingRow(fragment, it->second.startingElements);
+        if (starting != NoId) {
+            time = it->first;
+            if (blocker)
+                *blocker = starting;
+            return true;
         }
     }
     return true;
@@ -528,13 +536,11 @@ bool Timeline::setReleaseTime(std::uint32_t id, std::int32_t &release, Operation
         // The release ends where an element on a shared row starts.
         const std::int32_t releaseEnd = fragment.end + release;
         bool cut = false;
-        for (; it != m_sequence.end() && it->first < releaseEnd && !cut; ++it) {
-            for (std::uint32_t starting : it->second.startingElements) {
-                if (fragment.checkOverlap(m_fragments[starting])) {
-                    release = it->first - fragment.end;
-                    cut = true;
-                    break;
-                }
+        for (; it != m_sequence.end() && it->first < releaseEnd; ++it) {
+            if (firstSharingRow(fragment, it->second.startingElements) != NoId) {
+                release = it->first - fragment.end;
+                cut = true;
+                break;
             }
         }
         if (!cut && it == m_sequence.end())

@@ -2,37 +2,43 @@
 
 #include "programming/timeline.h"
 
+void Timeline::enterMarker(std::uint32_t TimelinePoint::*marker, std::int32_t time,
+                           std::uint32_t id, Operations &operations)
+{
+    pointAt(time).*marker = id;
+    operations.addRebuildTime(time, false);
+}
+
+void Timeline::clearMarker(std::uint32_t TimelinePoint::*marker, std::int32_t time,
+                           Operations &operations)
+{
+    auto point = m_sequence.find(time);
+    if (point != m_sequence.end()) {
+        point->second.*marker = TimelinePoint::None;
+        erasePointIfEmpty(point);
+    }
+    operations.addRebuildTime(time, false);
+}
+
 void Timeline::insertFlagIntoTimeline(std::int32_t time, std::uint32_t id, Operations &operations)
 {
-    pointAt(time).flagId = id;
-    operations.addRebuildTime(time, false);
+    enterMarker(&TimelinePoint::flagId, time, id, operations);
 }
 
 void Timeline::removeFlagFromTimeline(std::int32_t time, Operations &operations)
 {
-    auto point = m_sequence.find(time);
-    if (point != m_sequence.end()) {
-        point->second.flagId = TimelinePoint::None;
-        erasePointIfEmpty(point);
-    }
-    operations.addRebuildTime(time, false);
+    clearMarker(&TimelinePoint::flagId, time, operations);
 }
 
 void Timeline::insertWaypointIntoTimeline(std::int32_t time, std::uint32_t id,
                                           Operations &operations)
 {
-    pointAt(time).waypointId = id;
-    operations.addRebuildTime(time, false);
+    enterMarker(&TimelinePoint::waypointId, time, id, operations);
 }
 
 void Timeline::removeWaypointFromTimeline(std::int32_t time, Operations &operations)
 {
-    auto point = m_sequence.find(time);
-    if (point != m_sequence.end()) {
-        point->second.waypointId = TimelinePoint::None;
-        erasePointIfEmpty(point);
-    }
-    operations.addRebuildTime(time, false);
+    clearMarker(&TimelinePoint::waypointId, time, operations);
 }
 
 std::uint32_t Timeline::createFlag(std::int32_t time, std::uint32_t id, Operations &operations)

@@ -78,6 +78,25 @@ struct ValidationRow
     std::uint32_t blocker;
 };
 
+// Runs each row's validation on a timeline of 10,000 ms holding the row's elements.
+void expectValidations(const std::vector<ValidationRow> &table,
+                       const std::function<bool(Timeline &, const TimelineFragment &,
+                                                std::int32_t &, std::uint32_t *)> &validate)
+{
+    for (const ValidationRow &row : table) {
+        Timeline timeline = TimelineTest::timelineOf(10000);
+        placeAll(timeline, row.elements);
+        std::int32_t time = row.requested;
+        std::uint32_t blocker = none;
+        EXPECT_EQ(row.changes,
+                  validate(timeline, *timeline.timelineFragment(row.subject), time, &blocker))
+            << row.what;
+        EXPECT_EQ(row.time, time) << row.what;
+        EXPECT_EQ(row.blocker, blocker) << row.what;
+        EXPECT_EQ(10000, timeline.getLength()) << row.what << ": the length stays";
+    }
+}
+
 TEST(TimelinePlacement, StartTimeRules)
 {
     const std::vector<ValidationRow> table = {
@@ -137,17 +156,10 @@ TEST(TimelinePlacement, StartTimeRules)
          2040,
          none},
     };
-    for (const ValidationRow &row : table) {
-        Timeline timeline = TimelineTest::timelineOf(10000);
-        ::placeAll(timeline, row.elements);
-        std::int32_t time = row.requested;
-        std::uint32_t blocker = none;
-        EXPECT_EQ(row.changes, timeline.validateStartTime(*timeline.timelineFragment(row.subject),
-                                                          time, &blocker))
-            << row.what;
-        EXPECT_EQ(row.time, time) << row.what;
-        EXPECT_EQ(row.blocker, blocker) << row.what;
-    }
+    expectValidations(table, [](Timeline &timeline, const TimelineFragment &fragment,
+                                std::int32_t &time, std::uint32_t *blocker) {
+        return timeline.validateStartTime(fragment, time, blocker);
+    });
 }
 
 TEST(TimelinePlacement, EndTimeRules)
@@ -186,18 +198,10 @@ TEST(TimelinePlacement, EndTimeRules)
          3000,
          none},
     };
-    for (const ValidationRow &row : table) {
-        Timeline timeline = TimelineTest::timelineOf(10000);
-        ::placeAll(timeline, row.elements);
-        std::int32_t time = row.requested;
-        std::uint32_t blocker = none;
-        EXPECT_EQ(row.changes,
-                  timeline.validateEndTime(*timeline.timelineFragment(row.subject), time, &blocker))
-            << row.what;
-        EXPECT_EQ(row.time, time) << row.what;
-        EXPECT_EQ(row.blocker, blocker) << row.what;
-        EXPECT_EQ(10000, timeline.getLength()) << row.what;
-    }
+    expectValidations(table, [](Timeline &timeline, const TimelineFragment &fragment,
+                                std::int32_t &time, std::uint32_t *blocker) {
+        return timeline.validateEndTime(fragment, time, blocker);
+    });
 }
 
 TEST(TimelinePlacement, AnEndPastTheTimelineLengthensIt)
