@@ -38,4 +38,25 @@ TEST(ProgrammingValueRegistration, ValuesAreRegisteredUnderTheirTags)
     EXPECT_EQ(QStringList(), Quorvel::registrationProblems({185, 186, 194}));
 }
 
+// The timeline records are registered under their tags; nested records carry the name of
+// their enclosing class.
+TEST(ProgrammingValueRegistration, TimelineRecordsAreRegistered)
+{
+    const std::vector<std::pair<std::uint32_t, const char *>> table = {
+        {102, "TimelineProperties"}, {110, "Timeline"},
+        {175, "TimelineOptions"},    {176, "Cuelist"},
+        {193, "TimelineEl"},         {196, "TimelineFragment"},
+        {332, "WaypointSection"},    {333, "WaypointSection"},
+    };
+    std::vector<std::uint32_t> tags;
+    for (const auto &row : table) {
+        EXPECT_EQ(QString::fromLatin1(row.second), TagRegistry::getString(row.first)) << row.first;
+        std::unique_ptr<Archive::ObjectBase> made(TagRegistry::makeObject(row.first));
+        ASSERT_TRUE(made) << row.first;
+        EXPECT_EQ(row.first, made->getInstanceTag());
+        tags.push_back(row.first);
+    }
+    EXPECT_EQ(QStringList(), Quorvel::registrationProblems(tags));
+}
+
 } // namespace
