@@ -8,8 +8,8 @@
 #include "frelm_core/binary_stream.h"
 #include "frelm_core/stream.h"
 #include "frelm_core/stream_containers.h"
+#include "model/hardware/controller.h"
 #include "programming/effect_parameters.h"
-#include "programming/timeline_targets.h"
 #include "project_store/schema/project_schema.h"
 
 namespace {
@@ -275,9 +275,9 @@ bool TimelineEl::isOnYmrRows() const
             return true;
         if (row.getType() == FixOrGroupKey::ControllerKey) {
             // Controller types 4 and 5 are the video controllers.
-            const std::optional<std::uint32_t> type =
-                TimelineTargets::controllerType(row.getNumber());
-            if (type && (*type == 4 || *type == 5))
+            const Archive::ConstObjectPtr<Controller> controller(
+                Archive::getFromContext(Controller::ArrayId, row.getNumber()));
+            if (controller && (controller->getType() == 4 || controller->getType() == 5))
                 return true;
         }
     }

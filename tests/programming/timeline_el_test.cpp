@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "describe_colours.h"
+#include "model/hardware/controller.h"
+#include "model/model_test_support.h"
 #include "programming/effect_parameters.h"
 #include "programming/starfield_parameters.h"
 #include "programming/timeline_el.h"
@@ -114,8 +116,31 @@ TEST(TimelineElTypes, ContentTargetRowsAreVideoControllerRows)
     EXPECT_TRUE(
         elementOn({FixOrGroupKey::group(1), FixOrGroupKey::contentTarget(2, 1)}).isOnYmrRows());
     EXPECT_FALSE(elementOn({FixOrGroupKey::group(1), FixOrGroupKey::pixelMatrix(2)}).isOnYmrRows());
-    // A controller row counts only when the controller is a video controller; none is known.
-    EXPECT_FALSE(elementOn({FixOrGroupKey::controller(3)}).isOnYmrRows());
+}
+
+// A controller row counts only when its controller exists and is a video controller (types 4
+// and 5); the transaction's own controllers count before they are committed.
+TEST(TimelineElTypes, ControllerRowsCountWhenTheControllerIsAVideoController)
+{
+    static const Archive::ArrayInitialiser arrays[] = {
+        {19, 0x80000000u, QStringLiteral("controller"), 40},
+        {0xFFFFFFFFu, 0, QString(), 0},
+    };
+    ModelTest::ScopedProjectDatabase database(arrays);
+    Archive::EditContext edit(database.id);
+    for (const auto &[id, type] : {std::pair<std::uint32_t, HardwareType>{1, HardwareType(1)},
+                                   {4, HardwareType(4)},
+                                   {5, HardwareType(5)}}) {
+        auto *controller = new Controller;
+        controller->setType(type);
+        std::uint32_t objectId = id;
+        Archive::addObject(Controller::ArrayId, objectId,
+                           Archive::ObjectPtr<Archive::ObjectBase>(controller), database.id);
+    }
+    EXPECT_FALSE(elementOn({FixOrGroupKey::controller(1)}).isOnYmrRows());
+    EXPECT_TRUE(elementOn({FixOrGroupKey::controller(4)}).isOnYmrRows());
+    EXPECT_TRUE(elementOn({FixOrGroupKey::group(2), FixOrGroupKey::controller(5)}).isOnYmrRows());
+    EXPECT_FALSE(elementOn({FixOrGroupKey::controller(3)}).isOnYmrRows()) << "no such controller";
 }
 
 TEST(TimelineElTypes, FrameArrayDirtiness)
