@@ -13,6 +13,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <optional>
 
 #include "fixture_library/fix_lib_keywords.h"
 #include "fixture_library/fixture_data_scrambler.h"
@@ -92,6 +93,23 @@ QStringList collectFiles(const QString &root, bool includeTopLevel)
     QSet<QString> visited;
     collectFiles(root, includeTopLevel, visited, files);
     return files;
+}
+
+// Parses an open definition file, descrambling a "dat" file into memory first. No result
+// when the scrambled data cannot be read.
+std::optional<std::pair<bool, FixtureModel>> loadDefinitionFile(
+    FixtureLibrary &library, QFile &file, const QString &path,
+    const FixtureLibrary::ManufacturerMap &manufacturers, LibrarySource source,
+    MessageHandler *handler)
+{
+    if (QFileInfo(path).suffix() == QLatin1String("txt"))
+        return library.loadFixtureModel(&file, manufacturers, source, &path, false, handler);
+    QByteArray contents;
+    if (!descrambleFile(file, contents))
+        return std::nullopt;
+    QBuffer buffer(&contents);
+    buffer.open(QIODevice::ReadOnly);
+    return library.loadFixtureModel(&buffer, manufacturers, source, &path, true, handler);
 }
 
 } // namespace
@@ -339,17 +357,10 @@ void FixtureLibrary::scanFolder(const QString &root, LibrarySource source,
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        std::pair<bool, FixtureModel> loaded;
-        if (plain) {
-            loaded = loadFixtureModel(&file, manufacturers, source, &path, false, handler);
-        } else {
-            QByteArray contents;
-            if (!descrambleFile(file, contents))
-                continue;
-            QBuffer buffer(&contents);
-            buffer.open(QIODevice::ReadOnly);
-            loaded = loadFixtureModel(&buffer, manufacturers, source, &path, true, handler);
-        }
+        auto read = loadDefinitionFile(*this, file, path, manufacturers, source, handler);
+        if (!read)
+            continue;
+        auto &loaded = *read;
         if (!loaded.first)
             continue;
         loaded.second.spec.opaqueValue = fileTime(info);
@@ -472,19 +483,12 @@ void FixtureLibrary::updateOnlineLibrary(const QString &path)
     const ManufacturerMap manufacturers = buildManufacturerByIdLookup();
     // What the online library sends is checked like any file; its messages are not shown.
     ConcatenatingMessageHandler messages;
-    std::pair<bool, FixtureModel> loaded;
-    if (info.suffix() == QLatin1String("txt")) {
-        loaded = loadFixtureModel(&file, manufacturers, FixtureLibraryTypes::Downloads, &absolute,
-                                  false, &messages);
-    } else {
-        QByteArray contents;
-        if (!descrambleFile(file, contents))
-            return;
-        QBuffer buffer(&contents);
-        buffer.open(QIODevice::ReadOnly);
-        loaded = loadFixtureModel(&buffer, manufacturers, FixtureLibraryTypes::Downloads, &absolute,
-                                  true, &messages);
-    }
+    auto read = loadDefinitionFile(*this, file, absolute, manufacturers,
+                                   FixtureLibraryTypes::Downloads, &messages);
+    // Scrambled data that cannot be read changes nothing, not even the tree.
+    if (!read)
+        return;
+    auto &loaded = *read;
     if (loaded.first) {
         loaded.second.spec.opaqueValue = fileTime(info);
         addOrReplaceFixtureModel(loaded.second, FixtureLibraryTypes::Downloads, absolute);

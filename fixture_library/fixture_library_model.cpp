@@ -279,7 +279,12 @@ FixtureLibrarySortFilterModel::FixtureLibrarySortFilterModel(QAbstractItemModel 
 {
     setSourceModel(source);
     setFilterCaseSensitivity(Qt::CaseInsensitive);
-    m_view = AllView;
+    setSortedView(AllView);
+}
+
+void FixtureLibrarySortFilterModel::setSortedView(View view)
+{
+    m_view = view;
     invalidate();
     setSortRole(FixtureLibraryRole::Sort);
     setFilterRole(Qt::DisplayRole);
@@ -288,20 +293,12 @@ FixtureLibrarySortFilterModel::FixtureLibrarySortFilterModel(QAbstractItemModel 
 
 void FixtureLibrarySortFilterModel::setAllView()
 {
-    m_view = AllView;
-    invalidate();
-    setSortRole(FixtureLibraryRole::Sort);
-    setFilterRole(Qt::DisplayRole);
-    sort(0, Qt::AscendingOrder);
+    setSortedView(AllView);
 }
 
 void FixtureLibrarySortFilterModel::setUsedView()
 {
-    m_view = UsedView;
-    invalidate();
-    setSortRole(FixtureLibraryRole::Sort);
-    setFilterRole(Qt::DisplayRole);
-    sort(0, Qt::AscendingOrder);
+    setSortedView(UsedView);
 }
 
 void FixtureLibrarySortFilterModel::setFavouritesView()

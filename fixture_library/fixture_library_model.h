@@ -147,6 +147,8 @@ protected:
     bool parentHasAcceptedChildren(int sourceRow, const QModelIndex &sourceParent) const;
 
 private:
+    void setSortedView(View view);
+
     int m_view = AllView;
     bool m_daliVisible = true;
     bool m_onlyYmrVisible = false;

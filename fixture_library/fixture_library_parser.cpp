@@ -874,8 +874,9 @@ std::pair<bool, ParamRange> FixtureLibraryParser::paramRangeFromString(const QSt
 bool FixtureLibraryParser::parseCustomGeometry(const QString &line, ParseState &state,
                                                QString &error)
 {
+    static const QRegularExpression whiteSpace(QStringLiteral("\\s"));
     QString text = line;
-    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    text.remove(whiteSpace);
     QRegularExpressionMatchIterator it = pointPattern().globalMatch(text);
     if (!it.hasNext())
         return fail(error, tr("Line %1: Badly formed geometry").arg(state.lineNumber));

@@ -15,15 +15,9 @@ using FixtureLibraryTypes::LibrarySource;
 using LibTest::definition;
 using LibTest::LibraryFolders;
 
-namespace {
+using LibTest::key;
 
-FixtureModelKey key(std::uint16_t manufacturer, std::uint16_t modelKey)
-{
-    FixtureModelKey k;
-    k.manufacturerId = manufacturer;
-    k.modelModeId = modelKey;
-    return k;
-}
+namespace {
 
 QString nameOf(const FixtureLibrary &library, const FixtureModelKey &k)
 {

@@ -9,15 +9,9 @@
 #include "library_test_support.h"
 #include "support/qt_print.h"
 
-namespace {
+using LibTest::key;
 
-FixtureModelKey key(std::uint16_t manufacturer, std::uint16_t modelKey)
-{
-    FixtureModelKey k;
-    k.manufacturerId = manufacturer;
-    k.modelModeId = modelKey;
-    return k;
-}
+namespace {
 
 FixtureModel model(const QString &name, const FixtureModelKey &k, FixModelClass modelClass)
 {

@@ -26,6 +26,14 @@ public:
 
 namespace LibTest {
 
+FixtureModelKey key(std::uint16_t manufacturerId, std::uint16_t modelKey)
+{
+    FixtureModelKey k;
+    k.manufacturerId = manufacturerId;
+    k.modelModeId = modelKey;
+    return k;
+}
+
 QString systemLibraryFolder()
 {
     return QStringLiteral(QM_SYSTEM_LIBRARY_DIR);

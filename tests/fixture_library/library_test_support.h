@@ -15,6 +15,8 @@
 
 namespace LibTest {
 
+FixtureModelKey key(std::uint16_t manufacturerId, std::uint16_t modelKey);
+
 // The shipped system library folder in the sources (it holds "fixtures/").
 QString systemLibraryFolder();
 
