@@ -292,9 +292,9 @@ bool FixtureLibraryParser::addElementToModel(ParseState &state, QString &error)
     const std::uint64_t elementBytes = estimatedBytes(element);
     if (state.model.elements.size() + copies > MaxElements
         || state.modelBytes + copies * elementBytes > MaxModelBytes)
-        return fail(error, tr("Line %1: Element count is greater than allowed maximum (%2)")
+        return fail(error, tr("Line %1: Element count %2 is too large for this fixture")
                                .arg(line)
-                               .arg(MaxElements));
+                               .arg(state.elementCount));
     state.modelBytes += copies * elementBytes;
 
     std::uint32_t hidden = 0;

@@ -336,7 +336,7 @@ TEST(FixtureLibraryParser, MalformedInputs)
         {kHead
              + "element = Cell\nparameter = Intensity\ntype = htp8bit\nrange = 0, 255\n"
                "elementcount = 70000\n",
-         "Line 10: Element count is greater than allowed maximum (65536)"},
+         "Line 10: Element count 70000 is too large for this fixture"},
         {"fixture = A\nmanuid = 57\nclass = led\npatchgroup = intensity\nparameter = Intensity\n"
          "type = htp8bit\nrange = 0, 255\n",
          "Non-custom fixtures must have a model ID"},
@@ -354,6 +354,32 @@ TEST(FixtureLibraryParser, MalformedInputs)
     for (const auto &c : cases) {
         EXPECT_EQ(QString::fromUtf8(c.error), parse(c.text).first) << c.text.toStdString();
     }
+}
+
+// Sizes from the file are bounded before anything is made for them.
+TEST(FixtureLibraryParser, SizesAreBounded)
+{
+    QString channels = kHead;
+    for (int i = 0; i < 65536; ++i)
+        channels += QStringLiteral("constant = 0\n");
+    EXPECT_EQ(QStringLiteral("Line 65541: Too many channels in element"), parse(channels).first);
+
+    // Copies of a large element would pass the memory a definition may take long before
+    // the element numbers run out.
+    QString ranges = kHead + QStringLiteral("element = Cell\nparameter = Gobo\ntype = ltp8bit\n");
+    for (int i = 0; i < 400; ++i)
+        ranges += QStringLiteral("range = %1, %2\n").arg(i).arg(QString(100, QLatin1Char('x')));
+    ranges += QStringLiteral("elementcount = 1000\n");
+    EXPECT_EQ(QStringLiteral("Line 409: Element count 1000 is too large for this fixture"),
+              parse(ranges).first);
+
+    const auto hundred = parse(kHead
+                               + QStringLiteral("element = Cell\nparameter = Intensity\n"
+                                                "type = htp8bit\nrange = 0, 255\n"
+                                                "elementcount = 100\ngeometry = 10x10\n"));
+    ASSERT_EQ(QString(), hundred.first);
+    EXPECT_EQ(100u, hundred.second.elements.size());
+    EXPECT_EQ(std::make_pair(9 * 65536, 9 * 65536), hundred.second.spec.geometry.back());
 }
 
 TEST(FixtureLibraryParser, RangeSyntax)
