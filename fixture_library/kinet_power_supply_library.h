@@ -8,7 +8,7 @@
 #include <QSortFilterProxyModel>
 #include <QString>
 
-#include "fixture_library/kinet_power_supply_spec.h"
+#include "model/hardware/kinet_power_supply.h"
 
 class QIODevice;
 
