@@ -1,6 +1,8 @@
-#include "migration_app/show_converter_app.h"
+#include "migration_app/conversion_context.h"
 
 #include "frelm_core/logging.h"
+
+#include <stdexcept>
 
 #include <tuple>
 
@@ -21,7 +23,7 @@ std::int32_t lookUp(const Map &map, const Key &key)
 
 } // namespace
 
-bool ShowConverterApp::QuorvelUniverseData::operator<(const QuorvelUniverseData &other) const
+bool ConversionContext::QuorvelUniverseData::operator<(const QuorvelUniverseData &other) const
 {
     if (controllerId != other.controllerId)
         return controllerId < other.controllerId;
@@ -37,7 +39,7 @@ bool ShowConverterApp::QuorvelUniverseData::operator<(const QuorvelUniverseData 
     }
 }
 
-bool ShowConverterApp::ZithRemoteDeviceKey::operator<(const ZithRemoteDeviceKey &other) const
+bool ConversionContext::ZithRemoteDeviceKey::operator<(const ZithRemoteDeviceKey &other) const
 {
     const unsigned order = remoteDeviceTypeOrder(type);
     const unsigned otherOrder = remoteDeviceTypeOrder(other.type);
@@ -46,8 +48,15 @@ bool ShowConverterApp::ZithRemoteDeviceKey::operator<(const ZithRemoteDeviceKey 
     return number < other.number;
 }
 
-void ShowConverterApp::cleanupLocalMaps()
+ConversionContext::ConversionContext()
 {
+    cleanupLocalMaps();
+}
+
+void ConversionContext::cleanupLocalMaps()
+{
+    show = nullptr;
+    outputDatabaseId = noDatabase;
     networkPrimaryId = -1;
     libraryFunctionIdLookup.clear();
     functionIdLookup.clear();
@@ -73,7 +82,23 @@ void ShowConverterApp::cleanupLocalMaps()
     freeFontNumbers.set();
 }
 
-std::int32_t ShowConverterApp::getQuorvelFunctionId(std::uint32_t id) const
+Zith::ZithShow &ConversionContext::zithShow() const
+{
+    // A converter runs only between loading and releasing the input.
+    if (!show)
+        throw std::logic_error("No version-1 show is loaded");
+    return *show;
+}
+
+void ConversionContext::reportNotConvertedYet(const char *component, std::size_t records)
+{
+    if (records == 0)
+        return;
+    Logging::_gLog(LogLevel::Error, "Not converted yet: %s (%u %s)", component, unsigned(records),
+                   records == 1 ? "record" : "records");
+}
+
+std::int32_t ConversionContext::getQuorvelFunctionId(std::uint32_t id) const
 {
     const std::int32_t result = lookUp(functionIdLookup, id);
     if (result == -1)
@@ -81,17 +106,17 @@ std::int32_t ShowConverterApp::getQuorvelFunctionId(std::uint32_t id) const
     return result;
 }
 
-std::int32_t ShowConverterApp::getQuorvelFixtureId(std::uint32_t id) const
+std::int32_t ConversionContext::getQuorvelFixtureId(std::uint32_t id) const
 {
     return lookUp(fixtureIdLookup, id);
 }
 
-std::int32_t ShowConverterApp::getQuorvelFixtureElementId(std::uint32_t id) const
+std::int32_t ConversionContext::getQuorvelFixtureElementId(std::uint32_t id) const
 {
     return lookUp(fixtureElementIdLookup, id);
 }
 
-std::int32_t ShowConverterApp::getQuorvelControllerIdFromOutputNodeId(std::uint32_t id) const
+std::int32_t ConversionContext::getQuorvelControllerIdFromOutputNodeId(std::uint32_t id) const
 {
     const std::int32_t result = lookUp(controllerIdLookup, id);
     if (result == -1)
@@ -100,7 +125,7 @@ std::int32_t ShowConverterApp::getQuorvelControllerIdFromOutputNodeId(std::uint3
     return result;
 }
 
-std::int32_t ShowConverterApp::getQuorvelControllerIdFromOutputNodeUserNum(
+std::int32_t ConversionContext::getQuorvelControllerIdFromOutputNodeUserNum(
     std::uint32_t number) const
 {
     const std::int32_t result = lookUp(controllerUserNumberLookup, number);
@@ -110,7 +135,7 @@ std::int32_t ShowConverterApp::getQuorvelControllerIdFromOutputNodeUserNum(
     return result;
 }
 
-std::int32_t ShowConverterApp::getQuorvelUniverseId(const QuorvelUniverseData &data) const
+std::int32_t ConversionContext::getQuorvelUniverseId(const QuorvelUniverseData &data) const
 {
     const std::int32_t result = lookUp(createdUniverseMap, data);
     if (result == -1)
@@ -119,8 +144,8 @@ std::int32_t ShowConverterApp::getQuorvelUniverseId(const QuorvelUniverseData &d
     return result;
 }
 
-std::int32_t ShowConverterApp::getQuorvelKinetPowerSupplyId(std::uint32_t nodeId,
-                                                            std::uint32_t supplyId) const
+std::int32_t ConversionContext::getQuorvelKinetPowerSupplyId(std::uint32_t nodeId,
+                                                             std::uint32_t supplyId) const
 {
     const std::int32_t result = lookUp(kinetPowerSupplyIdLookup, std::make_pair(nodeId, supplyId));
     if (result == -1)
@@ -131,7 +156,7 @@ std::int32_t ShowConverterApp::getQuorvelKinetPowerSupplyId(std::uint32_t nodeId
     return result;
 }
 
-std::int32_t ShowConverterApp::getQuorvelGroupId(std::uint32_t id) const
+std::int32_t ConversionContext::getQuorvelGroupId(std::uint32_t id) const
 {
     const std::int32_t result = lookUp(groupIdLookup, id);
     if (result == -1)
@@ -139,7 +164,7 @@ std::int32_t ShowConverterApp::getQuorvelGroupId(std::uint32_t id) const
     return result;
 }
 
-std::int32_t ShowConverterApp::getQuorvelMediaClipId(std::uint32_t id) const
+std::int32_t ConversionContext::getQuorvelMediaClipId(std::uint32_t id) const
 {
     const std::int32_t result = lookUp(mediaClipIdLookup, id);
     if (result == -1)
@@ -148,7 +173,7 @@ std::int32_t ShowConverterApp::getQuorvelMediaClipId(std::uint32_t id) const
     return result;
 }
 
-std::int32_t ShowConverterApp::getQuorvelMediaSlotId(std::uint32_t id) const
+std::int32_t ConversionContext::getQuorvelMediaSlotId(std::uint32_t id) const
 {
     const std::int32_t result = lookUp(mediaSlotIdLookup, id);
     if (result == -1)
@@ -157,23 +182,23 @@ std::int32_t ShowConverterApp::getQuorvelMediaSlotId(std::uint32_t id) const
     return result;
 }
 
-std::int32_t ShowConverterApp::getQuorvelDaliInterfaceId(std::uint32_t index) const
+std::int32_t ConversionContext::getQuorvelDaliInterfaceId(std::uint32_t index) const
 {
     return index == 255 ? -1 : std::int32_t(index);
 }
 
-bool ShowConverterApp::isFontNumberFree(unsigned number) const
+bool ConversionContext::isFontNumberFree(unsigned number) const
 {
     return number < fontNumberCount && freeFontNumbers.test(number);
 }
 
-void ShowConverterApp::takeFontNumber(unsigned number)
+void ConversionContext::takeFontNumber(unsigned number)
 {
     if (number < fontNumberCount)
         freeFontNumbers.reset(number);
 }
 
-int ShowConverterApp::takeLowestFreeFontNumber()
+int ConversionContext::takeLowestFreeFontNumber()
 {
     for (unsigned number = 0; number < fontNumberCount; ++number) {
         if (freeFontNumbers.test(number)) {
