@@ -15,6 +15,7 @@
 #include "frelm_core/text_stream.h"
 #include "project_store/archive/database.h"
 #include "support/file_bytes.h"
+#include "support/scratch_database.h"
 
 namespace ModelTest {
 
@@ -81,37 +82,19 @@ inline void textRoundTrip(const Archive::ObjectBase &object, Archive::ObjectBase
 }
 
 // A database with the arrays of a project that these records live in, made current.
-class ScopedProjectDatabase
+class ScopedProjectDatabase : public TestSupport::ScratchDatabase
 {
 public:
-    ScopedProjectDatabase()
-    {
-        static const Archive::ArrayInitialiser rows[] = {
-            {0, 0x80000000u, QStringLiteral("misc"), 15},
-            {7, 0x80000000u, QStringLiteral("media_clip"), 256},
-            {23, 0x80000000u, QStringLiteral("layout"), 64},
-            {28, 0x80000000u, QStringLiteral("object_folder"), 256},
-            {0xFFFFFFFFu, 0, QString(), 0},
-        };
-        Archive::DatabaseInitialiser init;
-        init.name = QStringLiteral("ModelTest");
-        init.binaryExtension = QStringLiteral("qorv");
-        init.textExtension = QStringLiteral("qorvt");
-        init.streamVersion = CurrentVersion;
-        init.autoSaveDelay = 2147483647;
-        init.longestAutoSaveDelay = 2147483647;
-        id = Archive::initialiseDatabase(init, rows);
-        Archive::setCurrentDatabase(id);
-    }
-    ~ScopedProjectDatabase()
-    {
-        try {
-            Archive::cleanupDatabase(id);
-        } catch (...) {
-        }
-    }
+    ScopedProjectDatabase() : ScratchDatabase(rows, QStringLiteral("ModelTest")) {}
 
-    std::uint32_t id;
+private:
+    static inline const Archive::ArrayInitialiser rows[] = {
+        {0, 0x80000000u, QStringLiteral("misc"), 15},
+        {7, 0x80000000u, QStringLiteral("media_clip"), 256},
+        {23, 0x80000000u, QStringLiteral("layout"), 64},
+        {28, 0x80000000u, QStringLiteral("object_folder"), 256},
+        {0xFFFFFFFFu, 0, QString(), 0},
+    };
 };
 
 // Writes a file (making its folder) and answers its path.

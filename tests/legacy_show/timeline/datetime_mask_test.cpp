@@ -1,6 +1,6 @@
 #include "frelm_core/datetime_mask_text.h"
 #include "legacy_show/timeline/datetime_mask.h"
-#include "legacy_show/timeline/streamer_over_bytes.h"
+#include "support/v1_streamer_over_bytes.h"
 #include "support/v1_trigger_writer.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,10 @@
 using V1Test::fromHex;
 using Zith::RealtimeClock::DateTime;
 using Zith::RealtimeClock::DateTimeMask;
+
+using V1Test::loadAll;
+using V1Test::loadError;
+using V1Test::StreamerOverBytes;
 
 namespace {
 
