@@ -21,6 +21,16 @@ std::int32_t lookUp(const Map &map, const Key &key)
     return it == map.end() ? -1 : std::int32_t(it->second);
 }
 
+// A lookup whose miss is reported at level 130 with the map's message.
+template <typename Map, typename Key, typename... Args>
+std::int32_t lookUpOrReport(const Map &map, const Key &key, const char *missMessage, Args... args)
+{
+    const std::int32_t result = lookUp(map, key);
+    if (result == -1)
+        Logging::_gLog(LogLevel::Error, missMessage, args...);
+    return result;
+}
+
 } // namespace
 
 bool ConversionContext::QuorvelUniverseData::operator<(const QuorvelUniverseData &other) const
@@ -100,10 +110,8 @@ void ConversionContext::reportNotConvertedYet(const char *component, std::size_t
 
 std::int32_t ConversionContext::getQuorvelFunctionId(std::uint32_t id) const
 {
-    const std::int32_t result = lookUp(functionIdLookup, id);
-    if (result == -1)
-        Logging::_gLog(LogLevel::Error, "Couldn't find a v2 function id for v1 id %d", int(id));
-    return result;
+    return lookUpOrReport(functionIdLookup, id, "Couldn't find a v2 function id for v1 id %d",
+                          int(id));
 }
 
 std::int32_t ConversionContext::getQuorvelFixtureId(std::uint32_t id) const
@@ -118,68 +126,49 @@ std::int32_t ConversionContext::getQuorvelFixtureElementId(std::uint32_t id) con
 
 std::int32_t ConversionContext::getQuorvelControllerIdFromOutputNodeId(std::uint32_t id) const
 {
-    const std::int32_t result = lookUp(controllerIdLookup, id);
-    if (result == -1)
-        Logging::_gLog(LogLevel::Error, "Couldn't find a v2 controller id for v1 output node id %d",
-                       int(id));
-    return result;
+    return lookUpOrReport(controllerIdLookup, id,
+                          "Couldn't find a v2 controller id for v1 output node id %d", int(id));
 }
 
 std::int32_t ConversionContext::getQuorvelControllerIdFromOutputNodeUserNum(
     std::uint32_t number) const
 {
-    const std::int32_t result = lookUp(controllerUserNumberLookup, number);
-    if (result == -1)
-        Logging::_gLog(LogLevel::Error, "Couldn't find a v2 controller id for v1 user number %d",
-                       int(number));
-    return result;
+    return lookUpOrReport(controllerUserNumberLookup, number,
+                          "Couldn't find a v2 controller id for v1 user number %d", int(number));
 }
 
 std::int32_t ConversionContext::getQuorvelUniverseId(const QuorvelUniverseData &data) const
 {
-    const std::int32_t result = lookUp(createdUniverseMap, data);
-    if (result == -1)
-        Logging::_gLog(LogLevel::Error, "Couldn't find a v2 universe id for v2 controller type %d",
-                       int(data.outputKind));
-    return result;
+    return lookUpOrReport(createdUniverseMap, data,
+                          "Couldn't find a v2 universe id for v2 controller type %d",
+                          int(data.outputKind));
 }
 
 std::int32_t ConversionContext::getQuorvelKinetPowerSupplyId(std::uint32_t nodeId,
                                                              std::uint32_t supplyId) const
 {
-    const std::int32_t result = lookUp(kinetPowerSupplyIdLookup, std::make_pair(nodeId, supplyId));
-    if (result == -1)
-        Logging::_gLog(LogLevel::Error,
-                       "Couldn't find a v2 KiNET power supply id for v1 output node id %d, v1 "
-                       "KiNET power supply id %d",
-                       int(nodeId), int(supplyId));
-    return result;
+    return lookUpOrReport(kinetPowerSupplyIdLookup, std::make_pair(nodeId, supplyId),
+                          "Couldn't find a v2 KiNET power supply id for v1 output node id %d, v1 "
+                          "KiNET power supply id %d",
+                          int(nodeId), int(supplyId));
 }
 
 std::int32_t ConversionContext::getQuorvelGroupId(std::uint32_t id) const
 {
-    const std::int32_t result = lookUp(groupIdLookup, id);
-    if (result == -1)
-        Logging::_gLog(LogLevel::Error, "Couldn't find a v2 group id for v1 group id %d", int(id));
-    return result;
+    return lookUpOrReport(groupIdLookup, id, "Couldn't find a v2 group id for v1 group id %d",
+                          int(id));
 }
 
 std::int32_t ConversionContext::getQuorvelMediaClipId(std::uint32_t id) const
 {
-    const std::int32_t result = lookUp(mediaClipIdLookup, id);
-    if (result == -1)
-        Logging::_gLog(LogLevel::Error, "Couldn't find a v2 media clip id for v1 media clip id %d",
-                       int(id));
-    return result;
+    return lookUpOrReport(mediaClipIdLookup, id,
+                          "Couldn't find a v2 media clip id for v1 media clip id %d", int(id));
 }
 
 std::int32_t ConversionContext::getQuorvelMediaSlotId(std::uint32_t id) const
 {
-    const std::int32_t result = lookUp(mediaSlotIdLookup, id);
-    if (result == -1)
-        Logging::_gLog(LogLevel::Error, "Couldn't find a v2 media clip id for v1 media slot id %d",
-                       int(id));
-    return result;
+    return lookUpOrReport(mediaSlotIdLookup, id,
+                          "Couldn't find a v2 media clip id for v1 media slot id %d", int(id));
 }
 
 std::int32_t ConversionContext::getQuorvelDaliInterfaceId(std::uint32_t index) const

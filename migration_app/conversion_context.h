@@ -69,6 +69,17 @@ public:
     // line naming the component and how many version-1 records it holds, none when it is
     // empty. `component` is a plural noun phrase ("triggers").
     static void reportNotConvertedYet(const char *component, std::size_t records);
+    // How many records of a version-1 list the predicate accepts.
+    template <class Records, class Accepts>
+    static std::size_t countRecords(Records &records, Accepts accepts)
+    {
+        std::size_t count = 0;
+        for (const auto &record : records) {
+            if (accepts(record))
+                ++count;
+        }
+        return count;
+    }
 
     // ---- Lookups: -1 and, where the map has one, a level-130 message on a miss ----
     std::int32_t getQuorvelFunctionId(std::uint32_t id) const;

@@ -3,8 +3,6 @@
 #include "legacy_show/timeline/zith_show.h"
 #include "migration_app/conversion_context.h"
 
-#include <algorithm>
-
 namespace Converters {
 
 namespace {
@@ -14,19 +12,17 @@ namespace {
 template <class Setting>
 std::size_t busesInUse(const std::vector<Setting> &settings)
 {
-    return std::size_t(std::count_if(settings.begin(), settings.end(),
-                                     [](const Setting &bus) { return bus.isUsed; }));
+    return ConversionContext::countRecords(settings, [](const Setting &bus) { return bus.isUsed; });
 }
 
 std::size_t configuredSources(const Zith::EthernetSources &ethernet)
 {
     const Zith::EthernetSourceSettings unset;
-    return std::size_t(std::count_if(ethernet.sources.begin(), ethernet.sources.end(),
-                                     [&](const Zith::EthernetSourceSettings &source) {
-                                         return source.port != unset.port
-                                                || source.type != unset.type
-                                                || source.address != unset.address;
-                                     }));
+    return ConversionContext::countRecords(
+        ethernet.sources, [&](const Zith::EthernetSourceSettings &source) {
+            return source.port != unset.port || source.type != unset.type
+                   || source.address != unset.address;
+        });
 }
 
 } // namespace

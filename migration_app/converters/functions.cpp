@@ -12,15 +12,11 @@ namespace {
 // Every loaded show holds the static functions; only the others came from the file.
 std::size_t showFunctionCount(Zith::ZithShow &show)
 {
-    std::size_t count = 0;
-    for (const Zith::Function &function : show.functions) {
-        const bool isStatic = std::any_of(
+    return ConversionContext::countRecords(show.functions, [](const Zith::Function &function) {
+        return std::none_of(
             Zith::staticFuncTable.begin(), Zith::staticFuncTable.end(),
             [&](const Zith::StaticFunc &entry) { return entry.id == function.getId(); });
-        if (!isStatic)
-            ++count;
-    }
-    return count;
+    });
 }
 
 } // namespace

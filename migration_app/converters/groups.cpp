@@ -10,12 +10,8 @@ namespace {
 // Groups 0 to 2 are the system groups every show has; the others are the user's.
 std::size_t userGroupCount(Zith::ZithShow &show)
 {
-    std::size_t count = 0;
-    for (const Zith::ReferenceGroup &group : show.groups) {
-        if (group.getId() >= 3)
-            ++count;
-    }
-    return count;
+    return ConversionContext::countRecords(
+        show.groups, [](const Zith::ReferenceGroup &group) { return group.getId() >= 3; });
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "project_store/archive/database.h"
 #include "support/file_bytes.h"
 #include "support/scratch_database.h"
+#include "support/stream_bytes.h"
 
 namespace ModelTest {
 
@@ -24,15 +25,7 @@ constexpr std::uint16_t CurrentVersion = 146;
 // Bytes written by a body through a binary stream (no file header).
 inline QByteArray binaryBytes(const std::function<void(OutStream &)> &body)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    BinaryOutStream out;
-    out.version = CurrentVersion;
-    out.setBuffer(buffer);
-    body(out);
-    out.close();
-    return bytes;
+    return TestSupport::binaryBytes(body, CurrentVersion);
 }
 
 inline QByteArray savedBytes(const Archive::ObjectBase &object)

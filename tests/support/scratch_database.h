@@ -13,6 +13,7 @@
 //     database.openNew();                       // <temporary folder>/archive.qorv
 
 #include "project_store/archive/database.h"
+#include "project_store/schema/project_schema.h"
 
 #include <QByteArray>
 #include <QString>
@@ -23,22 +24,15 @@
 namespace TestSupport {
 
 // The stream version of the version-2 model the scratch databases write.
-constexpr std::uint16_t scratchStreamVersion = 146;
+constexpr std::uint16_t scratchStreamVersion = Quorvel::archiveVersion;
 
-// Project-like settings: the project's file suffixes and hidden file, one file per array,
-// binary streams, and no automatic saving (nothing is written unless a test saves).
+// A project's settings under another name: the project's file suffixes and hidden file, one
+// file per array, binary streams, and no automatic saving (nothing is written unless a test
+// saves).
 inline Archive::DatabaseInitialiser scratchDatabaseInitialiser(const QString &name)
 {
-    Archive::DatabaseInitialiser init;
+    Archive::DatabaseInitialiser init = Quorvel::projectDatabaseInitialiser();
     init.name = name;
-    init.singleFile = false;
-    init.binary = true;
-    init.binaryExtension = QStringLiteral("qorv");
-    init.textExtension = QStringLiteral("qorvt");
-    init.hiddenFileName = QStringLiteral(".quorvel_project");
-    init.streamVersion = scratchStreamVersion;
-    init.autoSaveDelay = 2147483647;
-    init.longestAutoSaveDelay = 2147483647;
     return init;
 }
 

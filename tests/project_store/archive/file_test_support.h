@@ -16,6 +16,7 @@
 #include "project_store/archive/database.h"
 #include "support/file_bytes.h"
 #include "support/scratch_database.h"
+#include "support/stream_bytes.h"
 
 namespace FileTest {
 
@@ -94,35 +95,13 @@ using TestFiles::readFile;
 using TestFiles::writeFile;
 
 // A binary array stream body (no file header) read from bytes.
-class BytesIn
-{
-public:
-    explicit BytesIn(const QByteArray &bytes) : m_bytes(bytes), m_buffer(&m_bytes)
-    {
-        m_buffer.open(QIODevice::ReadOnly);
-        stream.setBuffer(m_buffer);
-        stream.version = 146;
-    }
-    BinaryInStream stream;
-
-private:
-    QByteArray m_bytes;
-    QBuffer m_buffer;
-};
+using BytesIn = TestSupport::BinaryBytesIn;
 
 // The bytes of a binary stream body written by `write`.
 template <class Write>
 QByteArray bytesOf(Write write)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    BinaryOutStream out;
-    out.version = 146;
-    out.setBuffer(buffer);
-    write(out);
-    out.close();
-    return bytes;
+    return TestSupport::binaryBytes(write);
 }
 
 // Hidden temporary files left in a folder (there should be none after any save).
