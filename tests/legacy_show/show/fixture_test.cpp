@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
 using namespace V1Test;
 
 namespace {

@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
 using namespace V1Test;
 
 namespace {

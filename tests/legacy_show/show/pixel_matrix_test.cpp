@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
 using namespace V1Test;
 using Zith::PixelCell;
 

@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
 namespace {
 
 class TimelineShowLoad : public V1Test::GlobalShowTest
