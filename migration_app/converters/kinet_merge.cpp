@@ -4,7 +4,8 @@
 
 namespace Converters {
 
-// Nothing of its own to report: what it would convert belongs to the step before.
+// Nothing of its own to report: the power supplies it merges come with the controllers,
+// which their step counts.
 void mergeDuplicateKinetPowerSupplies(ConversionContext &) {}
 
 } // namespace Converters

@@ -11,7 +11,8 @@ void convertQENShowComponent(ConversionContext &context)
     ConversionContext::reportNotConvertedYet("remote devices", show.deviceSettings.size());
 }
 
-// Nothing of its own to report: what it would convert belongs to the step before.
+// Nothing of its own to report: the universes come with the remote devices, which the step
+// before counts.
 void createQenUniverses(ConversionContext &) {}
 
 } // namespace Converters
