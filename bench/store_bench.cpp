@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "project_store/archive/database.h"
+#include "tests/support/scratch_database.h"
 
 namespace {
 
@@ -22,20 +23,10 @@ public:
 
 constexpr std::uint32_t kArray = 1;
 
-std::uint32_t makeDatabase()
-{
-    static const Archive::ArrayInitialiser rows[] = {
-        {kArray, 0x80000000u, QStringLiteral("records"), 1000000},
-        {0xFFFFFFFFu, 0, QString(), 0},
-    };
-    Archive::DatabaseInitialiser init;
-    init.name = QStringLiteral("Bench");
-    init.autoSaveDelay = 2147483647;
-    init.longestAutoSaveDelay = 2147483647;
-    const std::uint32_t id = Archive::initialiseDatabase(init, rows);
-    Archive::setCurrentDatabase(id);
-    return id;
-}
+const Archive::ArrayInitialiser kRows[] = {
+    {kArray, 0x80000000u, QStringLiteral("records"), 1000000},
+    {0xFFFFFFFFu, 0, QString(), 0},
+};
 
 void addAll(std::uint32_t count)
 {
@@ -52,11 +43,12 @@ void BM_AddAndCommit(benchmark::State &state)
     const auto count = static_cast<std::uint32_t>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        const std::uint32_t db = makeDatabase();
-        state.ResumeTiming();
-        addAll(count);
-        state.PauseTiming();
-        Archive::cleanupDatabase(db);
+        {
+            TestSupport::ScratchDatabase database(kRows, QStringLiteral("Bench"));
+            state.ResumeTiming();
+            addAll(count);
+            state.PauseTiming();
+        }
         state.ResumeTiming();
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * count);
@@ -68,7 +60,7 @@ BENCHMARK(BM_AddAndCommit)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecon
 void BM_GetCommitted(benchmark::State &state)
 {
     const auto count = static_cast<std::uint32_t>(state.range(0));
-    const std::uint32_t db = makeDatabase();
+    TestSupport::ScratchDatabase database(kRows, QStringLiteral("Bench"));
     addAll(count);
     std::uint32_t id = 0;
     std::int64_t sum = 0;
@@ -82,14 +74,13 @@ void BM_GetCommitted(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
     state.counters["objects/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    Archive::cleanupDatabase(db);
 }
 BENCHMARK(BM_GetCommitted)->Arg(10000)->Arg(200000);
 
 void BM_GetModTenthAndCommit(benchmark::State &state)
 {
     const auto count = static_cast<std::uint32_t>(state.range(0));
-    const std::uint32_t db = makeDatabase();
+    TestSupport::ScratchDatabase database(kRows, QStringLiteral("Bench"));
     addAll(count);
     for (auto _ : state) {
         Archive::EditContext ctx;
@@ -103,7 +94,6 @@ void BM_GetModTenthAndCommit(benchmark::State &state)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * perIteration);
     state.counters["objects/s"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * perIteration, benchmark::Counter::kIsRate);
-    Archive::cleanupDatabase(db);
 }
 BENCHMARK(BM_GetModTenthAndCommit)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
 

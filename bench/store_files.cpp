@@ -10,6 +10,7 @@
 #include "frelm_core/stream.h"
 #include "frelm_core/tag_registry.h"
 #include "project_store/archive/database.h"
+#include "tests/support/scratch_database.h"
 
 namespace {
 
@@ -47,22 +48,10 @@ Archive::ObjectBase *makeRecord()
 }
 RegObject _BenchRecordRegObject(kTag, QStringLiteral("BenchRecord"), &makeRecord);
 
-std::uint32_t makeDatabase()
-{
-    static const Archive::ArrayInitialiser rows[] = {
-        {kArray, 0x80000000u, QStringLiteral("records"), 1000000},
-        {0xFFFFFFFFu, 0, QString(), 0},
-    };
-    Archive::DatabaseInitialiser init;
-    init.name = QStringLiteral("Bench");
-    init.binaryExtension = QStringLiteral("qorv");
-    init.textExtension = QStringLiteral("qorvt");
-    init.hiddenFileName = QStringLiteral(".quorvel_project");
-    init.streamVersion = 146;
-    init.autoSaveDelay = 2147483647;
-    init.longestAutoSaveDelay = 2147483647;
-    return Archive::initialiseDatabase(init, rows);
-}
+const Archive::ArrayInitialiser kRows[] = {
+    {kArray, 0x80000000u, QStringLiteral("records"), 1000000},
+    {0xFFFFFFFFu, 0, QString(), 0},
+};
 
 void fill(std::uint32_t dbId)
 {
@@ -75,26 +64,15 @@ void fill(std::uint32_t dbId)
     ctx.commit();
 }
 
-void openNew(std::uint32_t dbId, const QString &path)
-{
-    Archive::OpenInitialiser init;
-    init.path = path;
-    init.streamVersion = 146;
-    init.openExisting = false;
-    Archive::openDatabase(init, dbId);
-}
-
 void BM_SaveFolder(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    const std::uint32_t db = makeDatabase();
-    openNew(db, dir.filePath("db"));
-    fill(db);
+    TestSupport::ScratchDatabase database(kRows, QStringLiteral("Bench"));
+    database.openNew();
+    fill(database.id);
     for (auto _ : state)
-        Archive::updateDatabase(db, true);
+        Archive::updateDatabase(database.id, true);
     state.counters["objects/s"] = benchmark::Counter(double(kObjects) * double(state.iterations()),
                                                      benchmark::Counter::kIsRate);
-    Archive::cleanupDatabase(db);
 }
 BENCHMARK(BM_SaveFolder)->Unit(benchmark::kMillisecond);
 
@@ -103,13 +81,13 @@ void BM_OpenFolder(benchmark::State &state)
     QTemporaryDir dir;
     const QString path = dir.filePath("db");
     {
-        const std::uint32_t db = makeDatabase();
-        openNew(db, path);
-        fill(db);
-        Archive::updateDatabase(db, true);
-        Archive::cleanupDatabase(db);
+        TestSupport::ScratchDatabase written(kRows, QStringLiteral("Bench"));
+        written.openNew(path);
+        fill(written.id);
+        Archive::updateDatabase(written.id, true);
     }
-    const std::uint32_t db = makeDatabase();
+    TestSupport::ScratchDatabase database(kRows, QStringLiteral("Bench"));
+    const std::uint32_t db = database.id;
     for (auto _ : state) {
         Archive::OpenInitialiser init;
         init.path = path;
@@ -122,7 +100,6 @@ void BM_OpenFolder(benchmark::State &state)
     }
     state.counters["objects/s"] = benchmark::Counter(double(kObjects) * double(state.iterations()),
                                                      benchmark::Counter::kIsRate);
-    Archive::cleanupDatabase(db);
 }
 BENCHMARK(BM_OpenFolder)->Unit(benchmark::kMillisecond);
 

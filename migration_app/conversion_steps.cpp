@@ -1,79 +1,143 @@
 #include "migration_app/show_converter_app.h"
 
-#include "frelm_core/logging.h"
-#include "legacy_show/timeline/zith_show.h"
+#include "migration_app/converters/buses.h"
+#include "migration_app/converters/controllers.h"
+#include "migration_app/converters/custom_presets.h"
+#include "migration_app/converters/dali.h"
+#include "migration_app/converters/dynamic_text.h"
+#include "migration_app/converters/fixtures.h"
+#include "migration_app/converters/functions.h"
+#include "migration_app/converters/groups.h"
+#include "migration_app/converters/kinet_merge.h"
+#include "migration_app/converters/media.h"
+#include "migration_app/converters/palettes.h"
+#include "migration_app/converters/pixel_matrices.h"
+#include "migration_app/converters/remote_devices.h"
+#include "migration_app/converters/show_base.h"
+#include "migration_app/converters/timelines.h"
+#include "migration_app/converters/touch_panels.h"
+#include "migration_app/converters/triggers.h"
+#include "migration_app/converters/web_interfaces.h"
 
-// Conversion steps whose version-1 records or version-2 model are not part of the program
-// yet. Each runs at its place in the driver and does nothing until its converter is written;
-// the README lists what is not converted.
+// The conversion steps by the names the driver's table gives them; each converter lives in
+// its own unit in migration_app/converters/ and works on the driver's context.
 
-// Not converted yet: the show base and the project-wide records.
-void ShowConverterApp::convertShowBase() {}
-
-// Not converted yet: controllers.
-void ShowConverterApp::convertOutputNodeShowComponent() {}
-
-// Not converted yet: remote devices.
-void ShowConverterApp::convertQENShowComponent() {}
-
-// Not converted yet: the DMX universes of remote devices.
-void ShowConverterApp::createQenUniverses() {}
-
-// Not converted yet: functions.
-void ShowConverterApp::convertFunctionShowComponent() {}
-
-// Not converted yet: fixtures, their elements and patches.
-void ShowConverterApp::convertFixtureAndElementShowComponents() {}
-
-// Not converted yet: KiNET power supplies that share an address.
-void ShowConverterApp::mergeDuplicateKinetPowerSupplies() {}
-
-// Not converted yet: groups.
-void ShowConverterApp::convertReferenceGroupShowComponent() {}
-
-// Not converted yet: pixel matrices.
-void ShowConverterApp::convertPixelMatrixShowComponent() {}
-
-// Not converted yet: custom presets.
-void ShowConverterApp::convertCustomPresetShowComponent() {}
-
-// Not converted yet: media clips and slots.
-void ShowConverterApp::convertMediaClipsAndSlots() {}
-
-// Not converted yet: dynamic text and fonts.
-void ShowConverterApp::convertDynamicTextShowComponent() {}
-
-// Not converted yet: timelines.
-void ShowConverterApp::convertTimelineShowComponent() {}
-
-// Custom web interfaces have no version-2 form; the user imports them again by hand.
-void ShowConverterApp::warnAboutCustomWebInterfaces()
+void ShowConverterApp::convertShowBase()
 {
-    if (_gpShow && !_gpShow->Zith::CustomWebInterfaceShowComponent::files.empty())
-        Logging::_gLog(LogLevel::Error, "Custom web interfaces are not migrated. They have to be "
-                                        "imported into Orinth 2 after migration.");
+    Converters::convertShowBase(conversionContext());
 }
 
-// Not converted yet: DALI interfaces.
-void ShowConverterApp::convertDaliInterfaces() {}
+void ShowConverterApp::convertOutputNodeShowComponent()
+{
+    Converters::convertOutputNodeShowComponent(conversionContext());
+}
 
-// Not converted yet: DALI scenes.
-void ShowConverterApp::convertDaliScenes() {}
+void ShowConverterApp::convertQENShowComponent()
+{
+    Converters::convertQENShowComponent(conversionContext());
+}
 
-// Not converted yet: timecode buses.
-void ShowConverterApp::convertTimecodeBuses() {}
+void ShowConverterApp::createQenUniverses()
+{
+    Converters::createQenUniverses(conversionContext());
+}
 
-// Not converted yet: audio buses.
-void ShowConverterApp::convertAudioBuses() {}
+void ShowConverterApp::convertFunctionShowComponent()
+{
+    Converters::convertFunctionShowComponent(conversionContext());
+}
 
-// Not converted yet: Ethernet sources.
-void ShowConverterApp::convertEthernetSources() {}
+void ShowConverterApp::convertFixtureAndElementShowComponents()
+{
+    Converters::convertFixtureAndElementShowComponents(conversionContext());
+}
 
-// Not converted yet: palettes.
-void ShowConverterApp::convertPaletteShowComponent() {}
+void ShowConverterApp::mergeDuplicateKinetPowerSupplies()
+{
+    Converters::mergeDuplicateKinetPowerSupplies(conversionContext());
+}
 
-// Not converted yet: touch-panel interfaces.
-void ShowConverterApp::convertWNBShowComponent() {}
+void ShowConverterApp::convertReferenceGroupShowComponent()
+{
+    Converters::convertReferenceGroupShowComponent(conversionContext());
+}
 
-// Not converted yet: triggers.
-void ShowConverterApp::convertTriggerShowComponent() {}
+void ShowConverterApp::convertPixelMatrixShowComponent()
+{
+    Converters::convertPixelMatrixShowComponent(conversionContext());
+}
+
+void ShowConverterApp::convertCustomPresetShowComponent()
+{
+    Converters::convertCustomPresetShowComponent(conversionContext());
+}
+
+void ShowConverterApp::convertMediaClipsAndSlots()
+{
+    Converters::convertMediaClipsAndSlots(conversionContext());
+}
+
+void ShowConverterApp::convertDynamicTextShowComponent()
+{
+    Converters::convertDynamicTextShowComponent(conversionContext());
+}
+
+void ShowConverterApp::convertTimelineShowComponent()
+{
+    Converters::convertTimelineShowComponent(conversionContext());
+}
+
+void ShowConverterApp::convertCustomWebInterfaceShowComponent()
+{
+    Converters::convertCustomWebInterfaceShowComponent(conversionContext());
+}
+
+void ShowConverterApp::convertDALIShowComponent()
+{
+    Converters::convertDALIShowComponent(conversionContext());
+}
+
+void ShowConverterApp::convertDaliInterfaces()
+{
+    Converters::convertDaliInterfaces(conversionContext());
+}
+
+void ShowConverterApp::convertDaliScenes()
+{
+    Converters::convertDaliScenes(conversionContext());
+}
+
+void ShowConverterApp::convertExpansionModuleShowComponent()
+{
+    Converters::convertExpansionModuleShowComponent(conversionContext());
+}
+
+void ShowConverterApp::convertTimecodeBuses()
+{
+    Converters::convertTimecodeBuses(conversionContext());
+}
+
+void ShowConverterApp::convertAudioBuses()
+{
+    Converters::convertAudioBuses(conversionContext());
+}
+
+void ShowConverterApp::convertEthernetSources()
+{
+    Converters::convertEthernetSources(conversionContext());
+}
+
+void ShowConverterApp::convertPaletteShowComponent()
+{
+    Converters::convertPaletteShowComponent(conversionContext());
+}
+
+void ShowConverterApp::convertWNBShowComponent()
+{
+    Converters::convertWNBShowComponent(conversionContext());
+}
+
+void ShowConverterApp::convertTriggerShowComponent()
+{
+    Converters::convertTriggerShowComponent(conversionContext());
+}

@@ -1,4 +1,4 @@
-#include "migration_app/show_converter_app.h"
+#include "migration_app/conversion_driver.h"
 
 #include "frelm_core/file_archive.h"
 #include "frelm_core/hardware.h"
@@ -26,7 +26,7 @@ QByteArray logText(const QString &text)
 
 } // namespace
 
-bool ShowConverterApp::isBundlePath(const QString &path)
+bool ConversionDriver::isBundlePath(const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix();
     return suffix == QLatin1String(KAVREL_BUNDLE_EXTENSION)
@@ -34,7 +34,7 @@ bool ShowConverterApp::isBundlePath(const QString &path)
            || suffix == QLatin1String(XELIA_BUNDLE_EXTENSION);
 }
 
-QString ShowConverterApp::projectExtensionForBundlePath(const QString &path)
+QString ConversionDriver::projectExtensionForBundlePath(const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix();
     if (suffix == QLatin1String(KAVREL_BUNDLE_EXTENSION))
@@ -46,7 +46,7 @@ QString ShowConverterApp::projectExtensionForBundlePath(const QString &path)
     return QString();
 }
 
-std::uint32_t ShowConverterApp::zithMagicForExtension(const QString &extension)
+std::uint32_t ConversionDriver::zithMagicForExtension(const QString &extension)
 {
     if (extension == QLatin1String(KAVREL_PROJECT_EXTENSION))
         return 0x8484;
@@ -57,7 +57,7 @@ std::uint32_t ShowConverterApp::zithMagicForExtension(const QString &extension)
     return 0;
 }
 
-bool ShowConverterApp::loadZithShow(const QString &path, ProgressHandler &progress)
+bool ConversionDriver::loadZithShow(const QString &path, ProgressHandler &progress)
 {
     Logging::_gLog(LogLevel::Info, "Loading the input project");
     QString projectPath;
@@ -136,7 +136,7 @@ bool ShowConverterApp::loadZithShow(const QString &path, ProgressHandler &progre
         }
         // The driver deletes the folder after the conversion.
         folder.setAutoRemove(false);
-        bundleFolderPath = folder.path();
+        m_context.bundleFolderPath = folder.path();
     }
 
     // A show left over from a conversion that did not end normally would make creation fatal.
@@ -155,11 +155,13 @@ bool ShowConverterApp::loadZithShow(const QString &path, ProgressHandler &progre
                            unsigned(result.code));
         return false;
     }
+    m_context.show = _gpShow;
     return true;
 }
 
-void ShowConverterApp::destroyZithShow()
+void ConversionDriver::destroyZithShow()
 {
+    m_context.show = nullptr;
     if (_gpShow)
         Zith::LxCore::destroyShow(true);
 }

@@ -1,4 +1,4 @@
-#include "migration_app/show_converter_app.h"
+#include "migration_app/conversion_driver.h"
 
 #include "frelm_core/logging.h"
 #include "frelm_core/progress.h"
@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr std::uint32_t noDatabase = 0xFFFFFFFFu;
+constexpr std::uint32_t noDatabase = ConversionContext::noDatabase;
 
 // The project-wide record (misc object 0), modifiable in the calling thread's transaction.
 // Until the show base is converted a project may not hold one yet; it is then added in its
@@ -42,7 +42,7 @@ std::uint32_t softwareVersionWord(const SoftwareVersion &version)
 
 } // namespace
 
-bool ShowConverterApp::createQuorvelShow()
+bool ConversionDriver::createQuorvelShow()
 {
     Logging::_gLog(LogLevel::Info, "Creating the output project");
     ProgressHandler silent(nullptr, nullptr, nullptr);
@@ -85,10 +85,11 @@ bool ShowConverterApp::createQuorvelShow()
 
     ProjectResourceManager::get().workingFolder = outputProject->getWorkingFolder();
     Archive::mutateDatabaseUniqueId(uuid, outputProject->databaseId);
+    m_context.outputDatabaseId = outputProject->databaseId;
     return true;
 }
 
-void ShowConverterApp::closeQuorvelShow()
+void ConversionDriver::closeQuorvelShow()
 {
     if (outputProject && outputProject->databaseId != noDatabase) {
         ProjectResourceManager::get().deactivateProject(nullptr);
@@ -105,6 +106,7 @@ void ShowConverterApp::closeQuorvelShow()
         }
         Archive::setCurrentDatabase(noDatabase);
         outputProject->databaseId = noDatabase;
+        m_context.outputDatabaseId = noDatabase;
     }
     // Old-archive data is keyed by object ids of the project it was loaded for.
     Quorvel::clearLegacyTables();
@@ -112,20 +114,15 @@ void ShowConverterApp::closeQuorvelShow()
     // the program.
 }
 
-void ShowConverterApp::embedResourcesAndCommit(Archive::EditContext &context)
+void ConversionDriver::embedResourcesAndCommit(Archive::EditContext &editContext)
 {
     const std::uint32_t types = embeddedResourceTypes();
     modifiableProjectProperties()->embeddedResourceTypes = types;
     outputProject->embedResources(ResourceTypes(types), ProjectResourceManager::get());
-    context.commit();
+    editContext.commit();
 }
 
-bool ShowConverterApp::saveProject(const QString &path)
-{
-    return saveQuorvelShow(path);
-}
-
-bool ShowConverterApp::saveQuorvelShow(const QString &path)
+bool ConversionDriver::saveQuorvelShow(const QString &path)
 {
     Logging::_gLog(LogLevel::Info, "Saving the output project");
     if (!outputProject || outputProject->databaseId == noDatabase) {
@@ -157,9 +154,4 @@ bool ShowConverterApp::saveQuorvelShow(const QString &path)
         return false;
     }
     return true;
-}
-
-const QuorvelOrinthProject *ShowConverterApp::getOutputProject() const
-{
-    return outputProject.get();
 }

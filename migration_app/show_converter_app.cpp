@@ -46,9 +46,8 @@ QString ShowConverterApp::fileToConvertFromArguments(int argc, const char *const
 
 ShowConverterApp::ShowConverterApp(int &argc, char **argv) : QApplication(argc, argv, QT_VERSION)
 {
-    cleanupLocalMaps();
     // Every number stays taken until the libraries are up.
-    freeFontNumbers.reset();
+    conversionContext().freeFontNumbers.reset();
 
     // These also name the settings store.
     setOrganizationName(Vendor::organisationName);
@@ -75,9 +74,7 @@ ShowConverterApp::~ShowConverterApp()
     // The log must not reach a window or an application that is going away.
     Logging::removeLogCallback(forwardLogMessage);
     MainWindow::destroy();
-    closeQuorvelShow();
-    if (!bundleFolderPath.isEmpty() && QFileInfo::exists(bundleFolderPath))
-        QDir(bundleFolderPath).removeRecursively();
+    // The driver closes the output project as it goes.
 }
 
 void ShowConverterApp::initialise(const QString &fileToConvert)
@@ -95,7 +92,7 @@ void ShowConverterApp::initialise(const QString &fileToConvert)
     createOnlineFixtureLibrary(systemLibraryPath, userLibraryPath, downloadsPath);
     loadKinetPowerSupplyTable();
     registerPanelStreamTypes();
-    freeFontNumbers.set();
+    conversionContext().freeFontNumbers.set();
 
     MainWindow *window = MainWindow::get();
     window->show();

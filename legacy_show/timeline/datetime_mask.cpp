@@ -3,9 +3,7 @@
 #include "frelm_core/datetime_mask_text.h"
 #include "legacy_show/show/show_streamer.h"
 
-#include <cstdio>
 #include <stdexcept>
-#include <tuple>
 
 namespace Zith {
 namespace RealtimeClock {
@@ -75,117 +73,6 @@ int32_t unsetToAll(uint8_t v)
 }
 
 } // namespace
-
-DateTime &DateTime::reset()
-{
-    seconds = minutes = hours = day = month = year = unset;
-    weekday = EVERY_DAY;
-    return *this;
-}
-
-bool DateTime::isValid() const
-{
-    return weekday != EVERY_DAY && isDateValid() && isTimeValid();
-}
-
-bool DateTime::isDateValid() const
-{
-    return day != unset && month != unset && year != unset;
-}
-
-bool DateTime::isTimeValid() const
-{
-    return seconds != unset && minutes != unset && hours != unset;
-}
-
-DateTime &DateTime::operator=(const std::tm &t)
-{
-    seconds = static_cast<uint8_t>(t.tm_sec);
-    minutes = static_cast<uint8_t>(t.tm_min);
-    hours = static_cast<uint8_t>(t.tm_hour);
-    weekday = static_cast<Day>(t.tm_wday);
-    day = static_cast<uint8_t>(t.tm_mday - 1);
-    month = static_cast<uint8_t>(t.tm_mon);
-    year = static_cast<uint8_t>((t.tm_year + 156) & 0xFF);
-    return *this;
-}
-
-DateTime DateTime::localFromUTC(std::time_t secondsSince1970)
-{
-    DateTime d;
-    std::tm broken{};
-    if (!localtime_r(&secondsSince1970, &broken))
-        return d.reset();
-    d = broken;
-    return d;
-}
-
-std::time_t DateTime::toUtc() const
-{
-    std::tm broken{};
-    broken.tm_sec = seconds;
-    broken.tm_min = minutes;
-    broken.tm_hour = hours;
-    broken.tm_mday = day + 1;
-    broken.tm_mon = month;
-    broken.tm_year = year + 100;
-    broken.tm_wday = weekday;
-    broken.tm_isdst = -1;
-    return std::mktime(&broken);
-}
-
-bool DateTime::isSameDate(const DateTime &other) const
-{
-    return year == other.year && month == other.month && day == other.day;
-}
-
-void DateTime::addMinutes(int32_t minutesToAdd)
-{
-    std::time_t t = toUtc() + static_cast<std::time_t>(minutesToAdd) * 60;
-    *this = localFromUTC(t);
-}
-
-int32_t DateTime::secsTo(const DateTime &other) const
-{
-    return static_cast<int32_t>(other.toUtc() - toUtc());
-}
-
-bool DateTime::operator==(const DateTime &o) const
-{
-    return year == o.year && month == o.month && day == o.day && hours == o.hours
-           && minutes == o.minutes && seconds == o.seconds;
-}
-
-bool DateTime::operator<(const DateTime &o) const
-{
-    return std::tie(year, month, day, hours, minutes, seconds)
-           < std::tie(o.year, o.month, o.day, o.hours, o.minutes, o.seconds);
-}
-
-std::string DateTime::timeString(bool withSeconds) const
-{
-    if (!isTimeValid())
-        return std::string();
-    char buffer[32];
-    if (withSeconds)
-        std::snprintf(buffer, sizeof buffer, "%.2d:%.2d:%.2d", hours, minutes, seconds);
-    else
-        std::snprintf(buffer, sizeof buffer, "%.2d:%.2d", hours, minutes);
-    return buffer;
-}
-
-std::string DateTime::dateString() const
-{
-    if (!isDateValid())
-        return std::string();
-    std::tm broken{};
-    broken.tm_mday = day + 1;
-    broken.tm_mon = month;
-    broken.tm_year = year + 100;
-    char buffer[128];
-    size_t n = std::strftime(buffer, sizeof buffer, "%d %b %Y", &broken);
-    return std::string(buffer, n);
-}
 
 DateTimeMask &DateTimeMask::reset()
 {

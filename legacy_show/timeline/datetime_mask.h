@@ -1,7 +1,9 @@
 #pragma once
 
 // The version-1 date and time value and the scheduling mask of triggers and conditions, with
-// their readers. Distinct from the core library's DateTime.
+// their readers.
+
+#include "frelm_core/datetime.h"
 
 #include <bitset>
 #include <cstdint>
@@ -15,52 +17,30 @@ class ShowStreamer;
 namespace RealtimeClock {
 
 // Weekday numbering of the C library; 7 stands for every day where an operation accepts it.
-enum Day : int32_t {
-    SUNDAY = 0,
-    MONDAY,
-    TUESDAY,
-    WEDNESDAY,
-    THURSDAY,
-    FRIDAY,
-    SATURDAY,
-    EVERY_DAY = 7
-};
+using Day = ::DateTime::Day;
+constexpr Day SUNDAY = ::DateTime::Sunday;
+constexpr Day MONDAY = ::DateTime::Monday;
+constexpr Day TUESDAY = ::DateTime::Tuesday;
+constexpr Day WEDNESDAY = ::DateTime::Wednesday;
+constexpr Day THURSDAY = ::DateTime::Thursday;
+constexpr Day FRIDAY = ::DateTime::Friday;
+constexpr Day SATURDAY = ::DateTime::Saturday;
+constexpr Day EVERY_DAY = ::DateTime::NoDay;
 
-// One calendar date and time of day; 255 (weekday 7) marks a field as unset.
-struct DateTime
+// One calendar date and time of day: the core library's value (one conversion to and from
+// the C time structure for both models), with every field unset until it is given one.
+struct DateTime : ::DateTime
 {
-    static constexpr uint8_t unset = 255;
+    static constexpr uint8_t unset = Unset;
 
-    uint8_t seconds = unset;
-    uint8_t minutes = unset;
-    uint8_t hours = unset;
-    Day weekday = EVERY_DAY;
-    uint8_t day = unset;   // day of the month minus 1
-    uint8_t month = unset; // month minus 1
-    uint8_t year = unset;  // year minus 2000, modulo 256
+    DateTime() { reset(); }
+    DateTime(const ::DateTime &other) : ::DateTime(other) {}
+    using ::DateTime::operator=;
 
-    DateTime &reset();
-    bool isValid() const;
-    bool isDateValid() const;
-    bool isTimeValid() const;
-
-    DateTime &operator=(const std::tm &t);
-    static DateTime localFromUTC(std::time_t secondsSince1970);
-    std::time_t toUtc() const;
-    bool isSameDate(const DateTime &other) const;
-    void addMinutes(int32_t minutesToAdd);
-    int32_t secsTo(const DateTime &other) const;
-
-    // Year, month, day, hours, minutes and seconds; the weekday is not compared.
-    bool operator==(const DateTime &other) const;
-    bool operator!=(const DateTime &other) const { return !(*this == other); }
-    bool operator<(const DateTime &other) const;
-    bool operator<=(const DateTime &other) const { return !(other < *this); }
-    bool operator>(const DateTime &other) const { return other < *this; }
-    bool operator>=(const DateTime &other) const { return !(*this < other); }
-
-    std::string timeString(bool withSeconds) const;
-    std::string dateString() const;
+    static DateTime localFromUTC(std::time_t secondsSince1970)
+    {
+        return DateTime(::DateTime::localFromUTC(secondsSince1970));
+    }
 };
 
 // Seven independent sets of allowed values; bit i of a set selects value i (days, months and

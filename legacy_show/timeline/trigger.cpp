@@ -38,18 +38,6 @@ struct TriggerSlots
     }
 };
 
-Layout join(std::initializer_list<Layout> parts)
-{
-    Layout l;
-    for (const Layout &p : parts)
-        l.insert(l.end(), p.begin(), p.end());
-    return l;
-}
-
-// Files from version 355 name the device; older ones meant the controller itself.
-const Layout keyFrom355 = {f(Read::U8, Into::DeviceType, 0, 355),
-                           f(Read::U8, Into::DeviceIndex, 0, 355),
-                           c(255, Into::DeviceType, 0, 0, 354), c(0, Into::DeviceIndex, 0, 0, 354)};
 // Versions 90-114 stored one more byte after the behaviour of some input triggers.
 const Field skippedByte90To114 = f(Read::U8, Into::Discard, 0, 90, 114);
 
@@ -60,12 +48,12 @@ const std::map<uint32_t, Layout> &triggerLayouts()
     static const std::map<uint32_t, Layout> layouts = [] {
         std::map<uint32_t, Layout> m;
         m[2] = m[32] = {f(Read::U16, Into::Whole, 1), f(Read::U16, Into::Low, 2)};
-        m[3] = join({keyFrom355, {f(Read::U8, Into::Byte0, 1), f(Read::U16, Into::Whole, 2)}});
+        m[3] = join({keyFrom355(), {f(Read::U8, Into::Byte0, 1), f(Read::U16, Into::Whole, 2)}});
         // The device index of serial inputs was stored from 153 and fixed at 1 before.
-        m[4] = join({keyFrom355,
+        m[4] = join({keyFrom355(),
                      {f(Read::U16, Into::Whole, 1), f(Read::U8, Into::DeviceIndex, 0, 153, 354),
                       c(1, Into::DeviceIndex, 0, 0, 152)}});
-        m[5] = keyFrom355;
+        m[5] = keyFrom355();
         m[6] = m[7] = m[29] = {f(Read::U32, Into::Whole, 1), f(Read::U32, Into::Whole, 2)};
         m[8] = {f(Read::U32, Into::Whole, 1), f(Read::U32, Into::Whole, 2),
                 f(Read::U32, Into::Whole, 3)};
@@ -98,7 +86,7 @@ const std::map<uint32_t, Layout> &triggerLayouts()
                  f(Read::U16, Into::Whole, 2)};
         m[20] = m[21] = {f(Read::U16Low8, Into::DeviceType, 0, 0, 354),
                          f(Read::U8, Into::DeviceType, 0, 355), f(Read::U8, Into::DeviceIndex)};
-        m[22] = join({keyFrom355,
+        m[22] = join({keyFrom355(),
                       {f(Read::U8, Into::Byte0, 1), f(Read::U8, Into::Byte1, 1),
                        f(Read::U8, Into::Byte2, 1), f(Read::U16, Into::Whole, 2)}});
         m[23] = {f(Read::U8, Into::DeviceIndex), f(Read::U8, Into::Byte0, 1),
@@ -118,14 +106,6 @@ const std::map<uint32_t, Layout> &triggerLayouts()
         return m;
     }();
     return layouts;
-}
-
-bool isOneOf(uint32_t t, std::initializer_list<uint32_t> types)
-{
-    for (uint32_t x : types)
-        if (x == t)
-            return true;
-    return false;
 }
 
 // Up to version 102 input devices were numbered differently: device type 2 meant the

@@ -43,32 +43,6 @@ struct ActionSlots
     }
 };
 
-bool isBranch200(uint16_t v, uint16_t last)
-{
-    return v >= 200 && v <= last;
-}
-
-bool isOneOf(uint32_t t, std::initializer_list<uint32_t> types)
-{
-    for (uint32_t x : types)
-        if (x == t)
-            return true;
-    return false;
-}
-
-Layout join(std::initializer_list<Layout> parts)
-{
-    Layout l;
-    for (const Layout &p : parts)
-        l.insert(l.end(), p.begin(), p.end());
-    return l;
-}
-
-// Files from version 355 name the device; older ones meant the controller itself.
-const Layout keyFrom355 = {f(Read::U8, Into::DeviceType, 0, 355),
-                           f(Read::U8, Into::DeviceIndex, 0, 355),
-                           c(255, Into::DeviceType, 0, 0, 354), c(0, Into::DeviceIndex, 0, 0, 354)};
-
 // The settings of each type that is a plain run of fields; types with value-dependent layouts
 // add code after their run (or have no run at all).
 const std::map<uint32_t, Layout> &actionLayouts()
@@ -82,7 +56,7 @@ const std::map<uint32_t, Layout> &actionLayouts()
         m[38] = join({levels, {f(Read::U32, Into::Whole, 4, 387), c(200, Into::Whole, 4, 0, 386)}});
         m[16] = m[18] = join({levels, {f(Read::U32, Into::Whole, 4), f(Read::U16, Into::Low, 5)}});
         // The device index of serial outputs was stored from 153 and fixed at 1 before.
-        m[3] = join({keyFrom355,
+        m[3] = join({keyFrom355(),
                      {f(Read::U16, Into::Whole, 1), f(Read::U8, Into::DeviceIndex, 0, 153, 354),
                       c(1, Into::DeviceIndex, 0, 0, 152)}});
         m[4] = {f(Read::U32, Into::Whole, 1)};
@@ -93,7 +67,7 @@ const std::map<uint32_t, Layout> &actionLayouts()
                               f(Read::U16, Into::Low, 6, 378), c(0, Into::Whole, 3, 0, 377),
                               c(0xFFFF, Into::Low, 4, 0, 377), c(0, Into::Whole, 5, 0, 377),
                               c(0xFFFF, Into::Low, 6, 0, 377)};
-        m[10] = keyFrom355;
+        m[10] = keyFrom355();
         m[12] = {f(Read::U16, Into::Whole, 1), f(Read::U8, Into::DeviceIndex),
                  c(255, Into::DeviceType, 0, 0, anyVersion)};
         // Network messages: destination port fields from 404, the source port from 283.

@@ -36,19 +36,9 @@ struct ConditionSlots
     }
 };
 
-// Files from version 355 name the device; older ones meant the controller itself.
-const Field keyFrom355[] = {
-    f(Read::U8, Into::DeviceType, 0, 355),
-    f(Read::U8, Into::DeviceIndex, 0, 355),
-    c(255, Into::DeviceType, 0, 0, 354),
-    c(0, Into::DeviceIndex, 0, 0, 354),
-};
-
-Layout withKey355(std::initializer_list<Field> rest)
+Layout withKey355(const Layout &rest)
 {
-    Layout l(std::begin(keyFrom355), std::end(keyFrom355));
-    l.insert(l.end(), rest);
-    return l;
+    return join({keyFrom355(), rest});
 }
 
 // The settings of each type that is a plain run of fields; the others are read in code.
@@ -83,11 +73,6 @@ const std::map<uint32_t, Layout> &conditionLayouts()
         return m;
     }();
     return layouts;
-}
-
-bool isBranch200(uint16_t v, uint16_t last)
-{
-    return v >= 200 && v <= last;
 }
 
 // Script settings: the bytes, the text, and in older files the text's HTML line breaks.

@@ -64,6 +64,41 @@ constexpr Field c(uint32_t constant, Into into, uint8_t value, uint16_t from, ui
 
 using Layout = std::vector<Field>;
 
+// The runs one after the other.
+inline Layout join(std::initializer_list<Layout> parts)
+{
+    Layout joined;
+    for (const Layout &part : parts)
+        joined.insert(joined.end(), part.begin(), part.end());
+    return joined;
+}
+
+// The device key: files from version 355 name the device; older ones meant the controller
+// itself.
+inline const Layout &keyFrom355()
+{
+    static const Layout key = {
+        f(Read::U8, Into::DeviceType, 0, 355), f(Read::U8, Into::DeviceIndex, 0, 355),
+        c(255, Into::DeviceType, 0, 0, 354), c(0, Into::DeviceIndex, 0, 0, 354)};
+    return key;
+}
+
+inline bool isOneOf(uint32_t type, std::initializer_list<uint32_t> types)
+{
+    for (uint32_t listed : types) {
+        if (listed == type)
+            return true;
+    }
+    return false;
+}
+
+// Versions 200 to `last` are a branch of the format that lacks what the main line added
+// after version 199, up to the version at which the branch caught up.
+inline bool isBranch200(uint16_t version, uint16_t last)
+{
+    return version >= 200 && version <= last;
+}
+
 inline uint32_t place(uint32_t word, Into into, uint32_t x)
 {
     switch (into) {

@@ -3,7 +3,9 @@
 #include <cstring>
 #include <memory>
 
+#include "frelm_core/midi.h"
 #include "frelm_core/object_base.h"
+#include "frelm_core/stream.h"
 #include "frelm_core/tag_registry.h"
 #include "project_store/archive/directory.h"
 
@@ -87,8 +89,34 @@ std::vector<std::uint32_t> allClassTags()
 
 } // namespace Quorvel
 
-// The store's own classes, in table order. DirectoryBase is a value record: its maps are
-// read in place, never made by the registry.
+namespace {
+
+// The core library's MIDI message is a value record that triggers and panel controls read in
+// place; the registry still knows its tag with a factory, which makes one of these: a
+// default message that loads, saves and answers the tag like the message itself.
+class MidiMessageRecord : public Archive::ObjectBase
+{
+public:
+    std::uint32_t getInstanceTag() const override { return MidiMessage::_getClassTag(); }
+    void load(InStream &in) override { message.load(in); }
+    void save(OutStream &out) const override { message.save(out); }
+    Archive::ObjectBase *clone() const override { return new MidiMessageRecord(*this); }
+
+    MidiMessage message;
+};
+
+Archive::ObjectBase *makeMidiMessageRecord()
+{
+    return new MidiMessageRecord;
+}
+
+} // namespace
+
+// The classes the store registers, in table order: the core's MIDI message, then the store's
+// own. DirectoryBase is a value record: its maps are read in place, never made by the
+// registry.
+static RegObject _MidiMessageRegObject(Quorvel::Tag::MidiMessage, QStringLiteral("MidiMessage"),
+                                       &makeMidiMessageRecord);
 static RegObject _DirectoryBaseRegObject(DirectoryBase::_getClassTag(),
                                          QStringLiteral("DirectoryBase"), nullptr);
 static RegObject _TriggerDirectoryRegObject(Quorvel::Tag::TriggerDirectory,

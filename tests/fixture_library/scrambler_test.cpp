@@ -4,6 +4,7 @@
 
 #include "fixture_library/fixture_data_scrambler.h"
 #include "library_test_support.h"
+#include "support/byte_compare.h"
 #include "support/v1_show_writer.h"
 
 namespace {
@@ -30,7 +31,7 @@ TEST(FixtureDataScrambler, KnownBytes)
     for (const auto &c : cases) {
         const std::string expected = V1Test::fromHex(c.scrambledHex);
         const std::string actual = bytes(LibTest::scramble(c.plain));
-        EXPECT_EQ("", V1Test::firstDifference(expected, actual)) << c.plain.toStdString();
+        EXPECT_TRUE(sameBytes(expected, actual)) << c.plain.toStdString();
     }
 }
 

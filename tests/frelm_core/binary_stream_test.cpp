@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "byte_compare.h"
 #include "stream_test_classes.h"
+#include "support/byte_compare.h"
 
 #include "frelm_core/binary_stream.h"
 #include "frelm_core/stream_containers.h"

@@ -2,9 +2,9 @@
 
 #include "frelm_core/midi.h"
 
-#include "byte_compare.h"
 #include "frelm_core/binary_stream.h"
 #include "frelm_core/text_stream.h"
+#include "support/byte_compare.h"
 
 #include <QBuffer>
 #include <QFile>

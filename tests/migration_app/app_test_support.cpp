@@ -7,6 +7,7 @@
 #include "project_store/archive/database.h"
 #include "project_store/package/quorvel_project.h"
 #include "project_store/schema/project_schema.h"
+#include "support/conversion/reopened_package.h"
 #include "support/isolated_user_folders.h"
 #include "support/v1_controller_writer.h"
 #include "support/v1_show_writer.h"
@@ -78,43 +79,6 @@ UnsavedResultQuestion::Answer FakeDialogs::ask(QWidget *)
 
 // ---------------------------------------------------------------------------------------------
 
-LogCapture::LogCapture()
-{
-    Logging::installLogCallback(callback, this);
-}
-
-LogCapture::~LogCapture()
-{
-    Logging::removeLogCallback(callback);
-}
-
-void LogCapture::callback(std::uint32_t level, long, const char *text, void *user)
-{
-    static_cast<LogCapture *>(user)->lines.push_back({level, QString::fromUtf8(text ? text : "")});
-}
-
-QStringList LogCapture::texts(std::uint32_t level) const
-{
-    QStringList result;
-    for (const Line &line : lines) {
-        if (line.level == level)
-            result << line.text.trimmed();
-    }
-    return result;
-}
-
-int LogCapture::count(const QString &text) const
-{
-    int n = 0;
-    for (const Line &line : lines) {
-        if (line.text.trimmed() == text)
-            ++n;
-    }
-    return n;
-}
-
-// ---------------------------------------------------------------------------------------------
-
 std::string emptyShowBytes(const std::string &showName)
 {
     V1Test::ShowHeader header;
@@ -124,18 +88,9 @@ std::string emptyShowBytes(const std::string &showName)
 
 std::string showWithWebFilesBytes(const std::vector<std::pair<std::string, std::string>> &files)
 {
-    const V1Test::V1ShowWriter show = V1Test::V1ShowWriter::emptyShow(454);
-    const std::vector<V1Test::Boundary> &blocks = show.boundaries();
-    for (size_t i = 1; i < blocks.size(); ++i) {
-        if (blocks[i].block != "custom web interface")
-            continue;
-        V1Test::ShowBytes webFiles(show.version());
-        V1Test::writeWebFiles(webFiles, files, std::string());
-        const size_t start = blocks[i - 1].offset;
-        return show.data().substr(0, start) + webFiles.data()
-               + show.data().substr(blocks[i].offset);
-    }
-    return std::string();
+    V1Test::ShowBytes webFiles(454);
+    V1Test::writeWebFiles(webFiles, files, std::string());
+    return V1Test::V1ShowWriter::showWithBlocks(454, {{"custom web interface", webFiles.data()}});
 }
 
 bool writeEmptyShow(const QString &path, const std::string &showName)
@@ -216,65 +171,22 @@ QStringList conversionReportLines()
 
 ReopenedPackage reopenPackage(const QString &packagePath)
 {
+    const TestSupport::ReopenedPackage package(packagePath);
     ReopenedPackage result;
-    {
-        QFile file(packagePath);
-        if (!file.open(QIODevice::ReadOnly))
-            return result;
-        QString error;
-        QuorvelProjectType type = -1;
-        if (QuorvelBaseProject::_readHeader(file, result.headerUuid, type, error) != 23)
-            return result;
-        result.projectType = type;
-        FileArchive archive;
-        QStringList names;
-        if (archive.open(FileArchive::Read, file, FileArchive::TarGz)
-            && archive.listContents(names))
-            result.entries = names;
+    result.opened = package.isOpen();
+    result.failure = package.failure;
+    result.headerUuid = package.headerUuid;
+    result.projectType = package.projectType;
+    result.entries = package.entries;
+    result.databaseUuid = package.databaseUuid();
+    const Archive::ConstObjectPtr<ProjectProperties> properties =
+        package.object<ProjectProperties>(0, Quorvel::MiscProjectProperties);
+    if (properties.hasObject()) {
+        result.hasProjectProperties = true;
+        result.projectName = properties->name;
+        result.embeddedResourceTypes = properties->embeddedResourceTypes;
     }
-
-    // A project of its own, as a design application would open the package.
-    QuorvelOrinthProject project;
-    ProgressHandler silent(nullptr, nullptr, nullptr);
-    if (project.expandProjectToWorkingFolder(packagePath, &silent) != 0)
-        return result;
-
-    Archive::OpenInitialiser open;
-    open.path = project.getWorkingFolder() + QLatin1Char('/') + Quorvel::archiveFolderName;
-    open.streamVersion = Quorvel::archiveVersion;
-    open.openExisting = true;
-    open.progress = &silent;
-    std::uint32_t id = 0xFFFFFFFFu;
-    try {
-        id = Archive::initialiseDatabase(Quorvel::projectDatabaseInitialiser(), arrayInit,
-                                         0xFFFFFFFFu);
-        Archive::openDatabase(open, id);
-        result.databaseUuid = Archive::getDatabaseUniqueId(id);
-        Archive::ConstObjectPtr<ProjectProperties> properties =
-            Archive::get(0, Quorvel::MiscProjectProperties, id);
-        if (properties.hasObject()) {
-            result.hasProjectProperties = true;
-            result.projectName = properties->name;
-            result.embeddedResourceTypes = properties->embeddedResourceTypes;
-        }
-        for (std::uint32_t array = 0; array < 64; ++array) {
-            try {
-                result.objectCount += Archive::getArrayObjectCount(array, id);
-            } catch (const Archive::archive_exception &) {
-                // not an array of the project
-            }
-        }
-        result.opened = true;
-    } catch (const std::exception &error) {
-        result.failure = QString::fromUtf8(error.what());
-    }
-    if (id != 0xFFFFFFFFu) {
-        try {
-            Archive::closeDatabase(id);
-        } catch (const std::exception &) {
-        }
-        Archive::cleanupDatabase(id);
-    }
+    result.objectCount = package.objectCount();
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "frelm_core/file_management.h"
 #include "migration_app/main_window.h"
+#include "support/log_capture.h"
 
 #include <QString>
 #include <QStringList>
@@ -51,25 +52,7 @@ public:
 };
 
 // Collects log lines while it exists.
-class LogCapture
-{
-public:
-    LogCapture();
-    ~LogCapture();
-
-    struct Line
-    {
-        std::uint32_t level;
-        QString text;
-    };
-    std::vector<Line> lines;
-
-    QStringList texts(std::uint32_t level) const;
-    int count(const QString &text) const;
-
-private:
-    static void callback(std::uint32_t level, long time, const char *text, void *user);
-};
+using LogCapture = TestSupport::LogCapture;
 
 // Writes an empty version-1 show (the newest file version) to the path.
 bool writeEmptyShow(const QString &path, const std::string &showName = "test show");

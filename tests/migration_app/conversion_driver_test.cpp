@@ -27,7 +27,7 @@ struct ProgressLog
     }
 };
 
-class ConversionDriver : public ::testing::Test
+class ConvertFile : public ::testing::Test
 {
 protected:
     static ShowConverterApp &app() { return *ShowConverterApp::get(); }
@@ -50,7 +50,7 @@ protected:
 
 } // namespace
 
-TEST_F(ConversionDriver, EmptyShowConvertsThroughEveryStep)
+TEST_F(ConvertFile, EmptyShowConvertsThroughEveryStep)
 {
     ASSERT_TRUE(AppTest::writeEmptyShow(path(QStringLiteral("Foyer.kop"))));
     EXPECT_TRUE(convert(path(QStringLiteral("Foyer.kop"))));
@@ -69,9 +69,9 @@ TEST_F(ConversionDriver, EmptyShowConvertsThroughEveryStep)
     EXPECT_TRUE(app().getBundleFolderPath().isEmpty());
 }
 
-TEST_F(ConversionDriver, MissingFileFailsInTheFirstStep)
+TEST_F(ConvertFile, MissingFileFailsInTheFirstStep)
 {
-    app().functionIdLookup[1] = 2;
+    app().conversionContext().functionIdLookup[1] = 2;
     EXPECT_FALSE(convert(path(QStringLiteral("none.kop"))));
     EXPECT_EQ(QStringList{QStringLiteral("Failed to load the input project, result = 1")},
               errors());
@@ -79,12 +79,12 @@ TEST_F(ConversionDriver, MissingFileFailsInTheFirstStep)
                            QStringLiteral("Unloading the input project")}),
               notes());
     // The maps of an earlier conversion are gone, and the progress ended.
-    EXPECT_TRUE(app().functionIdLookup.empty());
+    EXPECT_TRUE(app().conversionContext().functionIdLookup.empty());
     ASSERT_FALSE(progressLog.reports.empty());
     EXPECT_EQ(progressLog.reports.back().second, progressLog.reports.back().first);
 }
 
-TEST_F(ConversionDriver, DamagedShowsReportTheReadersText)
+TEST_F(ConvertFile, DamagedShowsReportTheReadersText)
 {
     const std::string show = AppTest::emptyShowBytes();
     struct Row
@@ -117,7 +117,7 @@ TEST_F(ConversionDriver, DamagedShowsReportTheReadersText)
     EXPECT_EQ(QStringList(), errors());
 }
 
-TEST_F(ConversionDriver, BundleNamesAndMagics)
+TEST_F(ConvertFile, BundleNamesAndMagics)
 {
     const struct
     {
@@ -151,7 +151,7 @@ TEST_F(ConversionDriver, BundleNamesAndMagics)
             << row.extension;
 }
 
-TEST_F(ConversionDriver, ProjectSuffixChoosesTheBrandMagic)
+TEST_F(ConvertFile, ProjectSuffixChoosesTheBrandMagic)
 {
     V1Test::ShowHeader header;
     header.magic = 0x9393; // the second brand's own magic
@@ -178,7 +178,7 @@ TEST_F(ConversionDriver, ProjectSuffixChoosesTheBrandMagic)
     EXPECT_TRUE(app().getBundleFolderPath().isEmpty());
 }
 
-TEST_F(ConversionDriver, BundlesOfBothFormsAreExpandedAndRemoved)
+TEST_F(ConvertFile, BundlesOfBothFormsAreExpandedAndRemoved)
 {
     const std::string show = AppTest::emptyShowBytes("bundled show");
     const QString versionOneBundle = path(QStringLiteral("My.Show.koe"));
@@ -202,7 +202,7 @@ TEST_F(ConversionDriver, BundlesOfBothFormsAreExpandedAndRemoved)
     }
 }
 
-TEST_F(ConversionDriver, BundleFailures)
+TEST_F(ConvertFile, BundleFailures)
 {
     const std::string show = AppTest::emptyShowBytes();
     const QString noProject = path(QStringLiteral("none.koe"));
@@ -252,7 +252,7 @@ TEST_F(ConversionDriver, BundleFailures)
     EXPECT_FALSE(QFileInfo::exists(QDir::tempPath() + QStringLiteral("/show.kop")));
 }
 
-TEST_F(ConversionDriver, TwoConversionsInARowStartFromNothing)
+TEST_F(ConvertFile, TwoConversionsInARowStartFromNothing)
 {
     ASSERT_TRUE(AppTest::writeEmptyShow(path(QStringLiteral("a.kop"))));
     EXPECT_TRUE(convert(path(QStringLiteral("a.kop"))));
@@ -260,11 +260,11 @@ TEST_F(ConversionDriver, TwoConversionsInARowStartFromNothing)
     const QString firstFolder = app().getOutputProject()->getWorkingFolder();
     const QUuid firstUuid = Archive::getDatabaseUniqueId(0);
     EXPECT_TRUE(QFileInfo::exists(firstFolder + QStringLiteral("/.lock")));
-    app().groupIdLookup[3] = 4;
+    app().conversionContext().groupIdLookup[3] = 4;
     app().takeFontNumber(0);
 
     EXPECT_TRUE(convert(path(QStringLiteral("a.kop"))));
-    EXPECT_TRUE(app().groupIdLookup.empty());
+    EXPECT_TRUE(app().conversionContext().groupIdLookup.empty());
     EXPECT_TRUE(app().isFontNumberFree(0));
     // A new project in a new working folder; the first one's folder is gone.
     EXPECT_FALSE(QFileInfo::exists(firstFolder));
@@ -273,7 +273,7 @@ TEST_F(ConversionDriver, TwoConversionsInARowStartFromNothing)
     EXPECT_EQ(app().getOutputProject()->databaseId, Archive::getCurrentDatabase());
 }
 
-TEST_F(ConversionDriver, OutputProjectIsCommittedWithItsResourceTypes)
+TEST_F(ConvertFile, OutputProjectIsCommittedWithItsResourceTypes)
 {
     ASSERT_TRUE(AppTest::writeEmptyShow(path(QStringLiteral("Foyer.kop"))));
     ASSERT_TRUE(convert(path(QStringLiteral("Foyer.kop"))));
@@ -293,7 +293,7 @@ TEST_F(ConversionDriver, OutputProjectIsCommittedWithItsResourceTypes)
     EXPECT_TRUE(QFileInfo::exists(project->getWorkingFolder() + QStringLiteral("/.lock")));
 }
 
-TEST_F(ConversionDriver, CustomWebInterfacesAreReportedAndTheConversionGoesOn)
+TEST_F(ConvertFile, CustomWebInterfacesAreReportedAndTheConversionGoesOn)
 {
     const QString show = path(QStringLiteral("Web.kop"));
     ASSERT_TRUE(V1Test::writeFile(

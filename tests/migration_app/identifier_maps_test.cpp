@@ -1,6 +1,6 @@
 #include "frelm_core/logging.h"
 #include "migration_app/app_test_support.h"
-#include "migration_app/show_converter_app.h"
+#include "migration_app/conversion_context.h"
 
 #include <gtest/gtest.h>
 
@@ -8,17 +8,17 @@
 
 namespace {
 
+// The maps live in the conversion context, which needs no application object.
 class IdentifierMaps : public ::testing::Test
 {
 protected:
-    void SetUp() override { app().cleanupLocalMaps(); }
-    void TearDown() override { app().cleanupLocalMaps(); }
+    ConversionContext &maps() { return context; }
 
-    static ShowConverterApp &app() { return *ShowConverterApp::get(); }
+    ConversionContext context;
 };
 
-using UniverseKey = ShowConverterApp::QuorvelUniverseData;
-using DeviceKey = ShowConverterApp::ZithRemoteDeviceKey;
+using UniverseKey = ConversionContext::QuorvelUniverseData;
+using DeviceKey = ConversionContext::ZithRemoteDeviceKey;
 
 UniverseKey universe(std::uint32_t kind, std::uint32_t key, std::uint16_t subKey,
                      std::uint32_t controller)
@@ -43,34 +43,37 @@ TEST_F(IdentifierMaps, MissesReturnMinusOneAndLogTheirMessage)
     struct Row
     {
         const char *what;
-        std::function<std::int32_t()> lookup;
+        std::function<std::int32_t(ConversionContext &)> lookup;
         const char *message; // null: a miss is silent
     };
     const Row rows[] = {
-        {"function", [] { return app().getQuorvelFunctionId(7); },
+        {"function", [](ConversionContext &c) { return c.getQuorvelFunctionId(7); },
          "Couldn't find a v2 function id for v1 id 7"},
-        {"fixture", [] { return app().getQuorvelFixtureId(7); }, nullptr},
-        {"fixture element", [] { return app().getQuorvelFixtureElementId(7); }, nullptr},
-        {"controller by id", [] { return app().getQuorvelControllerIdFromOutputNodeId(3); },
+        {"fixture", [](ConversionContext &c) { return c.getQuorvelFixtureId(7); }, nullptr},
+        {"fixture element", [](ConversionContext &c) { return c.getQuorvelFixtureElementId(7); },
+         nullptr},
+        {"controller by id",
+         [](ConversionContext &c) { return c.getQuorvelControllerIdFromOutputNodeId(3); },
          "Couldn't find a v2 controller id for v1 output node id 3"},
         {"controller by number",
-         [] { return app().getQuorvelControllerIdFromOutputNodeUserNum(12); },
+         [](ConversionContext &c) { return c.getQuorvelControllerIdFromOutputNodeUserNum(12); },
          "Couldn't find a v2 controller id for v1 user number 12"},
-        {"universe", [] { return app().getQuorvelUniverseId(universe(16, 2, 0, 1)); },
+        {"universe",
+         [](ConversionContext &c) { return c.getQuorvelUniverseId(universe(16, 2, 0, 1)); },
          "Couldn't find a v2 universe id for v2 controller type 16"},
-        {"power supply", [] { return app().getQuorvelKinetPowerSupplyId(4, 9); },
+        {"power supply", [](ConversionContext &c) { return c.getQuorvelKinetPowerSupplyId(4, 9); },
          "Couldn't find a v2 KiNET power supply id for v1 output node id 4, v1 KiNET power supply "
          "id 9"},
-        {"group", [] { return app().getQuorvelGroupId(5); },
+        {"group", [](ConversionContext &c) { return c.getQuorvelGroupId(5); },
          "Couldn't find a v2 group id for v1 group id 5"},
-        {"media clip", [] { return app().getQuorvelMediaClipId(6); },
+        {"media clip", [](ConversionContext &c) { return c.getQuorvelMediaClipId(6); },
          "Couldn't find a v2 media clip id for v1 media clip id 6"},
-        {"media slot", [] { return app().getQuorvelMediaSlotId(8); },
+        {"media slot", [](ConversionContext &c) { return c.getQuorvelMediaSlotId(8); },
          "Couldn't find a v2 media clip id for v1 media slot id 8"},
     };
     for (const Row &row : rows) {
         AppTest::LogCapture log;
-        EXPECT_EQ(-1, row.lookup()) << row.what;
+        EXPECT_EQ(-1, row.lookup(context)) << row.what;
         if (row.message) {
             EXPECT_EQ(QStringList{QString::fromLatin1(row.message)}, log.texts(LogLevel::Error))
                 << row.what;
@@ -78,60 +81,60 @@ TEST_F(IdentifierMaps, MissesReturnMinusOneAndLogTheirMessage)
             EXPECT_TRUE(log.lines.empty()) << row.what;
         }
         // Once per call.
-        row.lookup();
+        row.lookup(context);
         EXPECT_EQ(row.message ? 2 : 0, int(log.lines.size())) << row.what;
     }
 }
 
 TEST_F(IdentifierMaps, StoredIdsAreFoundAndALaterStoreReplaces)
 {
-    app().functionIdLookup[7] = 70;
-    app().fixtureIdLookup[1] = 10;
-    app().fixtureElementIdLookup[2] = 20;
-    app().controllerIdLookup[3] = 30;
-    app().controllerUserNumberLookup[4] = 40;
-    app().kinetPowerSupplyIdLookup[{5, 6}] = 56;
-    app().groupIdLookup[8] = 80;
-    app().mediaClipIdLookup[9] = 90;
-    app().mediaSlotIdLookup[9] = 91;
-    app().createdUniverseMap[universe(1, 3, 0, 2)] = 13;
+    maps().functionIdLookup[7] = 70;
+    maps().fixtureIdLookup[1] = 10;
+    maps().fixtureElementIdLookup[2] = 20;
+    maps().controllerIdLookup[3] = 30;
+    maps().controllerUserNumberLookup[4] = 40;
+    maps().kinetPowerSupplyIdLookup[{5, 6}] = 56;
+    maps().groupIdLookup[8] = 80;
+    maps().mediaClipIdLookup[9] = 90;
+    maps().mediaSlotIdLookup[9] = 91;
+    maps().createdUniverseMap[universe(1, 3, 0, 2)] = 13;
 
     AppTest::LogCapture log;
-    EXPECT_EQ(70, app().getQuorvelFunctionId(7));
-    EXPECT_EQ(10, app().getQuorvelFixtureId(1));
-    EXPECT_EQ(20, app().getQuorvelFixtureElementId(2));
-    EXPECT_EQ(30, app().getQuorvelControllerIdFromOutputNodeId(3));
-    EXPECT_EQ(40, app().getQuorvelControllerIdFromOutputNodeUserNum(4));
-    EXPECT_EQ(56, app().getQuorvelKinetPowerSupplyId(5, 6));
-    EXPECT_EQ(-1, app().getQuorvelKinetPowerSupplyId(6, 5));
-    EXPECT_EQ(80, app().getQuorvelGroupId(8));
-    EXPECT_EQ(90, app().getQuorvelMediaClipId(9));
-    EXPECT_EQ(91, app().getQuorvelMediaSlotId(9));
-    EXPECT_EQ(13, app().getQuorvelUniverseId(universe(1, 3, 0, 2)));
+    EXPECT_EQ(70, maps().getQuorvelFunctionId(7));
+    EXPECT_EQ(10, maps().getQuorvelFixtureId(1));
+    EXPECT_EQ(20, maps().getQuorvelFixtureElementId(2));
+    EXPECT_EQ(30, maps().getQuorvelControllerIdFromOutputNodeId(3));
+    EXPECT_EQ(40, maps().getQuorvelControllerIdFromOutputNodeUserNum(4));
+    EXPECT_EQ(56, maps().getQuorvelKinetPowerSupplyId(5, 6));
+    EXPECT_EQ(-1, maps().getQuorvelKinetPowerSupplyId(6, 5));
+    EXPECT_EQ(80, maps().getQuorvelGroupId(8));
+    EXPECT_EQ(90, maps().getQuorvelMediaClipId(9));
+    EXPECT_EQ(91, maps().getQuorvelMediaSlotId(9));
+    EXPECT_EQ(13, maps().getQuorvelUniverseId(universe(1, 3, 0, 2)));
     EXPECT_EQ(1, int(log.lines.size())); // the swapped power-supply pair
 
-    app().functionIdLookup[7] = 71;
-    EXPECT_EQ(71, app().getQuorvelFunctionId(7));
+    maps().functionIdLookup[7] = 71;
+    EXPECT_EQ(71, maps().getQuorvelFunctionId(7));
 }
 
 TEST_F(IdentifierMaps, KeptIdsAndDaliInterfaceIndex)
 {
     for (std::uint32_t id : {0u, 1u, 254u, 255u, 0xFFFFu}) {
-        EXPECT_EQ(std::int32_t(id), app().getQuorvelPixelMatrixId(id));
-        EXPECT_EQ(std::int32_t(id), app().getQuorvelSceneId(id));
-        EXPECT_EQ(std::int32_t(id), app().getQuorvelTimelineId(id));
-        EXPECT_EQ(std::int32_t(id), app().getQuorvelTriggerFlagId(id));
-        EXPECT_EQ(std::int32_t(id), app().getQuorvelTextPresetId(id));
-        EXPECT_EQ(std::int32_t(id), app().getQuorvelFontId(id));
-        EXPECT_EQ(std::int32_t(id), app().getQuorvelWnbConfigId(id));
-        EXPECT_EQ(std::int32_t(id), app().getQuorvelDaliSceneId(id));
+        EXPECT_EQ(std::int32_t(id), maps().getQuorvelPixelMatrixId(id));
+        EXPECT_EQ(std::int32_t(id), maps().getQuorvelSceneId(id));
+        EXPECT_EQ(std::int32_t(id), maps().getQuorvelTimelineId(id));
+        EXPECT_EQ(std::int32_t(id), maps().getQuorvelTriggerFlagId(id));
+        EXPECT_EQ(std::int32_t(id), maps().getQuorvelTextPresetId(id));
+        EXPECT_EQ(std::int32_t(id), maps().getQuorvelFontId(id));
+        EXPECT_EQ(std::int32_t(id), maps().getQuorvelWnbConfigId(id));
+        EXPECT_EQ(std::int32_t(id), maps().getQuorvelDaliSceneId(id));
     }
-    EXPECT_EQ(-1, app().getQuorvelDaliInterfaceId(255));
-    EXPECT_EQ(254, app().getQuorvelDaliInterfaceId(254));
-    EXPECT_EQ(0, app().getQuorvelDaliInterfaceId(0));
-    EXPECT_EQ(-1, app().getQuorvelNetworkPrimaryId());
-    app().networkPrimaryId = 4;
-    EXPECT_EQ(4, app().getQuorvelNetworkPrimaryId());
+    EXPECT_EQ(-1, maps().getQuorvelDaliInterfaceId(255));
+    EXPECT_EQ(254, maps().getQuorvelDaliInterfaceId(254));
+    EXPECT_EQ(0, maps().getQuorvelDaliInterfaceId(0));
+    EXPECT_EQ(-1, maps().getQuorvelNetworkPrimaryId());
+    maps().networkPrimaryId = 4;
+    EXPECT_EQ(4, maps().getQuorvelNetworkPrimaryId());
 }
 
 TEST_F(IdentifierMaps, UniverseKeysCompareOnlyTheFieldsTheirKindUses)
@@ -163,8 +166,8 @@ TEST_F(IdentifierMaps, UniverseKeysCompareOnlyTheFieldsTheirKindUses)
     EXPECT_TRUE(universe(64, 0, 0, 1) < universe(1, 0, 0, 2));
     EXPECT_TRUE(universe(1, 9, 0, 1) < universe(4, 0, 0, 1));
     // Requests for the same port share one map entry.
-    app().createdUniverseMap[universe(1, 0x00010002, 5, 3)] = 11;
-    EXPECT_EQ(11, app().getQuorvelUniverseId(universe(1, 2, 0, 3)));
+    maps().createdUniverseMap[universe(1, 0x00010002, 5, 3)] = 11;
+    EXPECT_EQ(11, maps().getQuorvelUniverseId(universe(1, 2, 0, 3)));
 }
 
 TEST_F(IdentifierMaps, RemoteDeviceTypesFiveAndSixAreOneKind)
@@ -177,79 +180,79 @@ TEST_F(IdentifierMaps, RemoteDeviceTypesFiveAndSixAreOneKind)
     EXPECT_FALSE(sixOne < fiveOne);
     EXPECT_TRUE(fiveOne < sixTwo);
     EXPECT_TRUE(sixTwo < sevenZero);
-    app().remoteDeviceIdLookup[fiveOne] = 3;
-    app().remoteDeviceIdLookup[sixOne] = 4;
-    EXPECT_EQ(1u, app().remoteDeviceIdLookup.size());
-    EXPECT_EQ(4u, app().remoteDeviceIdLookup.at(fiveOne));
+    maps().remoteDeviceIdLookup[fiveOne] = 3;
+    maps().remoteDeviceIdLookup[sixOne] = 4;
+    EXPECT_EQ(1u, maps().remoteDeviceIdLookup.size());
+    EXPECT_EQ(4u, maps().remoteDeviceIdLookup.at(fiveOne));
 }
 
 TEST_F(IdentifierMaps, FontNumbers)
 {
-    EXPECT_TRUE(app().isFontNumberFree(0));
-    EXPECT_TRUE(app().isFontNumberFree(127));
-    EXPECT_FALSE(app().isFontNumberFree(128));
-    app().takeFontNumber(0);
-    app().takeFontNumber(2);
-    EXPECT_FALSE(app().isFontNumberFree(0));
-    EXPECT_EQ(1, app().takeLowestFreeFontNumber());
-    EXPECT_EQ(3, app().takeLowestFreeFontNumber());
+    EXPECT_TRUE(maps().isFontNumberFree(0));
+    EXPECT_TRUE(maps().isFontNumberFree(127));
+    EXPECT_FALSE(maps().isFontNumberFree(128));
+    maps().takeFontNumber(0);
+    maps().takeFontNumber(2);
+    EXPECT_FALSE(maps().isFontNumberFree(0));
+    EXPECT_EQ(1, maps().takeLowestFreeFontNumber());
+    EXPECT_EQ(3, maps().takeLowestFreeFontNumber());
     for (int i = 4; i < 128; ++i)
-        EXPECT_EQ(i, app().takeLowestFreeFontNumber());
-    EXPECT_EQ(-1, app().takeLowestFreeFontNumber());
-    app().cleanupLocalMaps();
-    EXPECT_EQ(0, app().takeLowestFreeFontNumber());
+        EXPECT_EQ(i, maps().takeLowestFreeFontNumber());
+    EXPECT_EQ(-1, maps().takeLowestFreeFontNumber());
+    maps().cleanupLocalMaps();
+    EXPECT_EQ(0, maps().takeLowestFreeFontNumber());
 }
 
 TEST_F(IdentifierMaps, CleanupEmptiesEveryMap)
 {
-    app().networkPrimaryId = 2;
-    app().libraryFunctionIdLookup[1] = 1;
-    app().functionIdLookup[1] = 1;
-    app().fixtureIdLookup[1] = 1;
-    app().fixtureElementIdLookup[1] = 1;
-    app().controllerIdLookup[1] = 1;
-    app().controllerUserNumberLookup[1] = 1;
-    app().createdUniverseMap[universe(1, 1, 0, 1)] = 1;
-    app().kinetPowerSupplyIdLookup[{1, 1}] = 1;
-    app().remoteDeviceIdLookup[DeviceKey{1, 1}] = 1;
-    app().daliInterfaceIdLookup[DeviceKey{7, 1}] = 1;
-    app().qenUniverseIdLookup[{1, 1}] = 1;
-    app().groupIdLookup[1] = 1;
-    app().mediaClipIdLookup[1] = 1;
-    app().mediaSlotIdLookup[1] = 1;
-    app().powerSupplyAddressMergeable[1] = true;
-    app().powerSupplyIdsByAddress[1] = {1};
-    app().powerSupplyMergeFailures[1] = 2;
-    app().powerSupplySubnets[1] = 1;
-    app().powerSupplyPortUniverses[1] = {1, 2};
-    app().powerSupplyPatchedPorts[1] = boost::dynamic_bitset<>(4);
-    app().takeFontNumber(5);
+    maps().networkPrimaryId = 2;
+    maps().libraryFunctionIdLookup[1] = 1;
+    maps().functionIdLookup[1] = 1;
+    maps().fixtureIdLookup[1] = 1;
+    maps().fixtureElementIdLookup[1] = 1;
+    maps().controllerIdLookup[1] = 1;
+    maps().controllerUserNumberLookup[1] = 1;
+    maps().createdUniverseMap[universe(1, 1, 0, 1)] = 1;
+    maps().kinetPowerSupplyIdLookup[{1, 1}] = 1;
+    maps().remoteDeviceIdLookup[DeviceKey{1, 1}] = 1;
+    maps().daliInterfaceIdLookup[DeviceKey{7, 1}] = 1;
+    maps().qenUniverseIdLookup[{1, 1}] = 1;
+    maps().groupIdLookup[1] = 1;
+    maps().mediaClipIdLookup[1] = 1;
+    maps().mediaSlotIdLookup[1] = 1;
+    maps().powerSupplyAddressMergeable[1] = true;
+    maps().powerSupplyIdsByAddress[1] = {1};
+    maps().powerSupplyMergeFailures[1] = 2;
+    maps().powerSupplySubnets[1] = 1;
+    maps().powerSupplyPortUniverses[1] = {1, 2};
+    maps().powerSupplyPatchedPorts[1] = boost::dynamic_bitset<>(4);
+    maps().takeFontNumber(5);
 
-    app().cleanupLocalMaps();
+    maps().cleanupLocalMaps();
 
-    EXPECT_EQ(-1, app().networkPrimaryId);
-    EXPECT_TRUE(app().libraryFunctionIdLookup.empty());
-    EXPECT_TRUE(app().functionIdLookup.empty());
-    EXPECT_TRUE(app().fixtureIdLookup.empty());
-    EXPECT_TRUE(app().fixtureElementIdLookup.empty());
-    EXPECT_TRUE(app().controllerIdLookup.empty());
-    EXPECT_TRUE(app().controllerUserNumberLookup.empty());
-    EXPECT_TRUE(app().createdUniverseMap.empty());
-    EXPECT_TRUE(app().kinetPowerSupplyIdLookup.empty());
-    EXPECT_TRUE(app().remoteDeviceIdLookup.empty());
-    EXPECT_TRUE(app().daliInterfaceIdLookup.empty());
-    EXPECT_TRUE(app().qenUniverseIdLookup.empty());
-    EXPECT_TRUE(app().groupIdLookup.empty());
-    EXPECT_TRUE(app().mediaClipIdLookup.empty());
-    EXPECT_TRUE(app().mediaSlotIdLookup.empty());
-    EXPECT_TRUE(app().powerSupplyAddressMergeable.empty());
-    EXPECT_TRUE(app().powerSupplyIdsByAddress.empty());
-    EXPECT_TRUE(app().powerSupplyMergeFailures.empty());
-    EXPECT_TRUE(app().powerSupplySubnets.empty());
-    EXPECT_TRUE(app().powerSupplyPortUniverses.empty());
-    EXPECT_TRUE(app().powerSupplyPatchedPorts.empty());
-    EXPECT_TRUE(app().freeFontNumbers.all());
-    EXPECT_TRUE(app().getBundleFolderPath().isEmpty());
+    EXPECT_EQ(-1, maps().networkPrimaryId);
+    EXPECT_TRUE(maps().libraryFunctionIdLookup.empty());
+    EXPECT_TRUE(maps().functionIdLookup.empty());
+    EXPECT_TRUE(maps().fixtureIdLookup.empty());
+    EXPECT_TRUE(maps().fixtureElementIdLookup.empty());
+    EXPECT_TRUE(maps().controllerIdLookup.empty());
+    EXPECT_TRUE(maps().controllerUserNumberLookup.empty());
+    EXPECT_TRUE(maps().createdUniverseMap.empty());
+    EXPECT_TRUE(maps().kinetPowerSupplyIdLookup.empty());
+    EXPECT_TRUE(maps().remoteDeviceIdLookup.empty());
+    EXPECT_TRUE(maps().daliInterfaceIdLookup.empty());
+    EXPECT_TRUE(maps().qenUniverseIdLookup.empty());
+    EXPECT_TRUE(maps().groupIdLookup.empty());
+    EXPECT_TRUE(maps().mediaClipIdLookup.empty());
+    EXPECT_TRUE(maps().mediaSlotIdLookup.empty());
+    EXPECT_TRUE(maps().powerSupplyAddressMergeable.empty());
+    EXPECT_TRUE(maps().powerSupplyIdsByAddress.empty());
+    EXPECT_TRUE(maps().powerSupplyMergeFailures.empty());
+    EXPECT_TRUE(maps().powerSupplySubnets.empty());
+    EXPECT_TRUE(maps().powerSupplyPortUniverses.empty());
+    EXPECT_TRUE(maps().powerSupplyPatchedPorts.empty());
+    EXPECT_TRUE(maps().freeFontNumbers.all());
+    EXPECT_TRUE(maps().bundleFolderPath.isEmpty());
 }
 
 TEST(ObjectNames, LineFeedsBecomeBlanks)

@@ -16,6 +16,8 @@
 #include "frelm_core/text_stream.h"
 #include "project_store/archive/database.h"
 #include "support/file_bytes.h"
+#include "support/scratch_database.h"
+#include "support/stream_bytes.h"
 
 namespace ModelTest {
 
@@ -24,15 +26,7 @@ constexpr std::uint16_t CurrentVersion = 146;
 // Bytes written by a body through a binary stream (no file header).
 inline QByteArray binaryBytes(const std::function<void(OutStream &)> &body)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    BinaryOutStream out;
-    out.version = CurrentVersion;
-    out.setBuffer(buffer);
-    body(out);
-    out.close();
-    return bytes;
+    return TestSupport::binaryBytes(body, CurrentVersion);
 }
 
 inline QByteArray savedBytes(const Archive::ObjectBase &object)
@@ -99,40 +93,24 @@ void expectSameBytesAfterReloading(const T &object)
 }
 
 // A database with the arrays of a project that these records live in, made current.
-class ScopedProjectDatabase
+class ScopedProjectDatabase : public TestSupport::ScratchDatabase
 {
 public:
     // Other arrays than these in `arrays`, a table ending with array id 0xFFFFFFFF.
     explicit ScopedProjectDatabase(const Archive::ArrayInitialiser *arrays = nullptr)
-    {
-        static const Archive::ArrayInitialiser rows[] = {
-            {0, 0x80000000u, QStringLiteral("misc"), 15},
-            {7, 0x80000000u, QStringLiteral("media_clip"), 256},
-            {23, 0x80000000u, QStringLiteral("layout"), 64},
-            {27, 0x80000000u, QStringLiteral("interface_theme"), 40},
-            {28, 0x80000000u, QStringLiteral("object_folder"), 256},
-            {39, 0x80000000u, QStringLiteral("interface_font"), 160},
-            {0xFFFFFFFFu, 0, QString(), 0},
-        };
-        Archive::DatabaseInitialiser init;
-        init.name = QStringLiteral("ModelTest");
-        init.binaryExtension = QStringLiteral("qorv");
-        init.textExtension = QStringLiteral("qorvt");
-        init.streamVersion = CurrentVersion;
-        init.autoSaveDelay = 2147483647;
-        init.longestAutoSaveDelay = 2147483647;
-        id = Archive::initialiseDatabase(init, arrays ? arrays : rows);
-        Archive::setCurrentDatabase(id);
-    }
-    ~ScopedProjectDatabase()
-    {
-        try {
-            Archive::cleanupDatabase(id);
-        } catch (...) {
-        }
-    }
+        : ScratchDatabase(arrays ? arrays : rows, QStringLiteral("ModelTest"))
+    {}
 
-    std::uint32_t id;
+private:
+    static inline const Archive::ArrayInitialiser rows[] = {
+        {0, 0x80000000u, QStringLiteral("misc"), 15},
+        {7, 0x80000000u, QStringLiteral("media_clip"), 256},
+        {23, 0x80000000u, QStringLiteral("layout"), 64},
+        {27, 0x80000000u, QStringLiteral("interface_theme"), 40},
+        {28, 0x80000000u, QStringLiteral("object_folder"), 256},
+        {39, 0x80000000u, QStringLiteral("interface_font"), 160},
+        {0xFFFFFFFFu, 0, QString(), 0},
+    };
 };
 
 // Writes a file (making its folder) and answers its path.

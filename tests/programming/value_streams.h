@@ -14,6 +14,7 @@
 #include "frelm_core/stream_containers.h"
 #include "frelm_core/text_stream.h"
 #include "model/model_test_support.h"
+#include "support/byte_compare.h"
 #include "support/v1_show_writer.h"
 
 // Binary and text streams over the values of the programming records, for tests.
@@ -45,7 +46,8 @@ inline void read(const std::string &hex, std::uint16_t version,
 // Empty when the bytes are the hex given, else where they first differ.
 inline std::string differenceFromHex(const std::string &expectedHex, const std::string &bytes)
 {
-    return V1Test::firstDifference(V1Test::fromHex(expectedHex), bytes);
+    const ::testing::AssertionResult same = sameBytes(V1Test::fromHex(expectedHex), bytes);
+    return same ? std::string() : std::string(same.message());
 }
 
 // Writes through the text format into a file and reads it back with the reader given.

@@ -27,7 +27,7 @@ bool panelType(uint32_t t)
     return t == 11 || t == 12 || t == 14;
 }
 
-void lightingBlock(ShowBytes &b, const SpecValues &s, uint32_t type)
+void lightingBlock(ShowBytes &b, const ControllerSpecValues &s, uint32_t type)
 {
     const uint16_t v = b.version();
     b.u8(s.dmxRefresh).u8(s.mtcBus).boolean(s.gpio);
@@ -59,7 +59,7 @@ void lightingBlock(ShowBytes &b, const SpecValues &s, uint32_t type)
     b.u16(s.serialMode);
 }
 
-void xBlock(ShowBytes &b, const SpecValues &s)
+void xBlock(ShowBytes &b, const ControllerSpecValues &s)
 {
     const uint16_t v = b.version();
     if (v >= 225)
@@ -81,7 +81,7 @@ void xBlock(ShowBytes &b, const SpecValues &s)
     b.u16(s.oldDmxInUniverse);
 }
 
-void avBlock(ShowBytes &b, const SpecValues &s)
+void avBlock(ShowBytes &b, const ControllerSpecValues &s)
 {
     const uint16_t v = b.version();
     if (v < 201)
@@ -96,7 +96,7 @@ void avBlock(ShowBytes &b, const SpecValues &s)
     b.u8(s.ndyByte4);
 }
 
-void panelBlock(ShowBytes &b, const SpecValues &s)
+void panelBlock(ShowBytes &b, const ControllerSpecValues &s)
 {
     const uint16_t v = b.version();
     b.u8(s.dmxRefresh);
@@ -127,7 +127,7 @@ uint32_t typeFromByte(uint16_t v, uint8_t h)
     return h;
 }
 
-void writeSpec(ShowBytes &b, const SpecValues &s)
+void writeSpec(ShowBytes &b, const ControllerSpecValues &s)
 {
     const uint16_t v = b.version();
     b.u16(s.number).utf8(s.name).u8(s.typeByte);

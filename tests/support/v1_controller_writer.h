@@ -20,7 +20,7 @@ struct PortBytes
 };
 
 // Controller specification fields as the file stores them.
-struct SpecValues
+struct ControllerSpecValues
 {
     uint16_t number = 1;
     std::string name = "ctl";
@@ -74,7 +74,7 @@ struct SpecValues
 
 // The hardware type a type byte gives in a file of this version.
 uint32_t typeFromByte(uint16_t version, uint8_t typeByte);
-void writeSpec(ShowBytes &b, const SpecValues &s);
+void writeSpec(ShowBytes &b, const ControllerSpecValues &s);
 
 struct PowerSupplyValues
 {
@@ -96,7 +96,7 @@ void writeRDKey(ShowBytes &b, const RDKeyBytes &k);
 struct NodeValues
 {
     uint16_t id = 0;
-    SpecValues spec;
+    ControllerSpecValues spec;
     bool auxFlag = false;
     std::vector<uint32_t> auxIds;
     std::vector<std::pair<uint32_t, uint32_t>> net2;

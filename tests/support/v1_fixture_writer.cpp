@@ -137,7 +137,7 @@ void modelElement(ShowBytes &b, const ModelElementValues &e)
         b.u16(e.legacyCalibration);
 }
 
-void modelSpec(ShowBytes &b, const SpecValues &s)
+void modelSpec(ShowBytes &b, const FixtureSpecValues &s)
 {
     const uint16_t v = b.version();
     b.str(s.name).u16(s.modelClass);

@@ -113,7 +113,7 @@ struct ModelElementValues
     uint16_t legacyCalibration = 0; // versions 304 to 352
 };
 
-struct SpecValues
+struct FixtureSpecValues
 {
     std::string name = "Model";
     uint16_t modelClass = 1;
@@ -136,7 +136,7 @@ void range(ShowBytes &b, const RangeValues &r);
 void parameter(ShowBytes &b, const ParameterValues &p);
 void patchPoint(ShowBytes &b, const PatchPointValues &p);
 void modelElement(ShowBytes &b, const ModelElementValues &e);
-void modelSpec(ShowBytes &b, const SpecValues &s);
+void modelSpec(ShowBytes &b, const FixtureSpecValues &s);
 
 // ---- patch records, fixture elements, fixtures ----
 
@@ -180,7 +180,7 @@ void guiData(ShowBytes &b, const GUIDataValues &g);
 struct FixtureValues
 {
     uint16_t id = 0;
-    SpecValues spec;
+    FixtureSpecValues spec;
     uint16_t fixtureNumber = 1;
     uint8_t option = 0;
     std::vector<uint16_t> elementIds;

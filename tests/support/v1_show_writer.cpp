@@ -1,6 +1,7 @@
 #include "support/v1_show_writer.h"
 
-#include <cstdio>
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <fstream>
 
@@ -439,6 +440,30 @@ V1ShowWriter V1ShowWriter::emptyShow(uint16_t version, const ShowHeader &h,
     return w;
 }
 
+std::string V1ShowWriter::showWithBlocks(uint16_t version,
+                                         const std::map<std::string, std::string> &blocks,
+                                         const ShowHeader &h, const SharedShowDataValues &shared)
+{
+    const V1ShowWriter empty = emptyShow(version, h, shared);
+    const std::string &data = empty.data();
+    std::string out;
+    size_t from = 0;
+    size_t replaced = 0;
+    for (const Boundary &b : empty.boundaries()) {
+        const auto replacement = blocks.find(b.block);
+        if (replacement != blocks.end()) {
+            out += replacement->second;
+            ++replaced;
+        } else {
+            out += data.substr(from, b.offset - from);
+        }
+        from = b.offset;
+    }
+    if (replaced != blocks.size())
+        ADD_FAILURE() << "a named block is not in a show of version " << version;
+    return out + data.substr(from);
+}
+
 bool writeFile(const std::string &path, const std::string &bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -468,24 +493,6 @@ std::string fromHex(const std::string &hex)
         }
     }
     return out;
-}
-
-std::string firstDifference(const std::string &expected, const std::string &actual)
-{
-    size_t n = std::min(expected.size(), actual.size());
-    for (size_t i = 0; i < n; ++i) {
-        if (expected[i] != actual[i]) {
-            char text[96];
-            std::snprintf(text, sizeof text, "offset %zu: expected %02x, actual %02x", i,
-                          static_cast<unsigned char>(expected[i]),
-                          static_cast<unsigned char>(actual[i]));
-            return text;
-        }
-    }
-    if (expected.size() != actual.size())
-        return "sizes differ: expected " + std::to_string(expected.size()) + ", actual "
-               + std::to_string(actual.size());
-    return std::string();
 }
 
 } // namespace V1Test

@@ -4,6 +4,7 @@
 // follows the file layout field by field so that the reader can be checked against it.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,13 @@ public:
     // A whole empty show: file header, show header and body.
     static V1ShowWriter emptyShow(uint16_t version, const ShowHeader &h = ShowHeader(),
                                   const SharedShowDataValues &shared = SharedShowDataValues());
+    // The bytes of a whole empty show in which each named block (a name of the boundaries,
+    // such as "triggers", "timelines" or "custom web interface") is replaced by the given
+    // bytes; the test fails for a name the version's show does not have.
+    static std::string showWithBlocks(uint16_t version,
+                                      const std::map<std::string, std::string> &blocks,
+                                      const ShowHeader &h = ShowHeader(),
+                                      const SharedShowDataValues &shared = SharedShowDataValues());
 
 private:
     void emptyDaliSchedule();
@@ -158,7 +166,5 @@ private:
 bool writeFile(const std::string &path, const std::string &bytes);
 // Hex text ("33 ff 7a 68") to bytes; blanks are ignored.
 std::string fromHex(const std::string &hex);
-// Empty when equal, else the first differing offset with both bytes.
-std::string firstDifference(const std::string &expected, const std::string &actual);
 
 } // namespace V1Test

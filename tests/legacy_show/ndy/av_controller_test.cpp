@@ -1,6 +1,7 @@
 #include "legacy_show/ndy/ndy_component.h"
 
 #include "legacy_show/show/show_streamer.h"
+#include "support/byte_compare.h"
 #include "support/v1_streamer_over_bytes.h"
 #include "support/v1_timeline_writer.h"
 
@@ -124,10 +125,8 @@ TEST_F(NdyLoad, RecordLayouts)
     // A video resource: 330, then the resource framed by 328 and 329, then 331.
     V1Test::ShowBytes b(454);
     V1Test::writeVideoResource(b, {2, "ab", 3});
-    EXPECT_EQ("",
-              V1Test::firstDifference(
-                  V1Test::fromHex("4a 01 48 01 02 00 02 00 00 00 61 62 03 00 00 00 49 01 4b 01"),
-                  b.data()));
+    EXPECT_TRUE(sameBytes(
+        V1Test::fromHex("4a 01 48 01 02 00 02 00 00 00 61 62 03 00 00 00 49 01 4b 01"), b.data()));
     auto s = files.open(454, b.data());
     Zith::NDYVideoResource video;
     video.load(*s, nullptr);

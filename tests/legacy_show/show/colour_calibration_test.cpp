@@ -1,10 +1,10 @@
 #include "legacy_show/show/colour_calibration.h"
-#include "support/v1_error_lines.h"
+#include "support/log_capture.h"
 
 #include "frelm_core/logging.h"
 #include "legacy_show/show/show_streamer.h"
-#include "record_stream.h"
 #include "support/v1_fixture_writer.h"
+#include "support/v1_streamer_over_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -39,13 +39,13 @@ std::shared_ptr<AdditiveColourMatcher> matcherOf(const std::string &blob)
     return d.getColourMatcher();
 }
 
-using LogLines = V1Test::LogLines;
+using TestSupport::LogCapture;
 class ColourCalibrationTest : public ::testing::Test
 {
 protected:
     void SetUp() override { ColourCalibration::reset(); }
     void TearDown() override { ColourCalibration::reset(); }
-    RecordStream streams;
+    StreamerOverBytes streams;
 };
 
 } // namespace
@@ -182,13 +182,13 @@ TEST_F(ColourCalibrationTest, KeyNamingAMissingEntryIsSkippedWithAMessage)
 {
     ShowBytes b(353);
     keyedCalibrationBlock(b, {{0, std::string()}, {2000, std::string()}}, {{5, 6, 7}, {5, 8, 0}});
-    LogLines log;
+    LogCapture log;
     ColourCalibration::load(*streams.open(b));
     uint32_t index;
     EXPECT_FALSE(ColourCalibration::lookupIndex({5, 6}, index));
     EXPECT_TRUE(ColourCalibration::lookupIndex({5, 8}, index));
-    ASSERT_EQ(1u, log.lines.size());
-    EXPECT_EQ("Colour calibration 7 of fixture type 5/6 is missing\n", log.lines[0]);
+    ASSERT_EQ(1u, log.at(LogLevel::Error).size());
+    EXPECT_EQ("Colour calibration 7 of fixture type 5/6 is missing", log.at(LogLevel::Error)[0]);
 }
 
 TEST_F(ColourCalibrationTest, TruncatedOrOversizedBlocksAreReadErrors)

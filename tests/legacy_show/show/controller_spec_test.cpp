@@ -1,12 +1,12 @@
 #include "legacy_show/show/controller_spec.h"
-#include "record_file.h"
 #include "support/v1_controller_writer.h"
+#include "support/v1_streamer_over_bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-using V1Test::SpecValues;
+using V1Test::ControllerSpecValues;
 using Zith::OutputNodeSpec;
 namespace HW = Zith::Hardware;
 
@@ -19,11 +19,11 @@ struct Loaded
     bool consumedAll = false;
 };
 
-Loaded loadSpec(uint16_t version, const SpecValues &values)
+Loaded loadSpec(uint16_t version, const ControllerSpecValues &values)
 {
     V1Test::ShowBytes b(version);
     V1Test::writeSpec(b, values);
-    V1Test::RecordFile s(b);
+    V1Test::StreamerOverBytes s(b);
     Loaded out;
     out.spec.load(*s, out.legacy);
     out.consumedAll = s.atEnd();
@@ -34,7 +34,7 @@ struct SpecRow
 {
     const char *what;
     uint16_t version;
-    std::function<void(SpecValues &)> setup;
+    std::function<void(ControllerSpecValues &)> setup;
     std::function<void(const Loaded &)> check;
 };
 
@@ -51,7 +51,8 @@ bool defaultPorts(const OutputNodeSpec &s)
 TEST(ControllerSpec, VersionTable)
 {
     const std::vector<SpecRow> rows = {
-        {"version 12: no serial settings, old tail", 12, [](SpecValues &v) { v.typeByte = 0; },
+        {"version 12: no serial settings, old tail", 12,
+         [](ControllerSpecValues &v) { v.typeByte = 0; },
          [](const Loaded &l) {
              EXPECT_EQ(HW::GRD1, l.spec.hardwareType);
              EXPECT_EQ(38400u, l.spec.baudRate);
@@ -61,17 +62,19 @@ TEST(ControllerSpec, VersionTable)
              EXPECT_EQ(512u, l.spec.channelCapacity);
              EXPECT_EQ(1u, l.spec.lighting.serialMode);
          }},
-        {"version 10: old type byte 1 is type 2", 10, [](SpecValues &v) { v.typeByte = 1; },
+        {"version 10: old type byte 1 is type 2", 10,
+         [](ControllerSpecValues &v) { v.typeByte = 1; },
          [](const Loaded &l) {
              EXPECT_EQ(HW::GRD2, l.spec.hardwareType);
              EXPECT_EQ(1024u, l.spec.channelCapacity);
          }},
-        {"version 205: type byte 20 is no hardware", 205, [](SpecValues &v) { v.typeByte = 20; },
+        {"version 205: type byte 20 is no hardware", 205,
+         [](ControllerSpecValues &v) { v.typeByte = 20; },
          [](const Loaded &l) { EXPECT_EQ(HW::NoHardware, l.spec.hardwareType); }},
-        {"version 210: type byte 20 stays", 210, [](SpecValues &v) { v.typeByte = 20; },
+        {"version 210: type byte 20 stays", 210, [](ControllerSpecValues &v) { v.typeByte = 20; },
          [](const Loaded &l) { EXPECT_EQ(20u, static_cast<uint32_t>(l.spec.hardwareType)); }},
         {"baud 1200, data 9, stop 0", 300,
-         [](SpecValues &v) {
+         [](ControllerSpecValues &v) {
              v.baudRate = 1200;
              v.dataBits = 9;
              v.stopBits = 0;
@@ -82,7 +85,7 @@ TEST(ControllerSpec, VersionTable)
              EXPECT_EQ(1u, l.spec.stopBits);
          }},
         {"baud 200000, data 3, stop 3", 300,
-         [](SpecValues &v) {
+         [](ControllerSpecValues &v) {
              v.baudRate = 200000;
              v.dataBits = 3;
              v.stopBits = 3;
@@ -92,10 +95,10 @@ TEST(ControllerSpec, VersionTable)
              EXPECT_EQ(5u, l.spec.dataBits);
              EXPECT_EQ(2u, l.spec.stopBits);
          }},
-        {"baud 57600 unchanged", 300, [](SpecValues &v) { v.baudRate = 57600; },
+        {"baud 57600 unchanged", 300, [](ControllerSpecValues &v) { v.baudRate = 57600; },
          [](const Loaded &l) { EXPECT_EQ(57600u, l.spec.baudRate); }},
         {"version 140: refresh, MTC bus and input check before the tail", 140,
-         [](SpecValues &v) {
+         [](ControllerSpecValues &v) {
              v.oldRefresh = 3;
              v.oldMtcBus = 2;
              v.oldGpio = true;
@@ -109,13 +112,13 @@ TEST(ControllerSpec, VersionTable)
              EXPECT_EQ(0u, l.spec.specWord);
          }},
         {"version 159: X capacity follows from the type", 159,
-         [](SpecValues &v) { v.typeByte = 4; },
+         [](ControllerSpecValues &v) { v.typeByte = 4; },
          [](const Loaded &l) {
              EXPECT_EQ(0xFFFFFFFFu, l.spec.channelCapacity);
              EXPECT_EQ(0, l.spec.dmxInSource);
          }},
         {"version 160: capacity stored", 160,
-         [](SpecValues &v) {
+         [](ControllerSpecValues &v) {
              v.typeByte = 1;
              v.channelCapacity = 777;
              v.specWord = 0xABCD;
@@ -125,7 +128,7 @@ TEST(ControllerSpec, VersionTable)
              EXPECT_EQ(0xABCDu, l.spec.specWord);
          }},
         {"version 300 drivers (8, 32) on universes (3, 5)", 300,
-         [](SpecValues &v) {
+         [](ControllerSpecValues &v) {
              v.driverType1 = 8;
              v.driverType2 = 32;
              v.driverUniverse1 = 3;
@@ -143,7 +146,7 @@ TEST(ControllerSpec, VersionTable)
              EXPECT_EQ(1u, l.spec.lighting.serialMode);
          }},
         {"version 330 drivers also give the sACN universe", 330,
-         [](SpecValues &v) {
+         [](ControllerSpecValues &v) {
              v.driverType1 = 8;
              v.driverType2 = 32;
              v.driverUniverse1 = 3;
@@ -158,10 +161,10 @@ TEST(ControllerSpec, VersionTable)
              EXPECT_EQ(1u, l.spec.lighting.serialMode);
          }},
         {"version 360 drivers and a stored serial mode", 360,
-         [](SpecValues &v) { v.serialMode = 4; },
+         [](ControllerSpecValues &v) { v.serialMode = 4; },
          [](const Loaded &l) { EXPECT_EQ(4u, l.spec.lighting.serialMode); }},
         {"version 410 thru universes give sources", 410,
-         [](SpecValues &v) {
+         [](ControllerSpecValues &v) {
              v.thru1Universe = 7;
              v.thru2Universe = 0xFFFF;
              v.thruLossTimeout = 9;
@@ -173,7 +176,7 @@ TEST(ControllerSpec, VersionTable)
              EXPECT_EQ(9, l.spec.lighting.edmxThruLossTimeout);
          }},
         {"version 426 thru sources and DMX input stored", 426,
-         [](SpecValues &v) {
+         [](ControllerSpecValues &v) {
              v.thru1Source = 2;
              v.thru1Universe = 4;
              v.dmxInSource = 3;
@@ -189,7 +192,7 @@ TEST(ControllerSpec, VersionTable)
              EXPECT_EQ(0xC0A80001u, l.spec.lighting.ipAddress);
          }},
         {"version 400 type 1 reads ports in its block", 400,
-         [](SpecValues &v) {
+         [](ControllerSpecValues &v) {
              v.blockPorts[7] = {1, 10, 90};
          },
          [](const Loaded &l) {
@@ -197,20 +200,21 @@ TEST(ControllerSpec, VersionTable)
              EXPECT_EQ(90, l.spec.inputPorts[7].highThreshold);
          }},
         {"version 355 type 9 reads ports in its block", 355,
-         [](SpecValues &v) {
+         [](ControllerSpecValues &v) {
              v.typeByte = 9;
              v.blockPorts[0] = {0, 5, 6};
          },
          [](const Loaded &l) { EXPECT_EQ(5, l.spec.inputPorts[0].lowThreshold); }},
-        {"version 355 type 1 keeps default ports", 355, [](SpecValues &v) { v.typeByte = 1; },
+        {"version 355 type 1 keeps default ports", 355,
+         [](ControllerSpecValues &v) { v.typeByte = 1; },
          [](const Loaded &l) { EXPECT_TRUE(defaultPorts(l.spec)); }},
         {"version 450 ports before the family block", 450,
-         [](SpecValues &v) {
+         [](ControllerSpecValues &v) {
              v.ports[2] = {3, 4, 5};
          },
          [](const Loaded &l) { EXPECT_EQ(3, l.spec.inputPorts[2].portType); }},
         {"version 250 X controller", 250,
-         [](SpecValues &v) {
+         [](ControllerSpecValues &v) {
              v.typeByte = 4;
              v.dmxRefresh = 6;
              v.byteSetting = 99;
@@ -227,7 +231,7 @@ TEST(ControllerSpec, VersionTable)
              EXPECT_EQ(3, l.spec.dmxInUniverse);
          }},
         {"version 220 X controller ends after its byte setting", 220,
-         [](SpecValues &v) {
+         [](ControllerSpecValues &v) {
              v.typeByte = 8;
              v.byteSetting = 42;
          },
@@ -236,7 +240,7 @@ TEST(ControllerSpec, VersionTable)
              EXPECT_EQ(42, l.spec.byteSetting);
          }},
         {"version 231 audio/video mode 3 without byte 4", 231,
-         [](SpecValues &v) {
+         [](ControllerSpecValues &v) {
              v.typeByte = 3;
              v.ndyMode = 3;
              v.ndyByte4 = 77;
@@ -246,7 +250,7 @@ TEST(ControllerSpec, VersionTable)
              EXPECT_EQ(128, l.spec.ndy.ndyByte4);
          }},
         {"version 232 audio/video mode 1 reads byte 4", 232,
-         [](SpecValues &v) {
+         [](ControllerSpecValues &v) {
              v.typeByte = 3;
              v.ndyMode = 1;
              v.ndyByte4 = 77;
@@ -260,7 +264,7 @@ TEST(ControllerSpec, VersionTable)
              EXPECT_TRUE(l.spec.ndy.ndyFlag);
          }},
         {"version 203 audio/video without a mode", 203,
-         [](SpecValues &v) {
+         [](ControllerSpecValues &v) {
              v.typeByte = 7;
              v.ndyBytes[1] = 4;
          },
@@ -270,13 +274,13 @@ TEST(ControllerSpec, VersionTable)
              EXPECT_EQ(128, l.spec.ndy.ndyByte4);
          }},
         {"version 210 audio/video without byte 4", 210,
-         [](SpecValues &v) {
+         [](ControllerSpecValues &v) {
              v.typeByte = 3;
              v.ndyMode = 3;
          },
          [](const Loaded &l) { EXPECT_EQ(128, l.spec.ndy.ndyByte4); }},
         {"version 310 audio/video mode kept", 310,
-         [](SpecValues &v) {
+         [](ControllerSpecValues &v) {
              v.typeByte = 7;
              v.ndyMode = 3;
              v.ndyByte4 = 9;
@@ -286,7 +290,7 @@ TEST(ControllerSpec, VersionTable)
              EXPECT_EQ(9, l.spec.ndy.ndyByte4);
          }},
         {"version 420 touch panel", 420,
-         [](SpecValues &v) {
+         [](ControllerSpecValues &v) {
              v.typeByte = 11;
              v.brightness = 80;
              v.touchInterfaceId = 4;
@@ -301,7 +305,7 @@ TEST(ControllerSpec, VersionTable)
              EXPECT_EQ(0xFFFFFFFFu, l.spec.wnb.daliInterfaceId);
          }},
         {"version 454 touch panel", 454,
-         [](SpecValues &v) {
+         [](ControllerSpecValues &v) {
              v.typeByte = 14;
              v.hasExt = true;
              v.daliInterfaceId = 2;
@@ -313,7 +317,7 @@ TEST(ControllerSpec, VersionTable)
              EXPECT_TRUE(l.spec.wnb.gpioCheckAtStartup);
          }},
         {"version 454 project value", 454,
-         [](SpecValues &v) {
+         [](ControllerSpecValues &v) {
              v.projectValue = 5;
              v.serialExtra = 6;
          },
@@ -324,7 +328,7 @@ TEST(ControllerSpec, VersionTable)
     };
     for (const SpecRow &row : rows) {
         SCOPED_TRACE(row.what);
-        SpecValues values;
+        ControllerSpecValues values;
         row.setup(values);
         Loaded l = loadSpec(row.version, values);
         EXPECT_TRUE(l.consumedAll);
@@ -405,11 +409,11 @@ TEST(ControllerSpec, SetTypeToAudioVideoKeepsCapacityAndResetsOnlyOnFamilyChange
 TEST(ControllerSpec, ShortFileIsReadError)
 {
     V1Test::ShowBytes b(454);
-    V1Test::writeSpec(b, SpecValues());
+    V1Test::writeSpec(b, ControllerSpecValues());
     std::string cut = b.data().substr(0, b.size() - 1);
     V1Test::ShowBytes shortBody(454);
     shortBody.raw(cut);
-    V1Test::RecordFile s(shortBody);
+    V1Test::StreamerOverBytes s(shortBody);
     OutputNodeSpec spec;
     OutputNodeSpec::LegacyStreamedData legacy;
     EXPECT_EQ(std::string("Error reading/writing from file"),

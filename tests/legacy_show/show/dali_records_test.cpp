@@ -1,6 +1,6 @@
 #include "legacy_show/show/dali_records.h"
-#include "record_file.h"
 #include "support/v1_controller_writer.h"
+#include "support/v1_streamer_over_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ TEST(DALIIdMap, ExampleOfThreeFixtures)
         f.fixtureId = pair.second;
         V1Test::writeDALIFixture(b, f);
     }
-    V1Test::RecordFile s(b);
+    V1Test::StreamerOverBytes s(b);
     Zith::ShowVector<Zith::DALIFixture> fixtures(6400, 6400);
     fixtures.load(*s, nullptr);
     ASSERT_EQ(3u, fixtures.count());
@@ -72,7 +72,7 @@ TEST(DALIFixtureLoad, ByVersion)
         f.flag = true;
         V1Test::ShowBytes b(r.version);
         V1Test::writeDALIFixture(b, f);
-        V1Test::RecordFile s(b);
+        V1Test::StreamerOverBytes s(b);
         Zith::DALIFixture d;
         d.load(*s, nullptr);
         EXPECT_TRUE(s.atEnd());
@@ -105,7 +105,7 @@ TEST(DALIInterfaceLoad, GroupNumberingOfOldFiles)
         }
         V1Test::ShowBytes b(v);
         V1Test::writeDALIInterface(b, d);
-        V1Test::RecordFile s(b);
+        V1Test::StreamerOverBytes s(b);
         Zith::DALIInterface i;
         i.load(*s, nullptr);
         EXPECT_TRUE(s.atEnd());
@@ -147,7 +147,7 @@ TEST(DALIInterfaceLoad, ByVersion)
         d.addressTable[69] = 12;
         V1Test::ShowBytes b(r.version);
         V1Test::writeDALIInterface(b, d);
-        V1Test::RecordFile s(b);
+        V1Test::StreamerOverBytes s(b);
         Zith::DALIInterface i;
         i.load(*s, nullptr);
         EXPECT_TRUE(s.atEnd());
@@ -169,7 +169,7 @@ TEST(DALIInterfaceLoad, EmergencyTests)
     V1Test::writeDALIInterface(off, d);
     // With tests off the end marker follows the enable byte directly.
     EXPECT_EQ(V1Test::fromHex("00 29 01"), off.data().substr(off.size() - 3));
-    V1Test::RecordFile s(off);
+    V1Test::StreamerOverBytes s(off);
     Zith::DALIInterface i;
     i.load(*s, nullptr);
     EXPECT_TRUE(s.atEnd());
@@ -181,7 +181,7 @@ TEST(DALIInterfaceLoad, EmergencyTests)
     d.second = {0, {0x34, 0x12}, 7, 0}; // daily pattern 0x1234
     V1Test::ShowBytes on(420);
     V1Test::writeDALIInterface(on, d);
-    V1Test::RecordFile s2(on);
+    V1Test::StreamerOverBytes s2(on);
     Zith::DALIInterface j;
     j.load(*s2, nullptr);
     EXPECT_TRUE(s2.atEnd());
@@ -200,7 +200,7 @@ TEST(DALIInterfaceLoad, AddressTableBeyondTheFileIsReadError)
 {
     V1Test::ShowBytes b(454);
     b.u16(296).u16(0).u32(0x10000000u).u16(1);
-    V1Test::RecordFile s(b);
+    V1Test::StreamerOverBytes s(b);
     Zith::DALIInterface i;
     EXPECT_EQ(std::string("Error reading/writing from file"),
               V1Test::errorOf([&] { i.load(*s, nullptr); }));
@@ -238,7 +238,7 @@ TEST(DALIScheduleLoad, Patterns)
         SCOPED_TRACE(r.what);
         V1Test::ShowBytes b(454);
         V1Test::writeSchedule(b, r.stored);
-        V1Test::RecordFile s(b);
+        V1Test::StreamerOverBytes s(b);
         Zith::DALIEmergencyTestSchedule t;
         *s >> t;
         EXPECT_TRUE(s.atEnd());
@@ -269,7 +269,7 @@ TEST(DALISceneLoad, LevelsAndSameEndMarker)
     V1Test::ShowBytes b(454);
     V1Test::writeDALIScene(b, scene);
     EXPECT_EQ(V1Test::fromHex("2c 01"), b.data().substr(b.size() - 2));
-    V1Test::RecordFile s(b);
+    V1Test::StreamerOverBytes s(b);
     Zith::DALIScene d;
     d.load(*s, nullptr);
     EXPECT_TRUE(s.atEnd());
@@ -287,7 +287,7 @@ TEST(DALIGroupLoad, MemberBits)
     g.members[7] = 0x80;
     V1Test::ShowBytes b(454);
     V1Test::writeDALIGroup(b, g);
-    V1Test::RecordFile s(b);
+    V1Test::StreamerOverBytes s(b);
     Zith::DALIGroup d;
     d.load(*s, nullptr);
     EXPECT_TRUE(s.atEnd());

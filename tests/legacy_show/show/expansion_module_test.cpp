@@ -1,6 +1,6 @@
 #include "legacy_show/show/expansion_module.h"
-#include "record_file.h"
 #include "support/v1_controller_writer.h"
+#include "support/v1_streamer_over_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +88,7 @@ TEST(ExpansionModules, ConfigurationsByVersion)
             b, 7,
             {{r.type, settingsBytes(r.version, r.settings)},
              {4, settingsBytes(r.version, [](V1Test::ShowBytes &x) { x.u8(1); })}});
-        V1Test::RecordFile s(b);
+        V1Test::StreamerOverBytes s(b);
         Zith::ExpansionModuleList list;
         list.load(*s, nullptr);
         EXPECT_TRUE(s.atEnd());
@@ -105,7 +105,7 @@ TEST(ExpansionModules, ListOfVersion12SkipsItsBlock)
     V1Test::ShowBytes b(12);
     V1Test::writeModuleList(b, 3, {});
     EXPECT_EQ(2u + 17u, b.size());
-    V1Test::RecordFile s(b);
+    V1Test::StreamerOverBytes s(b);
     Zith::ExpansionModuleList list;
     list.load(*s, nullptr);
     EXPECT_TRUE(s.atEnd());
@@ -134,7 +134,7 @@ TEST(ExpansionModules, ModuleCountBeyondTheFileIsReadError)
 {
     V1Test::ShowBytes b(454);
     b.u16(1).u16(0xFFFF).u16(4);
-    V1Test::RecordFile s(b);
+    V1Test::StreamerOverBytes s(b);
     Zith::ExpansionModuleList list;
     EXPECT_EQ(std::string("Error reading/writing from file"),
               V1Test::errorOf([&] { list.load(*s, nullptr); }));

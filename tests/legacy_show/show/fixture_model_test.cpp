@@ -3,8 +3,8 @@
 #include "legacy_show/show/colour_calibration.h"
 #include "legacy_show/show/function.h"
 #include "legacy_show/timeline/zith_show.h"
-#include "record_stream.h"
 #include "support/v1_fixture_writer.h"
+#include "support/v1_streamer_over_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ protected:
         Zith::firstFuncIdToRelocate = Zith::firstFuncIdToRelocateStart;
         Zith::ColourCalibration::clearLegacyData();
     }
-    Zith::FixtureModelSpec loadSpec(uint16_t version, const SpecValues &values)
+    Zith::FixtureModelSpec loadSpec(uint16_t version, const FixtureSpecValues &values)
     {
         ShowBytes b(version);
         modelSpec(b, values);
@@ -53,7 +53,7 @@ protected:
         EXPECT_EQ(sentinel, s->readU16()) << "version " << version;
         return e;
     }
-    RecordStream streams;
+    StreamerOverBytes streams;
 };
 
 } // namespace
@@ -64,31 +64,31 @@ TEST_F(FixtureModelTest, SpecificationVersionTable)
     {
         const char *what;
         uint16_t version;
-        SpecValues in;
+        FixtureSpecValues in;
         uint16_t manufacturerId, modelKey;
         std::vector<ElementPosition> positions;
         uint16_t xDim, yDim;
         uint32_t shape;
     };
     auto spec = [](uint16_t manu, uint16_t model, uint16_t cls = 1) {
-        SpecValues s;
+        FixtureSpecValues s;
         s.manufacturerId = manu;
         s.modelKey = model;
         s.modelClass = cls;
         return s;
     };
-    SpecValues grid40 = spec(12, 0x80);
+    FixtureSpecValues grid40 = spec(12, 0x80);
     grid40.columns = 3;
     grid40.rows = 2;
-    SpecValues small = spec(12, 0x80);
+    FixtureSpecValues small = spec(12, 0x80);
     small.columns = 2;
     small.xElDimension = 2;
     small.yElDimension = 5000;
-    SpecValues listed = spec(12, 0x80);
+    FixtureSpecValues listed = spec(12, 0x80);
     listed.positions = {{0, 0}, {30, 10}, {7, 3}};
     listed.xElDimension = 3;
     listed.yElDimension = 2000;
-    SpecValues class5 = spec(12, 0x80, 5);
+    FixtureSpecValues class5 = spec(12, 0x80, 5);
     class5.shape = 3;
 
     const Row rows[] = {
@@ -122,7 +122,7 @@ TEST_F(FixtureModelTest, SpecificationVersionTable)
 
 TEST_F(FixtureModelTest, SpecificationFieldsByVersion)
 {
-    SpecValues v;
+    FixtureSpecValues v;
     v.modelClass = 9;
     v.rdmEsta = 0x1234;
     v.rdmModel = 0x5678;
@@ -150,7 +150,7 @@ TEST_F(FixtureModelTest, SpecificationFieldsByVersion)
     Zith::FixtureModelSpec s32 = loadSpec(32, v);
     EXPECT_EQ(0u, s32.dimmerCurve);
 
-    SpecValues c11;
+    FixtureSpecValues c11;
     c11.modelClass = 11;
     c11.classValue = 99;
     EXPECT_EQ(99u, loadSpec(202, c11).classValue);
@@ -159,7 +159,7 @@ TEST_F(FixtureModelTest, SpecificationFieldsByVersion)
 
 TEST_F(FixtureModelTest, HugeElementGridIsRefused)
 {
-    SpecValues huge;
+    FixtureSpecValues huge;
     huge.columns = 65535;
     huge.rows = 65535;
     ShowBytes b(100);

@@ -1,15 +1,14 @@
 #include "legacy_show/show/fixture.h"
-#include "support/v1_error_lines.h"
+#include "support/log_capture.h"
+#include "support/v1_loaded_show.h"
 
 #include "frelm_core/logging.h"
 #include "frelm_core/progress.h"
 #include "legacy_show/timeline/zith_show.h"
-#include "record_stream.h"
 #include "support/v1_fixture_writer.h"
+#include "support/v1_streamer_over_bytes.h"
 
 #include <gtest/gtest.h>
-
-#include <QTemporaryDir>
 
 using namespace V1Test;
 
@@ -17,7 +16,7 @@ namespace {
 
 const uint16_t sentinel = 0xBEEF;
 
-using LogLines = V1Test::LogLines;
+using TestSupport::LogCapture;
 std::string elementBlock(uint16_t version, const std::vector<FixtureElementValues> &elements)
 {
     ShowBytes b(version);
@@ -37,20 +36,13 @@ std::string fixtureBlock(uint16_t version, const std::vector<FixtureValues> &fix
 }
 
 // A whole show loaded into the global show.
-class FixtureShow : public ::testing::Test
+class FixtureShow : public GlobalShowTest
 {
 protected:
-    void SetUp() override { Zith::LxCore::createShow(HardwareType(9)); }
-    void TearDown() override { Zith::LxCore::destroyShow(true); }
     Zith::LoadResult load(uint16_t version, const FixtureShowBlocks &blocks)
     {
-        std::string path = dir.path().toStdString() + "/show" + std::to_string(++n) + ".kop";
-        EXPECT_TRUE(writeFile(path, showWithFixtures(version, blocks)));
-        ProgressHandler progress(nullptr, nullptr, nullptr);
-        return Zith::LxCore::loadShow(path, 0x8484, progress, false);
+        return loadShowBytes(showWithFixtures(version, blocks));
     }
-    QTemporaryDir dir;
-    int n = 0;
 };
 
 ParameterValues param(uint16_t function, uint16_t offset, uint8_t inverted = 0)
@@ -71,7 +63,7 @@ TEST(PatchRecords, EveryKindLoadsItsClass)
         uint16_t kind;
     };
     const uint16_t kinds[] = {1, 2, 4, 8, 16, 32, 256, 512, 1024};
-    RecordStream streams;
+    StreamerOverBytes streams;
     for (uint16_t kind : kinds) {
         PatchValues p;
         p.kind = kind;
@@ -117,7 +109,7 @@ TEST(PatchRecords, EveryKindLoadsItsClass)
 
 TEST(PatchRecords, UnknownKindsAndWrongMarkersFail)
 {
-    RecordStream streams;
+    StreamerOverBytes streams;
     for (uint16_t kind : {0, 64, 128, 2048}) {
         ShowBytes b(150);
         b.u16(1);
@@ -149,7 +141,7 @@ TEST(PatchRecords, UnknownKindsAndWrongMarkersFail)
 
 TEST(PatchRecords, InlinePatchesOfOldFiles)
 {
-    RecordStream streams;
+    StreamerOverBytes streams;
     struct Row
     {
         uint16_t version, channel, startChannel;
@@ -202,7 +194,7 @@ TEST(PatchRecords, CloneIsFreeStanding)
 
 TEST(FixtureRecords, DisplayDataByVersion)
 {
-    RecordStream streams;
+    StreamerOverBytes streams;
     GUIDataValues g;
     g.name = "Spot";
     g.x = 10;
@@ -248,7 +240,7 @@ TEST(FixtureRecords, DisplayDataByVersion)
 
 TEST(FixtureRecords, PairsAndPatchMapByVersion)
 {
-    RecordStream streams;
+    StreamerOverBytes streams;
     FixtureValues f;
     f.id = 4;
     f.elementIds = {10, 11, 12};
@@ -511,11 +503,11 @@ TEST_F(FixtureShow, MissingElementsAreReportedNotFatal)
     FixtureShowBlocks blocks;
     blocks.elements = elementBlock(v, {e});
     blocks.fixtures = fixtureBlock(v, {f});
-    LogLines log;
+    LogCapture log;
     ASSERT_EQ(0u, load(v, blocks).code);
-    ASSERT_EQ(2u, log.lines.size());
-    EXPECT_EQ("Fixture 1 names a missing fixture element 9\n", log.lines[0]);
-    EXPECT_EQ(log.lines[0], log.lines[1]);
+    ASSERT_EQ(2u, log.at(LogLevel::Error).size());
+    EXPECT_EQ("Fixture 1 names a missing fixture element 9", log.at(LogLevel::Error)[0]);
+    EXPECT_EQ(log.at(LogLevel::Error)[0], log.at(LogLevel::Error)[1]);
     EXPECT_FALSE(_gpShow->getParameterInversion(1, 3));
 }
 

@@ -1,10 +1,9 @@
 #include "legacy_show/show/function.h"
 #include "legacy_show/show/show_streamer.h"
 #include "support/v1_show_writer.h"
+#include "support/v1_streamer_over_bytes.h"
 
 #include <gtest/gtest.h>
-
-#include <QTemporaryDir>
 
 namespace {
 
@@ -16,26 +15,22 @@ struct Loaded
     uint32_t relocateAfter;
 };
 
-Loaded loadFunction(const QTemporaryDir &dir, uint16_t version, const V1Test::FunctionValues &f)
+Loaded loadFunction(V1Test::StreamerOverBytes &files, uint16_t version,
+                    const V1Test::FunctionValues &f)
 {
     V1Test::V1ShowWriter w(version);
-    w.fileHeader();
     w.functionRecord(f);
-    std::string path = dir.path().toStdString() + "/function.kop";
-    EXPECT_TRUE(V1Test::writeFile(path, w.data()));
-    Zith::ShowStreamer s(0x8484);
-    EXPECT_TRUE(s.open(path, Zith::ShowStreamer::BINARY_IN));
-    s.readVersion();
+    auto s = files.open(version, w.data());
     Zith::firstFuncIdToRelocate = Zith::firstFuncIdToRelocateStart;
     Zith::Function function;
-    function.load(s, nullptr);
-    EXPECT_EQ(0u, s.bytesLeft());
+    function.load(*s, nullptr);
+    EXPECT_EQ(0u, s->bytesLeft());
     return {function.getId(), function.name, Zith::firstFuncIdToRelocate};
 }
 
 TEST(Function, RelocationByVersion)
 {
-    QTemporaryDir dir;
+    V1Test::StreamerOverBytes files;
     struct Row
     {
         uint16_t version;
@@ -70,7 +65,7 @@ TEST(Function, RelocationByVersion)
         {50, 65530, "x", 65535, "x", 128},
     };
     for (const Row &r : rows) {
-        Loaded l = loadFunction(dir, r.version, {r.fileId, r.name, 8});
+        Loaded l = loadFunction(files, r.version, {r.fileId, r.name, 8});
         EXPECT_EQ(r.id, l.id) << r.version << " id " << r.fileId;
         EXPECT_EQ(std::string(r.newName), l.name) << r.version << " id " << r.fileId;
         EXPECT_EQ(r.relocate, l.relocateAfter) << r.version << " id " << r.fileId;

@@ -1,6 +1,6 @@
 #include "legacy_show/show/output_node.h"
-#include "record_file.h"
 #include "support/v1_controller_writer.h"
+#include "support/v1_streamer_over_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ std::unique_ptr<Zith::OutputNode> loadNode(uint16_t version, const NodeValues &v
 {
     V1Test::ShowBytes b(version);
     V1Test::writeOutputNode(b, values);
-    V1Test::RecordFile s(b);
+    V1Test::StreamerOverBytes s(b);
     auto node = std::make_unique<Zith::OutputNode>();
     node->load(*s, nullptr);
     if (consumedAll)
@@ -42,7 +42,7 @@ TEST(OutputNode, MarkersFromVersion150)
         bool framed = d.substr(0, 2) == V1Test::fromHex("32 01")
                       && d.substr(d.size() - 2) == V1Test::fromHex("33 01");
         EXPECT_EQ(v >= 150, framed) << v;
-        V1Test::RecordFile s(b);
+        V1Test::StreamerOverBytes s(b);
         Zith::OutputNode node;
         node.load(*s, nullptr);
         EXPECT_EQ(3, node.getId()) << v;
@@ -53,7 +53,7 @@ TEST(OutputNode, MarkersFromVersion150)
     V1Test::writeOutputNode(b, lightingNode(3));
     V1Test::ShowBytes unframed(150);
     unframed.raw(b.data().substr(2));
-    V1Test::RecordFile s(unframed);
+    V1Test::StreamerOverBytes s(unframed);
     Zith::OutputNode node;
     EXPECT_EQ(std::string("Magic number doesn't match 306"),
               V1Test::errorOf([&] { node.load(*s, nullptr); }));
@@ -141,7 +141,7 @@ TEST(OutputNode, HugeNet2CountIsReadErrorWithoutAllocation)
     d.replace(countOffset, 4, V1Test::fromHex("ff ff ff 7f"));
     V1Test::ShowBytes patched(454);
     patched.raw(d);
-    V1Test::RecordFile s(patched);
+    V1Test::StreamerOverBytes s(patched);
     Zith::OutputNode node;
     EXPECT_EQ(std::string("Error reading/writing from file"),
               V1Test::errorOf([&] { node.load(*s, nullptr); }));
@@ -228,7 +228,7 @@ TEST(OutputNode, OutOfRangeAndRepeatedIdsAreDropped)
     V1Test::writeOutputNode(bytes, lightingNode(39));
     V1Test::writeOutputNode(bytes, lightingNode(40));
     V1Test::writeOutputNode(bytes, lightingNode(39));
-    V1Test::RecordFile s(bytes);
+    V1Test::StreamerOverBytes s(bytes);
     nodes.load(*s, nullptr);
     EXPECT_EQ(1u, nodes.count());
     EXPECT_TRUE(nodes.exists(39));
@@ -243,7 +243,7 @@ TEST(OutputNode, ProxyLookupsBothWays)
 
     V1Test::ShowBytes b(454);
     b.u16(3).u32(5).u32(7).u32(6).u32(7).u32(5).u32(8);
-    V1Test::RecordFile s(b);
+    V1Test::StreamerOverBytes s(b);
     Zith::ControllerProxyTable table;
     table.load(*s);
     EXPECT_EQ(1u, table.size());
@@ -264,7 +264,7 @@ TEST(OutputNode, RemoteDeviceKeyMap)
     b.u32(11);
     V1Test::writeRDKey(b, {2, 0});
     b.u32(12);
-    V1Test::RecordFile s(b);
+    V1Test::StreamerOverBytes s(b);
     Zith::RDKeyIdMap map;
     Zith::loadRDKeyIdMap(*s, map);
     ASSERT_EQ(2u, map.size());

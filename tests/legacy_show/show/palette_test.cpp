@@ -3,12 +3,11 @@
 #include "frelm_core/progress.h"
 #include "legacy_show/show/function.h"
 #include "legacy_show/timeline/zith_show.h"
-#include "record_stream.h"
 #include "support/v1_fixture_writer.h"
+#include "support/v1_loaded_show.h"
+#include "support/v1_streamer_over_bytes.h"
 
 #include <gtest/gtest.h>
-
-#include <QTemporaryDir>
 
 using namespace V1Test;
 
@@ -31,7 +30,7 @@ protected:
         EXPECT_EQ(sentinel, s->readU16()) << "version " << version;
         return l;
     }
-    RecordStream streams;
+    StreamerOverBytes streams;
 };
 
 } // namespace
@@ -212,10 +211,11 @@ TEST_F(LookTest, OversizedCountsAreReadErrors)
     EXPECT_TRUE(l.lkels.empty());
 }
 
-TEST(PaletteShow, PalettesLoadWithTheShow)
+class PaletteShow : public GlobalShowTest
+{};
+
+TEST_F(PaletteShow, PalettesLoadWithTheShow)
 {
-    Zith::LxCore::createShow(HardwareType(9));
-    QTemporaryDir dir;
     ShowBytes block(454);
     PaletteValues a, b;
     a.id = 3;
@@ -227,12 +227,8 @@ TEST(PaletteShow, PalettesLoadWithTheShow)
     palette(block, b);
     FixtureShowBlocks blocks;
     blocks.palettes = block.data();
-    std::string path = dir.path().toStdString() + "/p.kop";
-    ASSERT_TRUE(writeFile(path, showWithFixtures(454, blocks)));
-    ProgressHandler progress(nullptr, nullptr, nullptr);
-    Zith::LoadResult r = Zith::LxCore::loadShow(path, 0x8484, progress, false);
+    Zith::LoadResult r = loadShowBytes(showWithFixtures(454, blocks));
     EXPECT_EQ(0u, r.code) << r.message;
-    EXPECT_EQ(2u, _gpShow->palettes.count());
-    EXPECT_EQ("B", _gpShow->palettes.begin()->name.toStdString());
-    Zith::LxCore::destroyShow(true);
+    EXPECT_EQ(2u, show().palettes.count());
+    EXPECT_EQ("B", show().palettes.begin()->name.toStdString());
 }

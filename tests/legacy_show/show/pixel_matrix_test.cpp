@@ -1,16 +1,15 @@
 #include "legacy_show/show/pixel_matrix.h"
-#include "support/v1_error_lines.h"
+#include "support/log_capture.h"
+#include "support/v1_loaded_show.h"
 
 #include "frelm_core/logging.h"
 #include "frelm_core/progress.h"
 #include "legacy_show/show/fixture_model.h"
 #include "legacy_show/timeline/zith_show.h"
-#include "record_stream.h"
 #include "support/v1_fixture_writer.h"
+#include "support/v1_streamer_over_bytes.h"
 
 #include <gtest/gtest.h>
-
-#include <QTemporaryDir>
 
 using namespace V1Test;
 using Zith::PixelCell;
@@ -91,11 +90,9 @@ TEST(PixelMatrixCells, RotatedPixelsTable)
 
 namespace {
 
-class MatrixShow : public ::testing::Test
+class MatrixShow : public GlobalShowTest
 {
 protected:
-    void SetUp() override { Zith::LxCore::createShow(HardwareType(9)); }
-    void TearDown() override { Zith::LxCore::destroyShow(true); }
     Zith::LoadResult load(uint16_t version, const std::vector<MatrixValues> &matrices)
     {
         // Fixture 1: three elements in a row; fixture 2: one element.
@@ -115,16 +112,11 @@ protected:
         FixtureShowBlocks blocks;
         blocks.fixtures = fixtures.data();
         blocks.pixelMatrices = block.data();
-        std::string path = dir.path().toStdString() + "/show" + std::to_string(++n) + ".kop";
-        EXPECT_TRUE(writeFile(path, showWithFixtures(version, blocks)));
-        ProgressHandler progress(nullptr, nullptr, nullptr);
-        return Zith::LxCore::loadShow(path, 0x8484, progress, false);
+        return loadShowBytes(showWithFixtures(version, blocks));
     }
-    QTemporaryDir dir;
-    int n = 0;
 };
 
-using LogLines = V1Test::LogLines;
+using TestSupport::LogCapture;
 } // namespace
 
 TEST_F(MatrixShow, PlacementsOfNewAndOldFiles)
@@ -169,16 +161,16 @@ TEST_F(MatrixShow, PlacementOfAMissingFixtureIsDroppedWithAMessage)
     m.id = 3;
     m.placements = {
         {9, 0xFFFFFFFFu, 0, 0, 0}, {2, 0xFFFFFFFFu, 0, 0, 0}, {0xFFFF, 0xFFFF, 4, 4, 0}};
-    LogLines log;
+    LogCapture log;
     ASSERT_EQ(0u, load(125, {m}).code);
     const Zith::PixelMatrix &matrix = _gpShow->pixelMatrices[3];
     ASSERT_EQ(1u, matrix.fixtures.size());
     // A fixture id of 0xFFFF in an old file means a fixture id of 0xFFFFFFFF; its element
     // 0xFFFF becomes a whole-fixture placement of a fixture that does not exist.
     EXPECT_EQ(2u, matrix.fixtures.begin()->fixtureId);
-    EXPECT_EQ(std::vector<std::string>({"Pixel matrix 3 places a missing fixture 9\n",
-                                        "Pixel matrix 3 places a missing fixture 4294967295\n"}),
-              log.lines);
+    EXPECT_EQ(std::vector<std::string>({"Pixel matrix 3 places a missing fixture 9",
+                                        "Pixel matrix 3 places a missing fixture 4294967295"}),
+              log.at(LogLevel::Error));
 }
 
 TEST_F(MatrixShow, OversizedCountsAreReadErrors)
@@ -191,7 +183,7 @@ TEST_F(MatrixShow, OversizedCountsAreReadErrors)
     // The placement count sits before the end marker.
     bytes[bytes.size() - 4] = '\x7f';
     bytes[bytes.size() - 3] = '\x7f';
-    RecordStream streams;
+    StreamerOverBytes streams;
     auto s = streams.open(454, bytes);
     Zith::PixelMatrix matrix;
     EXPECT_THROW(matrix.load(*s, nullptr), std::runtime_error);

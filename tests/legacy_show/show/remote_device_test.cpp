@@ -1,6 +1,6 @@
 #include "legacy_show/show/remote_device.h"
-#include "record_file.h"
 #include "support/v1_controller_writer.h"
+#include "support/v1_streamer_over_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ TEST(RDKeyOrder, TypeWordKeepsLowByte)
 {
     V1Test::ShowBytes b(454);
     b.raw(V1Test::fromHex("05 01 09"));
-    V1Test::RecordFile s(b);
+    V1Test::StreamerOverBytes s(b);
     RDKey key;
     *s >> key;
     EXPECT_EQ(5, key.type);
@@ -62,7 +62,7 @@ RDSettings loadSettings(uint16_t version, const RDSettingsValues &values, bool *
 {
     V1Test::ShowBytes b(version);
     V1Test::writeRDSettings(b, values);
-    V1Test::RecordFile s(b);
+    V1Test::StreamerOverBytes s(b);
     RDSettings r;
     *s >> r;
     *consumedAll = s.atEnd();
@@ -240,7 +240,7 @@ TEST(RDSettingsLoad, EquivalentKeysShareOneEntry)
     second.daliInterfaceId = 2;
     V1Test::writeQENComponent(b, {{{5, 1}, first}, {{6, 1}, second}},
                               {{{6, 1}, "AB12"}, {{4, 0}, "X"}});
-    V1Test::RecordFile s(b);
+    V1Test::StreamerOverBytes s(b);
     Zith::RDSettingsMap deviceSettings;
     Zith::RDSerialNumberMap serialNumbers;
     Zith::loadRemoteDevices(*s, deviceSettings, serialNumbers);
@@ -256,7 +256,7 @@ TEST(RDSettingsLoad, SerialNumbersFromVersion93)
 {
     V1Test::ShowBytes b(92);
     V1Test::writeQENComponent(b, {{{1, 0}, RDSettingsValues()}}, {{{1, 0}, "never"}});
-    V1Test::RecordFile s(b);
+    V1Test::StreamerOverBytes s(b);
     Zith::RDSettingsMap deviceSettings;
     Zith::RDSerialNumberMap serialNumbers;
     Zith::loadRemoteDevices(*s, deviceSettings, serialNumbers);

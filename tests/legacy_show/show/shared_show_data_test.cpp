@@ -2,10 +2,9 @@
 #include "legacy_show/show/show_base.h"
 #include "legacy_show/show/show_streamer.h"
 #include "support/v1_show_writer.h"
+#include "support/v1_streamer_over_bytes.h"
 
 #include <gtest/gtest.h>
-
-#include <QTemporaryDir>
 
 namespace {
 
@@ -19,17 +18,14 @@ protected:
         V1Test::V1ShowWriter w(version);
         w.fileHeader();
         w.sharedShowData(values);
-        std::string path = dir.path().toStdString() + "/block.kop";
-        EXPECT_TRUE(V1Test::writeFile(path, w.data()));
-        Zith::ShowStreamer s(0x8484);
-        EXPECT_TRUE(s.open(path, Zith::ShowStreamer::BINARY_IN));
-        s.readVersion();
+        auto s = V1Test::StreamerOverBytes::openFile(files.file(w.data()));
+        s->readVersion();
         Zith::SharedShowData d;
-        d.load(s, showDirectory);
-        EXPECT_EQ(0u, s.bytesLeft()) << "version " << version;
+        d.load(*s, showDirectory);
+        EXPECT_EQ(0u, s->bytesLeft()) << "version " << version;
         return d;
     }
-    QTemporaryDir dir;
+    V1Test::StreamerOverBytes files;
 };
 
 TEST_F(SharedShowDataFile, PositionIsFourBytesBefore99AndThreeFrom99)
@@ -150,14 +146,12 @@ TEST_F(SharedShowDataFile, WrongEndMarkerNamesExpectedMarker)
     w.sharedShowData();
     std::string bytes = w.data();
     bytes[bytes.size() - 2] = 0x14; // 276 where 277 belongs
-    std::string path = dir.path().toStdString() + "/bad.kop";
-    ASSERT_TRUE(V1Test::writeFile(path, bytes));
-    Zith::ShowStreamer s(0x8484);
-    ASSERT_TRUE(s.open(path, Zith::ShowStreamer::BINARY_IN));
-    s.readVersion();
+    V1Test::StreamerOverBytes files;
+    auto s = V1Test::StreamerOverBytes::openFile(files.file(bytes));
+    s->readVersion();
     Zith::SharedShowData d;
     try {
-        d.load(s, "");
+        d.load(*s, "");
         FAIL() << "no error";
     } catch (const std::runtime_error &e) {
         EXPECT_EQ(std::string("Magic number doesn't match 277"), e.what());

@@ -1,6 +1,7 @@
 #include "legacy_show/show/show_streamer.h"
 #include "legacy_show/show/show_vector.h"
 #include "support/v1_show_writer.h"
+#include "support/v1_streamer_over_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -15,24 +16,14 @@ namespace {
 class StreamerFile : public ::testing::Test
 {
 protected:
-    std::string file(const std::string &bytes)
-    {
-        std::string path = dir.path().toStdString() + "/show" + std::to_string(++n) + ".kop";
-        EXPECT_TRUE(V1Test::writeFile(path, bytes));
-        return path;
-    }
+    std::string file(const std::string &bytes) { return files.file(bytes); }
     // A streamer over a header with the generic magic, the given version and the given body.
     std::unique_ptr<Zith::ShowStreamer> openBody(uint16_t version, const std::string &body)
     {
-        V1Test::ShowBytes b(version);
-        b.u16(0xFF33).u32(V1Test::genericMagic).u16(0xFF33).u16(version).raw(body);
-        auto s = std::make_unique<Zith::ShowStreamer>(0x8484);
-        EXPECT_TRUE(s->open(file(b.data()), Zith::ShowStreamer::BINARY_IN));
-        EXPECT_EQ(version, s->readVersion());
-        return s;
+        return files.open(version, body);
     }
+    V1Test::StreamerOverBytes files;
     QTemporaryDir dir;
-    int n = 0;
 };
 
 TEST_F(StreamerFile, HeaderAcceptance)

@@ -1,7 +1,8 @@
 #include "legacy_show/show/show_vector.h"
 #include "legacy_show/show/touch_panel.h"
-#include "record_file.h"
+#include "support/byte_compare.h"
 #include "support/v1_controller_writer.h"
+#include "support/v1_streamer_over_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ TEST(TouchPanelConfiguration, FortyThousandBytesLoadExactly)
     w.trailingValue = 0xCAFE;
     V1Test::ShowBytes b(454);
     V1Test::writeWNBConfiguration(b, w);
-    V1Test::RecordFile s(b);
+    V1Test::StreamerOverBytes s(b);
     Zith::WNBConfiguration c;
     c.load(*s, nullptr);
     EXPECT_TRUE(s.atEnd());
@@ -53,7 +54,7 @@ TEST(TouchPanelConfiguration, FortyThousandBytesLoadExactly)
     EXPECT_EQ(3u, c.extraValue);
     ASSERT_TRUE(c.interfaceData);
     std::string data(c.interfaceData->begin(), c.interfaceData->end());
-    EXPECT_EQ(std::string(), V1Test::firstDifference(w.data, data));
+    EXPECT_TRUE(sameBytes(w.data, data));
     EXPECT_EQ(w.identity, std::string(reinterpret_cast<const char *>(c.identity), 16));
     EXPECT_EQ(std::string("one"), c.cachedData.textById.at(1).toStdString());
     EXPECT_EQ(2u, c.cachedData.textSetsA.at(2).size()); // equal strings are stored once
@@ -87,7 +88,7 @@ TEST(TouchPanelConfiguration, CachedDataByVersion)
         w.setsB = {{7, {"q"}}};
         V1Test::ShowBytes b(r.version);
         V1Test::writeWNBConfiguration(b, w);
-        V1Test::RecordFile s(b);
+        V1Test::StreamerOverBytes s(b);
         Zith::WNBConfiguration c;
         c.load(*s, nullptr);
         EXPECT_TRUE(s.atEnd());
@@ -104,7 +105,7 @@ TEST(TouchPanelConfiguration, EmptyBlock)
 {
     V1Test::ShowBytes b(454);
     V1Test::writeWNBConfiguration(b, WNBValues());
-    V1Test::RecordFile s(b);
+    V1Test::StreamerOverBytes s(b);
     Zith::WNBConfiguration c;
     c.load(*s, nullptr);
     EXPECT_EQ(0u, c.dataSize);
@@ -117,7 +118,7 @@ TEST(TouchPanelConfiguration, SizeBeyondTheFileIsReadErrorBeforeAllocation)
     // A data size of nearly 4 GiB in a file of a few bytes.
     V1Test::ShowBytes b(454);
     b.u16(336).u16(1).str("big").u32(0xFFFFFFF0u).u32(0).raw("abc");
-    V1Test::RecordFile s(b);
+    V1Test::StreamerOverBytes s(b);
     Zith::WNBConfiguration c;
     EXPECT_EQ(std::string("Error reading/writing from file"),
               V1Test::errorOf([&] { c.load(*s, nullptr); }));
@@ -137,7 +138,7 @@ TEST(TouchPanelConfiguration, MarkersAndSlots)
     V1Test::writeWNBConfiguration(b, a);
     V1Test::writeWNBConfiguration(b, dup);
     V1Test::writeWNBConfiguration(b, far);
-    V1Test::RecordFile s(b);
+    V1Test::StreamerOverBytes s(b);
     Zith::ShowVector<Zith::WNBConfiguration> configurations(40, 40);
     configurations.load(*s, nullptr);
     EXPECT_EQ(1u, configurations.count());
@@ -149,7 +150,7 @@ TEST(TouchPanelConfiguration, MarkersAndSlots)
     d[d.size() - 2] = '\x52'; // end marker 0x0152 instead of 0x0151
     V1Test::ShowBytes patched(454);
     patched.raw(d);
-    V1Test::RecordFile s2(patched);
+    V1Test::StreamerOverBytes s2(patched);
     Zith::WNBConfiguration c;
     EXPECT_EQ(std::string("Magic number doesn't match 337"),
               V1Test::errorOf([&] { c.load(*s2, nullptr); }));

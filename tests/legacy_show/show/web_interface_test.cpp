@@ -1,6 +1,6 @@
 #include "legacy_show/show/web_interface.h"
-#include "record_file.h"
 #include "support/v1_controller_writer.h"
+#include "support/v1_streamer_over_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ TEST(CustomWebInterface, FilesAndText)
         SCOPED_TRACE(r.what);
         V1Test::ShowBytes b(r.version);
         V1Test::writeWebFiles(b, r.files, "web text");
-        V1Test::RecordFile s(b);
+        V1Test::StreamerOverBytes s(b);
         Zith::WebFileMap files;
         Zith::loadWebFiles(*s, files);
         std::string webText;
@@ -51,7 +51,7 @@ TEST(CustomWebInterface, FileLengthBeyondTheFileIsReadError)
 {
     V1Test::ShowBytes b(454);
     b.count(1).str("big.bin").u32(0x40000000u).raw("xyz");
-    V1Test::RecordFile s(b);
+    V1Test::StreamerOverBytes s(b);
     Zith::WebFileMap files;
     EXPECT_EQ(std::string("Error reading/writing from file"),
               V1Test::errorOf([&] { Zith::loadWebFiles(*s, files); }));

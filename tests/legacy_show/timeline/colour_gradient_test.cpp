@@ -1,6 +1,7 @@
 #include "legacy_show/timeline/colour_gradient.h"
 
 #include "legacy_show/show/show_streamer.h"
+#include "support/byte_compare.h"
 #include "support/v1_streamer_over_bytes.h"
 #include "support/v1_timeline_writer.h"
 
@@ -171,7 +172,7 @@ TEST_F(GradientLoad, StoredLayout)
     wp.colour = {0x11, 0x22, 0x33, 0x44, 0x55, 0x01};
     wp.midpoint = 0x4000;
     V1Test::writeGradient(written, {wp});
-    EXPECT_EQ("", V1Test::firstDifference(body, written.data()));
+    EXPECT_TRUE(sameBytes(body, written.data()));
 }
 
 TEST_F(GradientLoad, DamagedGradientsAreReadErrors)

@@ -1,10 +1,9 @@
 #include "frelm_core/progress.h"
 #include "legacy_show/timeline/zith_show.h"
 #include "support/v1_controller_writer.h"
+#include "support/v1_loaded_show.h"
 
 #include <gtest/gtest.h>
-
-#include <QTemporaryDir>
 
 #include <functional>
 
@@ -90,23 +89,10 @@ void oldExpansionBlock(
             b.u32(0xE0000001u).u16(0).u16(0);
 }
 
-class ControllerShow : public ::testing::Test
+class ControllerShow : public V1Test::GlobalShowTest
 {
 protected:
-    void SetUp() override { Zith::LxCore::createShow(HardwareType(9)); }
-    void TearDown() override { Zith::LxCore::destroyShow(true); }
-
-    Zith::LoadResult load(const std::string &bytes)
-    {
-        path = dir.path().toStdString() + "/show.kop";
-        EXPECT_TRUE(V1Test::writeFile(path, bytes));
-        ProgressHandler progress(nullptr, nullptr, nullptr);
-        return Zith::LxCore::loadShow(path, 0x8484, progress, false);
-    }
-    Zith::ZithShow &show() { return *_gpShow; }
-
-    QTemporaryDir dir;
-    std::string path;
+    Zith::LoadResult load(const std::string &bytes) { return loadShowBytes(bytes); }
 };
 
 } // namespace
@@ -212,7 +198,7 @@ TEST_F(ControllerShow, RecordsOfEveryControllerBlockLoad)
     ASSERT_TRUE(s.configurations.exists(5));
     EXPECT_EQ(40000u, s.configurations[5].interfaceData->size());
     ASSERT_TRUE(s.mediaClips.exists(1));
-    EXPECT_EQ(dir.path().toStdString() + "/clips/intro.mov", s.mediaClips[1].path);
+    EXPECT_EQ(folder.path().toStdString() + "/clips/intro.mov", s.mediaClips[1].path);
 }
 
 TEST_F(ControllerShow, DaliUnitsOfOldFiles)

@@ -1,6 +1,6 @@
 #include "frelm_core/datetime_mask_text.h"
 #include "legacy_show/timeline/datetime_mask.h"
-#include "legacy_show/timeline/streamer_over_bytes.h"
+#include "support/v1_streamer_over_bytes.h"
 #include "support/v1_trigger_writer.h"
 
 #include <gtest/gtest.h>
@@ -8,14 +8,19 @@
 #include <functional>
 
 using V1Test::fromHex;
-using Zith::RealtimeClock::DateTime;
+using ZithDateTime = Zith::RealtimeClock::DateTime;
 using Zith::RealtimeClock::DateTimeMask;
+
+using V1Test::loadAll;
+using V1Test::loadError;
+using V1Test::StreamerOverBytes;
 
 namespace {
 
-DateTime moment(int year, int month, int day, int hours, int minutes, int seconds, int weekday = 1)
+ZithDateTime moment(int year, int month, int day, int hours, int minutes, int seconds,
+                    int weekday = 1)
 {
-    DateTime d;
+    ZithDateTime d;
     d.year = static_cast<uint8_t>(year - 2000);
     d.month = static_cast<uint8_t>(month - 1);
     d.day = static_cast<uint8_t>(day - 1);
@@ -169,7 +174,7 @@ TEST(V1DateTimeMask, ValuesOutsideTheirSetThrow)
         {"day 32", [&] { m.setDay(32, true, false); }, "bitset set argument out of range"},
         {"month 13", [&] { m.setMonth(13, true, false); }, "bitset set argument out of range"},
         {"setTime hour 24", [&] { m.setTime(24, 0, 0); }, "bitset set argument out of range"},
-        {"match unset seconds", [&] { m.match(DateTime().reset()); },
+        {"match unset seconds", [&] { m.match(ZithDateTime().reset()); },
          "bitset test argument out of range"},
     };
     for (const Row &r : rows)
@@ -182,7 +187,7 @@ TEST(V1DateTimeMask, MatchTestsSecondsFirst)
     EXPECT_TRUE(noon.match(moment(2020, 6, 15, 12, 0, 0)));
     EXPECT_FALSE(noon.match(moment(2020, 6, 15, 12, 0, 1)));
     // A failed early field answers before a later unset field is looked at.
-    DateTime partly = moment(2020, 6, 15, 12, 0, 1);
+    ZithDateTime partly = moment(2020, 6, 15, 12, 0, 1);
     partly.year = 255;
     EXPECT_FALSE(noon.match(partly));
     partly.seconds = 0;
@@ -217,7 +222,7 @@ TEST(V1DateTimeMask, OrderingAgainstMoments)
     {
         const char *what;
         const DateTimeMask &mask;
-        DateTime m;
+        ZithDateTime m;
         bool expected;
     };
     const Row rows[] = {
@@ -235,7 +240,7 @@ TEST(V1DateTimeMask, OrderingAgainstMoments)
         {"sunday before monday", mondays, moment(2021, 3, 7, 0, 0, 0, 0), true},
         {"tuesday after monday", mondays, moment(2021, 3, 9, 0, 0, 0, 2), false},
         {"nothing selected", empty, moment(2021, 3, 9, 0, 0, 0, 2), true},
-        {"unset year counts as not selected", fromMarch2021, DateTime().reset(), false},
+        {"unset year counts as not selected", fromMarch2021, ZithDateTime().reset(), false},
     };
     for (const Row &r : rows)
         EXPECT_EQ(r.expected, r.mask < r.m) << r.what;
@@ -243,14 +248,14 @@ TEST(V1DateTimeMask, OrderingAgainstMoments)
 
 TEST(V1DateTime, ValidityOrderAndTexts)
 {
-    DateTime d;
+    ZithDateTime d;
     d.reset();
     EXPECT_FALSE(d.isValid());
     EXPECT_FALSE(d.isDateValid());
     EXPECT_EQ(std::string(), d.timeString(true));
     EXPECT_EQ(std::string(), d.dateString());
 
-    DateTime half = d;
+    ZithDateTime half = d;
     half.hours = 12;
     half.minutes = 30;
     EXPECT_EQ(std::string(), half.timeString(false));
@@ -258,14 +263,14 @@ TEST(V1DateTime, ValidityOrderAndTexts)
     EXPECT_EQ("12:30", half.timeString(false));
     EXPECT_EQ("12:30:05", half.timeString(true));
 
-    const DateTime a = moment(2021, 3, 9, 8, 7, 6, 2);
+    const ZithDateTime a = moment(2021, 3, 9, 8, 7, 6, 2);
     EXPECT_TRUE(a.isValid());
     EXPECT_EQ("09 Mar 2021", a.dateString());
-    DateTime otherWeekday = a;
+    ZithDateTime otherWeekday = a;
     otherWeekday.weekday = Zith::RealtimeClock::SUNDAY;
     EXPECT_TRUE(a == otherWeekday);
     EXPECT_TRUE(a < moment(2021, 3, 9, 8, 7, 7));
-    DateTime unsetSeconds = a;
+    ZithDateTime unsetSeconds = a;
     unsetSeconds.seconds = 255;
     EXPECT_TRUE(a < unsetSeconds);
     EXPECT_TRUE(a.isSameDate(moment(2021, 3, 9, 23, 0, 0)));
@@ -275,11 +280,11 @@ TEST(V1DateTime, ClockConversionsInUtc)
 {
     // 2021-03-09 08:07:06 UTC, a Tuesday; the tests run with TZ=UTC.
     const std::time_t t = 1615277226;
-    const DateTime d = DateTime::localFromUTC(t);
+    const ZithDateTime d = ZithDateTime::localFromUTC(t);
     EXPECT_EQ(moment(2021, 3, 9, 8, 7, 6), d);
     EXPECT_EQ(Zith::RealtimeClock::TUESDAY, d.weekday);
-    EXPECT_EQ(t, d.toUtc());
-    DateTime later = d;
+    EXPECT_EQ(t, d.toUTC());
+    ZithDateTime later = d;
     later.addMinutes(24 * 60 - 7);
     EXPECT_EQ(moment(2021, 3, 10, 8, 0, 6), later);
     EXPECT_EQ(86400 - 420, d.secsTo(later));
@@ -287,7 +292,7 @@ TEST(V1DateTime, ClockConversionsInUtc)
     broken.tm_year = 121;
     broken.tm_mon = 2;
     broken.tm_mday = 9;
-    DateTime fromTm;
+    ZithDateTime fromTm;
     fromTm = broken;
     EXPECT_EQ(21, fromTm.year);
     EXPECT_EQ(8, fromTm.day);
@@ -310,7 +315,7 @@ TEST(V1DateTimeFile, OldDateCountsDayAndMonthFromOne)
         V1Test::ShowBytes body(r.version);
         body.raw(fromHex(r.hex));
         StreamerOverBytes s(body);
-        DateTime d;
+        ZithDateTime d;
         d.reset();
         Zith::_loadDateTime(*s, d);
         EXPECT_EQ(r.day, d.day) << r.version;

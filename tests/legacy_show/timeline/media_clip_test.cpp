@@ -1,7 +1,7 @@
-#include "../show/record_file.h"
 #include "legacy_show/show/show_vector.h"
 #include "legacy_show/timeline/media_clip.h"
 #include "support/v1_controller_writer.h"
+#include "support/v1_streamer_over_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,7 @@ TEST(MediaClipLoad, FramesAndFieldsByVersion)
         EXPECT_EQ(r.start, uint16_t(uint8_t(d[0]) | uint8_t(d[1]) << 8));
         EXPECT_EQ(r.end, uint16_t(uint8_t(d[d.size() - 2]) | uint8_t(d[d.size() - 1]) << 8));
         EXPECT_EQ(r.nested, d.substr(2, 2) == V1Test::fromHex("38 01"));
-        V1Test::RecordFile s(b);
+        V1Test::StreamerOverBytes s(b);
         Zith::MediaClip clip;
         clip.load(*s, nullptr);
         EXPECT_TRUE(s.atEnd());
@@ -84,7 +84,7 @@ TEST(MediaClipLoad, WrongEndMarker)
     d[d.size() - 2] = '\x26'; // 294 where 295 belongs
     V1Test::ShowBytes patched(203);
     patched.raw(d);
-    V1Test::RecordFile s(patched);
+    V1Test::StreamerOverBytes s(patched);
     Zith::MediaClip clip;
     EXPECT_EQ(std::string("Magic number doesn't match 295"),
               V1Test::errorOf([&] { clip.load(*s, nullptr); }));
@@ -103,7 +103,7 @@ TEST(MediaSlotLoad, SlotsAndTheirBlock)
     V1Test::writeMediaSlot(b, a);
     V1Test::writeMediaSlot(b, far);
     EXPECT_EQ(V1Test::fromHex("46 01"), b.data().substr(b.size() - 2));
-    V1Test::RecordFile s(b);
+    V1Test::StreamerOverBytes s(b);
     Zith::ShowVector<Zith::MediaSlot> mediaSlots(1024, 1024);
     mediaSlots.load(*s, nullptr);
     EXPECT_TRUE(s.atEnd());

@@ -1,15 +1,14 @@
 #include "legacy_show/timeline/reference_group.h"
-#include "support/v1_error_lines.h"
+#include "support/log_capture.h"
+#include "support/v1_loaded_show.h"
 
-#include "../show/record_stream.h"
 #include "frelm_core/logging.h"
 #include "frelm_core/progress.h"
 #include "legacy_show/timeline/zith_show.h"
 #include "support/v1_fixture_writer.h"
+#include "support/v1_streamer_over_bytes.h"
 
 #include <gtest/gtest.h>
-
-#include <QTemporaryDir>
 
 using namespace V1Test;
 
@@ -17,7 +16,7 @@ namespace {
 
 const uint16_t sentinel = 0xBEEF;
 
-using LogLines = V1Test::LogLines;
+using TestSupport::LogCapture;
 std::string groupBlock(uint16_t version, const std::vector<GroupValues> &groups)
 {
     ShowBytes b(version);
@@ -27,17 +26,12 @@ std::string groupBlock(uint16_t version, const std::vector<GroupValues> &groups)
     return b.data();
 }
 
-class GroupShow : public ::testing::Test
+class GroupShow : public GlobalShowTest
 {
 protected:
-    void SetUp() override { Zith::LxCore::createShow(HardwareType(9)); }
-    void TearDown() override { Zith::LxCore::destroyShow(true); }
     Zith::LoadResult load(uint16_t version, const FixtureShowBlocks &blocks)
     {
-        std::string path = dir.path().toStdString() + "/show" + std::to_string(++n) + ".kop";
-        EXPECT_TRUE(writeFile(path, showWithFixtures(version, blocks)));
-        ProgressHandler progress(nullptr, nullptr, nullptr);
-        return Zith::LxCore::loadShow(path, 0x8484, progress, false);
+        return loadShowBytes(showWithFixtures(version, blocks));
     }
     // Fixtures of the given types under ids 1, 2, ..., each with one element 100 + id.
     void fixturesOfTypes(uint16_t version, const std::vector<std::pair<uint16_t, uint16_t>> &types,
@@ -62,15 +56,13 @@ protected:
         blocks.elements = elements.data();
         blocks.fixtures = fixtures.data();
     }
-    QTemporaryDir dir;
-    int n = 0;
 };
 
 } // namespace
 
 TEST(ReferenceGroupRecord, ScenesDroppedFromOldGroupsExceptGroupTwo)
 {
-    RecordStream streams;
+    StreamerOverBytes streams;
     struct Row
     {
         uint16_t version, id;
@@ -107,7 +99,7 @@ TEST(ReferenceGroupRecord, ScenesDroppedFromOldGroupsExceptGroupTwo)
 
 TEST(ReferenceGroupRecord, FixtureTypeOfOldAndNewFiles)
 {
-    RecordStream streams;
+    StreamerOverBytes streams;
     struct Row
     {
         uint16_t version;
@@ -142,7 +134,7 @@ TEST(ReferenceGroupRecord, FixtureTypeOfOldAndNewFiles)
 
 TEST(ReferenceGroupRecord, MemberCountBeyondTheFileIsAReadError)
 {
-    RecordStream streams;
+    StreamerOverBytes streams;
     ShowBytes b(454);
     b.u16(284).u16(1).u32(1).utf8("x").u16(0xFFFF).u16(0xFFFF).u32(0x20000000);
     auto s = streams.open(b);
@@ -189,10 +181,10 @@ TEST_F(GroupShow, GroupMixingTwoFixtureTypesIsReportedOnce)
     mixed.modelKey = 0x40;
     mixed.members = {idKey(1, 1), idKey(1, 2), idKey(3, 9), idKey(1, 3)};
     blocks.groups = groupBlock(454, {mixed});
-    LogLines log;
+    LogCapture log;
     ASSERT_EQ(0u, load(454, blocks).code);
-    EXPECT_EQ(std::vector<std::string>({"Detected corrupt group, please report to Support\n"}),
-              log.lines);
+    EXPECT_EQ(std::vector<std::string>({"Detected corrupt group, please report to Support"}),
+              log.at(LogLevel::Error));
     EXPECT_EQ(44, _gpShow->groups[5].manufacturerId);
     EXPECT_EQ(0x40, _gpShow->groups[5].modelKey);
 }
@@ -217,10 +209,10 @@ TEST_F(GroupShow, GroupTypeFollowsItsFixtures)
     plain.id = 8;
     plain.members = {idKey(1, 2)};
     blocks.groups = groupBlock(161, {wrongType, oldModelKey, noFixtures, plain});
-    LogLines log;
+    LogCapture log;
     ASSERT_EQ(0u, load(161, blocks).code);
-    const std::string inconsistent = "Detected inconsistent group, please report to Support\n";
-    EXPECT_EQ(std::vector<std::string>({inconsistent, inconsistent}), log.lines);
+    const std::string inconsistent = "Detected inconsistent group, please report to Support";
+    EXPECT_EQ(std::vector<std::string>({inconsistent, inconsistent}), log.at(LogLevel::Error));
     EXPECT_EQ(45, _gpShow->groups[5].manufacturerId);
     // Both the fixture and the group had the old model key 0x41 of manufacturer 8 corrected.
     EXPECT_EQ(0, _gpShow->groups[6].modelKey);
@@ -239,9 +231,10 @@ TEST_F(GroupShow, MissingFixtureMemberIsReportedNotFatal)
     g.modelKey = 0x40;
     g.members = {idKey(1, 9), idKey(1, 1)};
     blocks.groups = groupBlock(454, {g});
-    LogLines log;
+    LogCapture log;
     ASSERT_EQ(0u, load(454, blocks).code);
-    EXPECT_EQ(std::vector<std::string>({"Group 5 names a missing fixture 9\n"}), log.lines);
+    EXPECT_EQ(std::vector<std::string>({"Group 5 names a missing fixture 9"}),
+              log.at(LogLevel::Error));
 }
 
 TEST_F(GroupShow, GroupContainingItselfIsExpandedOnce)

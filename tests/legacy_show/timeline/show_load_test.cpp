@@ -1,10 +1,9 @@
 #include "frelm_core/progress.h"
 #include "legacy_show/timeline/zith_show.h"
+#include "support/v1_loaded_show.h"
 #include "support/v1_show_writer.h"
 
 #include <gtest/gtest.h>
-
-#include <QTemporaryDir>
 
 #include <vector>
 
@@ -22,27 +21,18 @@ struct ProgressLog
 };
 
 // One global show per test, as one conversion has it.
-class ShowLoad : public ::testing::Test
+class ShowLoad : public V1Test::GlobalShowTest
 {
 protected:
-    void SetUp() override { Zith::LxCore::createShow(HardwareType(9)); }
-    void TearDown() override { Zith::LxCore::destroyShow(true); }
-
-    std::string file(const std::string &bytes, const std::string &name = "show.kop")
-    {
-        std::string path = dir.path().toStdString() + "/" + name;
-        EXPECT_TRUE(V1Test::writeFile(path, bytes));
-        return path;
-    }
+    // Inside one outer level, as the conversion's progress has it.
     Zith::LoadResult load(const std::string &bytes, uint32_t magic = 0x8484)
     {
         ProgressHandler progress(&ProgressLog::callback, nullptr, &log);
         progress.start(22, 0);
-        Zith::LoadResult r = Zith::LxCore::loadShow(file(bytes), magic, progress, false);
+        Zith::LoadResult r = loadShowBytes(bytes, magic, &progress);
         progress.finish();
         return r;
     }
-    QTemporaryDir dir;
     ProgressLog log;
 };
 
@@ -81,7 +71,8 @@ TEST_F(ShowLoad, MissingFileIsCodeOne)
 {
     ProgressHandler progress(nullptr, nullptr, nullptr);
     EXPECT_EQ(
-        1u, Zith::LxCore::loadShow(dir.path().toStdString() + "/none.kop", 0x8484, progress).code);
+        1u,
+        Zith::LxCore::loadShow(folder.path().toStdString() + "/none.kop", 0x8484, progress).code);
 }
 
 TEST_F(ShowLoad, NewerVersionIsRefusedWithCreator)
@@ -122,7 +113,7 @@ TEST_F(ShowLoad, EmptyShowLoadsAndReportsTwentyTwoSteps)
     EXPECT_EQ(4, _gpShow->creatorMajor);
     EXPECT_EQ(31u, _gpShow->functions.count());
     EXPECT_EQ(0u, _gpShow->groups.count());
-    EXPECT_EQ(dir.path().toStdString(), _gpShow->directory);
+    EXPECT_EQ(folder.path().toStdString(), _gpShow->directory);
     EXPECT_FALSE(_gpShow->modified);
     // The show's 22 steps nest inside the caller's first step.
     ASSERT_FALSE(log.reports.empty());
@@ -337,8 +328,7 @@ TEST_F(ShowLoad, SecondLoadGivesSameShow)
     ASSERT_EQ(0u, load(bytes).code);
     EXPECT_EQ(first, snapshot());
 
-    Zith::LxCore::destroyShow(true);
-    Zith::LxCore::createShow(HardwareType(9));
+    recreateShow();
     ASSERT_EQ(0u, load(bytes).code);
     EXPECT_EQ(first, snapshot());
 }

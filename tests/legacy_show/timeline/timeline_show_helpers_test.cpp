@@ -2,10 +2,9 @@
 #include "legacy_show/timeline/timeline_show_helpers.h"
 #include "legacy_show/timeline/usage_tracker.h"
 #include "support/v1_show_writer.h"
+#include "support/v1_streamer_over_bytes.h"
 
 #include <gtest/gtest.h>
-
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -18,18 +17,11 @@ class ValueFile : public ::testing::Test
 protected:
     Zith::ShowStreamer &open(uint16_t version, const std::string &body)
     {
-        V1Test::ShowBytes b(version);
-        b.u16(0xFF33).u32(V1Test::genericMagic).u16(0xFF33).u16(version).raw(body);
-        std::string path = dir.path().toStdString() + "/v" + std::to_string(++n) + ".kop";
-        EXPECT_TRUE(V1Test::writeFile(path, b.data()));
-        streamer = std::make_unique<Zith::ShowStreamer>(0x8484);
-        EXPECT_TRUE(streamer->open(path, Zith::ShowStreamer::BINARY_IN));
-        streamer->readVersion();
+        streamer = files.open(version, body);
         return *streamer;
     }
-    QTemporaryDir dir;
+    V1Test::StreamerOverBytes files;
     std::unique_ptr<Zith::ShowStreamer> streamer;
-    int n = 0;
 };
 
 TEST(TimelineTypes, PresetFamilies)

@@ -4,45 +4,22 @@
 
 #include "frelm_core/progress.h"
 #include "legacy_show/timeline/zith_show.h"
+#include "support/v1_loaded_show.h"
 #include "support/v1_timeline_writer.h"
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
 namespace {
 
-class TimelineShowLoad : public ::testing::Test
+class TimelineShowLoad : public V1Test::GlobalShowTest
 {
 protected:
-    void SetUp() override { Zith::LxCore::createShow(HardwareType(9)); }
-    void TearDown() override { Zith::LxCore::destroyShow(true); }
-
     // The empty show of the version with the named blocks replaced.
-    std::string showWith(uint16_t version, const std::map<std::string, std::string> &blocks)
+    static std::string showWith(uint16_t version, const std::map<std::string, std::string> &blocks)
     {
-        V1Test::V1ShowWriter w = V1Test::V1ShowWriter::emptyShow(version);
-        const std::string &data = w.data();
-        std::string out;
-        size_t from = 0;
-        for (const V1Test::Boundary &b : w.boundaries()) {
-            auto replacement = blocks.find(b.block);
-            out += replacement != blocks.end() ? replacement->second
-                                               : data.substr(from, b.offset - from);
-            from = b.offset;
-        }
-        return out + data.substr(from);
+        return V1Test::V1ShowWriter::showWithBlocks(version, blocks);
     }
-    Zith::LoadResult load(const std::string &bytes)
-    {
-        std::string path = dir.path().toStdString() + "/show.kop";
-        EXPECT_TRUE(V1Test::writeFile(path, bytes));
-        ProgressHandler progress(nullptr, nullptr, nullptr);
-        progress.start(22, 0);
-        Zith::LoadResult r = Zith::LxCore::loadShow(path, 0x8484, progress, false);
-        progress.finish();
-        return r;
-    }
+    Zith::LoadResult load(const std::string &bytes) { return loadShowBytes(bytes); }
     static V1Test::FragmentValues fragment(uint16_t id, uint32_t type,
                                            const std::string &parameters)
     {
@@ -54,7 +31,6 @@ protected:
         f.parameters = parameters;
         return f;
     }
-    QTemporaryDir dir;
 };
 
 TEST_F(TimelineShowLoad, ElementsOfOldFilesRecordTheirCustomPresetsAndDaliScenes)

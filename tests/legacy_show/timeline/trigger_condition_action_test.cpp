@@ -1,6 +1,6 @@
-#include "legacy_show/timeline/streamer_over_bytes.h"
 #include "legacy_show/timeline/trigger_action.h"
 #include "legacy_show/timeline/trigger_condition.h"
+#include "support/v1_streamer_over_bytes.h"
 #include "support/v1_trigger_writer.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,10 @@
 using V1Test::ShowBytes;
 using Zith::TriggerAction;
 using Zith::TriggerCondition;
+
+using V1Test::loadAll;
+using V1Test::loadError;
+using V1Test::StreamerOverBytes;
 
 namespace {
 

@@ -1,11 +1,10 @@
 #include "frelm_core/progress.h"
 #include "legacy_show/timeline/zith_show.h"
+#include "support/v1_loaded_show.h"
 #include "support/v1_show_writer.h"
 #include "support/v1_trigger_writer.h"
 
 #include <gtest/gtest.h>
-
-#include <QTemporaryDir>
 
 #include <functional>
 
@@ -17,44 +16,20 @@ namespace {
 std::string showWithTriggers(uint16_t version, const std::vector<V1Test::TriggerRecord> &triggers,
                              uint32_t defaultControllerNumber = 0xFFFFFFFFu)
 {
-    V1Test::V1ShowWriter head(version);
-    head.fileHeader();
-    head.showHeader();
-    head.showBaseBlock();
-    head.functionBlock();
-    head.outputNodeComponent();
-    head.expansionModuleComponent();
-    head.fixtureElementComponent();
     V1Test::SharedShowDataValues shared;
     shared.defaultControllerNumber = defaultControllerNumber;
-    head.sharedShowData(shared);
-    head.emptyVectorBlock("palettes");
-    ShowBytes &b = head.bytes();
-    b.u16(static_cast<uint16_t>(triggers.size()));
+    ShowBytes block(version);
+    block.u16(static_cast<uint16_t>(triggers.size()));
     for (const V1Test::TriggerRecord &t : triggers)
-        V1Test::writeTrigger(b, t);
-
-    const V1Test::V1ShowWriter empty = V1Test::V1ShowWriter::emptyShow(version);
-    for (const V1Test::Boundary &boundary : empty.boundaries())
-        if (boundary.block == "triggers")
-            return head.data() + empty.data().substr(boundary.offset);
-    ADD_FAILURE() << "no trigger block";
-    return std::string();
+        V1Test::writeTrigger(block, t);
+    return V1Test::V1ShowWriter::showWithBlocks(version, {{"triggers", block.data()}},
+                                                V1Test::ShowHeader(), shared);
 }
 
-class TriggerShowLoad : public ::testing::Test
+class TriggerShowLoad : public V1Test::GlobalShowTest
 {
 protected:
-    void SetUp() override { Zith::LxCore::createShow(HardwareType(9)); }
-    void TearDown() override { Zith::LxCore::destroyShow(true); }
-
-    Zith::LoadResult load(const std::string &bytes)
-    {
-        const std::string path = dir.path().toStdString() + "/show.kop";
-        EXPECT_TRUE(V1Test::writeFile(path, bytes));
-        ProgressHandler progress(nullptr, nullptr, nullptr);
-        return Zith::LxCore::loadShow(path, 0x8484, progress);
-    }
+    Zith::LoadResult load(const std::string &bytes) { return loadShowBytes(bytes); }
     std::vector<Zith::Trigger *> triggersInOrder()
     {
         std::vector<Zith::Trigger *> list;
@@ -62,7 +37,6 @@ protected:
             list.push_back(it.get());
         return list;
     }
-    QTemporaryDir dir;
 };
 
 // Settings of files up to version 82: a skipped byte before 74, two words, the controller and
@@ -106,8 +80,7 @@ TEST_F(TriggerShowLoad, OldFilesOrderTriggersByPosition)
         {78, {1, 3, 5}},
     };
     for (const Row &r : rows) {
-        Zith::LxCore::destroyShow(true);
-        Zith::LxCore::createShow(HardwareType(9));
+        recreateShow();
         Zith::LoadResult result = load(
             showWithTriggers(r.version, {scheduled(r.version, 1, 5), scheduled(r.version, 2, 1),
                                          scheduled(r.version, 3, 3)}));
@@ -126,8 +99,7 @@ TEST_F(TriggerShowLoad, OldFilesOrderTriggersByPosition)
 TEST_F(TriggerShowLoad, TypeElevenOfVersion73IsRemoved)
 {
     for (uint16_t version : {73, 74}) {
-        Zith::LxCore::destroyShow(true);
-        Zith::LxCore::createShow(HardwareType(9));
+        recreateShow();
         V1Test::TriggerRecord eleven = scheduled(version, 4, 0);
         eleven.type = 11;
         Zith::LoadResult result =
@@ -153,8 +125,7 @@ TEST_F(TriggerShowLoad, DefaultControllerAndGroupUsage)
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.version);
-        Zith::LxCore::destroyShow(true);
-        Zith::LxCore::createShow(HardwareType(9));
+        recreateShow();
         const uint16_t v = r.version;
         V1Test::TriggerRecord t;
         t.id = 6;

@@ -1,5 +1,5 @@
-#include "legacy_show/timeline/streamer_over_bytes.h"
 #include "legacy_show/timeline/trigger.h"
+#include "support/v1_streamer_over_bytes.h"
 #include "support/v1_trigger_writer.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,10 @@
 
 using V1Test::ShowBytes;
 using Zith::Trigger;
+
+using V1Test::loadAll;
+using V1Test::loadError;
+using V1Test::StreamerOverBytes;
 
 namespace {
 

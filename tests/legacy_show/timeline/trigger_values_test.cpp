@@ -1,11 +1,15 @@
-#include "legacy_show/timeline/streamer_over_bytes.h"
 #include "legacy_show/timeline/trigger_values.h"
+#include "support/v1_streamer_over_bytes.h"
 #include "support/v1_trigger_writer.h"
 
 #include <gtest/gtest.h>
 
 using V1Test::fromHex;
 using Zith::TriggerWildcard;
+
+using V1Test::loadAll;
+using V1Test::loadError;
+using V1Test::StreamerOverBytes;
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <QTemporaryDir>
 
 #include "file_test_support.h"
-#include "frelm_core/byte_compare.h"
 #include "frelm_core/tag_registry.h"
 #include "frelm_core/text_stream.h"
 #include "project_store/archive/archive_error.h"
+#include "support/byte_compare.h"
 
 using namespace Archive;
 using namespace FileTest;

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "file_test_support.h"
-#include "frelm_core/byte_compare.h"
 #include "frelm_core/file_archive.h"
 #include "frelm_core/logging.h"
 #include "frelm_core/progress.h"
 #include "project_store/archive/archive_error.h"
+#include "support/byte_compare.h"
 
 using namespace Archive;
 using namespace FileTest;

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "file_test_support.h"
-#include "frelm_core/byte_compare.h"
 #include "frelm_core/tag_registry.h"
 #include "project_store/archive/directory.h"
+#include "support/byte_compare.h"
 
 using namespace Archive;
 using namespace FileTest;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include <QBuffer>
@@ -14,6 +15,8 @@
 #include "frelm_core/stream.h"
 #include "project_store/archive/database.h"
 #include "support/file_bytes.h"
+#include "support/scratch_database.h"
+#include "support/stream_bytes.h"
 
 namespace FileTest {
 
@@ -58,63 +61,23 @@ enum : std::uint32_t {
 };
 
 // A database of test arrays with the project's suffixes and hidden file, made current.
-class FileDatabase
+class FileDatabase : public TestSupport::ScratchDatabase
 {
 public:
     explicit FileDatabase(std::uint32_t recordsOptions = 0x80000000u)
+        : ScratchDatabase(rows(recordsOptions).data(), QStringLiteral("Files"))
+    {}
+
+private:
+    static std::array<Archive::ArrayInitialiser, 4> rows(std::uint32_t recordsOptions)
     {
-        const Archive::ArrayInitialiser rows[] = {
+        return {{
             {RecordsArray, recordsOptions, QStringLiteral("records"), 1000},
             {NeverSaved, 0x80000000u | 0x3FFFFFFFu, QStringLiteral("scratch"), 100},
             {SmallArray, 0x80000000u, QStringLiteral("small"), 3},
             {0xFFFFFFFFu, 0, QString(), 0},
-        };
-        Archive::DatabaseInitialiser init;
-        init.name = QStringLiteral("Files");
-        init.singleFile = false;
-        init.binary = true;
-        init.binaryExtension = QStringLiteral("qorv");
-        init.textExtension = QStringLiteral("qorvt");
-        init.hiddenFileName = QStringLiteral(".quorvel_project");
-        init.streamVersion = 146;
-        init.autoSaveDelay = 2147483647;
-        init.longestAutoSaveDelay = 2147483647;
-        id = Archive::initialiseDatabase(init, rows);
-        Archive::setCurrentDatabase(id);
+        }};
     }
-    ~FileDatabase()
-    {
-        try {
-            Archive::cleanupDatabase(id);
-        } catch (...) {
-        }
-    }
-    FileDatabase(const FileDatabase &) = delete;
-    FileDatabase &operator=(const FileDatabase &) = delete;
-
-    Archive::Database *db() const { return Archive::getDb(id); }
-    Archive::Array *array(std::uint32_t arrayId) const { return db()->findArray(arrayId); }
-
-    // Starts a new database at the path.
-    void openNew(const QString &path)
-    {
-        Archive::OpenInitialiser init;
-        init.path = path;
-        init.streamVersion = 146;
-        init.openExisting = false;
-        init.metadata = QByteArray("meta");
-        Archive::openDatabase(init, id);
-    }
-    void openExisting(const QString &path, std::uint16_t accepted = 146)
-    {
-        Archive::OpenInitialiser init;
-        init.path = path;
-        init.streamVersion = accepted;
-        init.openExisting = true;
-        Archive::openDatabase(init, id);
-    }
-
-    std::uint32_t id;
 };
 
 inline std::uint32_t commitRecord(std::uint32_t dbId, std::int32_t value,
@@ -132,35 +95,13 @@ using TestFiles::readFile;
 using TestFiles::writeFile;
 
 // A binary array stream body (no file header) read from bytes.
-class BytesIn
-{
-public:
-    explicit BytesIn(const QByteArray &bytes) : m_bytes(bytes), m_buffer(&m_bytes)
-    {
-        m_buffer.open(QIODevice::ReadOnly);
-        stream.setBuffer(m_buffer);
-        stream.version = 146;
-    }
-    BinaryInStream stream;
-
-private:
-    QByteArray m_bytes;
-    QBuffer m_buffer;
-};
+using BytesIn = TestSupport::BinaryBytesIn;
 
 // The bytes of a binary stream body written by `write`.
 template <class Write>
 QByteArray bytesOf(Write write)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    BinaryOutStream out;
-    out.version = 146;
-    out.setBuffer(buffer);
-    write(out);
-    out.close();
-    return bytes;
+    return TestSupport::binaryBytes(write);
 }
 
 // Hidden temporary files left in a folder (there should be none after any save).

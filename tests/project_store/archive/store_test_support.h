@@ -6,6 +6,7 @@
 
 #include "frelm_core/object_base.h"
 #include "project_store/archive/database.h"
+#include "support/scratch_database.h"
 
 namespace StoreTest {
 
@@ -53,38 +54,19 @@ enum : std::uint32_t {
 };
 
 // One registered database with the test arrays, made current; cleaned up at the end.
-class ScopedDatabase
+class ScopedDatabase : public TestSupport::ScratchDatabase
 {
 public:
-    ScopedDatabase()
-    {
-        static const Archive::ArrayInitialiser rows[] = {
-            {ItemsArray, 0x80000000u, QStringLiteral("items"), 1000},
-            {ScratchArray, 0x80000000u | 0x3FFFFFFFu, QStringLiteral("scratch"), 100},
-            {BigArray, 0x80000000u, QStringLiteral("big"), 1000000},
-            {SmallArray, 0x80000000u, QStringLiteral("small"), 3},
-            {0xFFFFFFFFu, 0, QString(), 0},
-        };
-        Archive::DatabaseInitialiser init;
-        init.name = QStringLiteral("Test");
-        init.binaryExtension = QStringLiteral("qorv");
-        init.textExtension = QStringLiteral("qorvt");
-        init.streamVersion = 146;
-        init.autoSaveDelay = 2147483647;
-        init.longestAutoSaveDelay = 2147483647;
-        id = Archive::initialiseDatabase(init, rows);
-        Archive::setCurrentDatabase(id);
-    }
-    ~ScopedDatabase()
-    {
-        try {
-            Archive::cleanupDatabase(id);
-        } catch (...) {
-        }
-    }
-    Archive::Database *db() const { return Archive::getDb(id); }
+    ScopedDatabase() : ScratchDatabase(rows, QStringLiteral("Test")) {}
 
-    std::uint32_t id;
+private:
+    static inline const Archive::ArrayInitialiser rows[] = {
+        {ItemsArray, 0x80000000u, QStringLiteral("items"), 1000},
+        {ScratchArray, 0x80000000u | 0x3FFFFFFFu, QStringLiteral("scratch"), 100},
+        {BigArray, 0x80000000u, QStringLiteral("big"), 1000000},
+        {SmallArray, 0x80000000u, QStringLiteral("small"), 3},
+        {0xFFFFFFFFu, 0, QString(), 0},
+    };
 };
 
 // Adds one object with the given value in its own transaction; returns its id.

@@ -23,6 +23,7 @@
 #include "project_store/package/quorvel_project.h"
 #include "project_store/schema/project_schema.h"
 #include "support/file_bytes.h"
+#include "support/project_database.h"
 #include "support/qt_print.h"
 
 namespace PackageTest {
@@ -82,37 +83,6 @@ inline QStringList packageEntries(const QByteArray &package, int bodyOffset)
 
 // A project database in the working folder's database folder ("archive.qorv"), made
 // current; closed and cleaned up at the end, leaving no database current.
-class ProjectDatabase
-{
-public:
-    ProjectDatabase(const QString &workingFolder, bool openExisting,
-                    const Archive::ArrayInitialiser *rows = arrayInit)
-    {
-        id = Archive::initialiseDatabase(Quorvel::projectDatabaseInitialiser(), rows);
-        Archive::setCurrentDatabase(id);
-        Archive::OpenInitialiser init;
-        init.path = workingFolder + QLatin1Char('/') + Quorvel::archiveFolderName;
-        init.streamVersion = Quorvel::archiveVersion;
-        init.openExisting = openExisting;
-        Quorvel::initialiseOpenInitialiser(init);
-        Archive::openDatabase(init, id);
-    }
-    ~ProjectDatabase()
-    {
-        try {
-            Archive::closeDatabase(id);
-        } catch (const Archive::archive_exception &) {
-        }
-        try {
-            Archive::cleanupDatabase(id);
-        } catch (const Archive::archive_exception &) {
-        }
-        Archive::setCurrentDatabase(0xFFFFFFFFu);
-    }
-    ProjectDatabase(const ProjectDatabase &) = delete;
-    ProjectDatabase &operator=(const ProjectDatabase &) = delete;
-
-    std::uint32_t id;
-};
+using ProjectDatabase = TestSupport::ProjectDatabase;
 
 } // namespace PackageTest

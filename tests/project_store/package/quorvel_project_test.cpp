@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "frelm_core/byte_compare.h"
 #include "frelm_core/progress.h"
 #include "package_test_support.h"
 #include "project_store/archive/file_test_support.h"
 #include "project_store/package/quorvel_project.h"
 #include "project_store/resources/project_resource_manager.h"
+#include "support/byte_compare.h"
 #include "support/folder_snapshot.h"
 #include "support/isolated_user_folders.h"
 

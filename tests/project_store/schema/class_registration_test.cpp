@@ -5,10 +5,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "frelm_core/midi.h"
 #include "frelm_core/object_base.h"
 #include "frelm_core/tag_registry.h"
 #include "project_store/schema/class_registration.h"
 #include "project_store/schema/class_tags.h"
+#include "support/byte_compare.h"
+#include "support/stream_bytes.h"
 
 using namespace Quorvel;
 
@@ -46,13 +49,23 @@ TEST(ClassTags, TheTableAndItsOrder)
     EXPECT_EQ(170u, Tag::TriggerDirectory);
 }
 
-// Every class built so far is registered under its tag and name; the model libraries check
+// Every class built so far is registered under its tag and name: here the classes of the
+// core library and of the store, which this program links whole; the model libraries check
 // their own classes with the same function.
 TEST(ClassRegistration, EveryClassBuiltSoFarIsRegistered)
 {
-    const std::vector<std::uint32_t> store = tagsOfSubsystem(3);
-    EXPECT_EQ((std::vector<std::uint32_t>{170, 201}), store);
-    EXPECT_EQ(QStringList(), registrationProblems(store));
+    const struct
+    {
+        int subsystem;
+        std::vector<std::uint32_t> tags;
+    } subsystems[] = {
+        {1, {Tag::MidiMessage}},
+        {3, {Tag::TriggerDirectory, Tag::DaliSceneDirectory}},
+    };
+    for (const auto &row : subsystems) {
+        EXPECT_EQ(row.tags, tagsOfSubsystem(row.subsystem)) << row.subsystem;
+        EXPECT_EQ(QStringList(), registrationProblems(row.tags)) << row.subsystem;
+    }
 
     // Nothing is registered in the model's range outside the table, and what is registered
     // there is registered as the table says.
@@ -98,4 +111,23 @@ TEST(ClassRegistration, RegistryFailures)
     } catch (const std::logic_error &e) {
         EXPECT_EQ(std::string("Duplicate registration for code 170"), e.what());
     }
+}
+
+// The registry's MIDI message record reads and writes what the message itself does.
+TEST(ClassRegistration, MidiMessageRecordStreamsLikeTheMessage)
+{
+    MidiMessage note;
+    const std::uint8_t bytes[] = {60, 127};
+    note.build(MidiMessage::NoteOn, 3, 2, bytes);
+    const QByteArray written = TestSupport::binaryBytes([&](OutStream &out) { note.save(out); });
+
+    std::unique_ptr<Archive::ObjectBase> made(TagRegistry::makeObject(Tag::MidiMessage));
+    ASSERT_TRUE(made);
+    TestSupport::BinaryBytesIn in(written);
+    made->load(in.stream);
+    EXPECT_EQ(0, in.stream.bytesLeft());
+    EXPECT_TRUE(
+        sameBytes(written, TestSupport::binaryBytes([&](OutStream &out) { made->save(out); })));
+    std::unique_ptr<Archive::ObjectBase> copy(made->clone());
+    EXPECT_EQ(Tag::MidiMessage, copy->getInstanceTag());
 }

@@ -9,12 +9,12 @@
 #include <set>
 
 #include "frelm_core/binary_stream.h"
-#include "frelm_core/byte_compare.h"
 #include "project_store/archive/archive_error.h"
 #include "project_store/archive/database.h"
 #include "project_store/archive/directory.h"
 #include "project_store/schema/metadata.h"
 #include "project_store/schema/project_schema.h"
+#include "support/byte_compare.h"
 
 using namespace Archive;
 

@@ -1,0 +1,206 @@
+#include "migration_app/conversion_context.h"
+
+#include "frelm_core/logging.h"
+
+#include <stdexcept>
+
+#include <tuple>
+
+namespace {
+
+// Types 5 and 6 are two variants of the same device kind.
+unsigned remoteDeviceTypeOrder(std::uint8_t type)
+{
+    return type == 6 ? 5u : type;
+}
+
+template <typename Map, typename Key>
+std::int32_t lookUp(const Map &map, const Key &key)
+{
+    const auto it = map.find(key);
+    return it == map.end() ? -1 : std::int32_t(it->second);
+}
+
+// A lookup whose miss is reported at level 130 with the map's message.
+template <typename Map, typename Key, typename... Args>
+std::int32_t lookUpOrReport(const Map &map, const Key &key, const char *missMessage, Args... args)
+{
+    const std::int32_t result = lookUp(map, key);
+    if (result == -1)
+        Logging::_gLog(LogLevel::Error, missMessage, args...);
+    return result;
+}
+
+} // namespace
+
+bool ConversionContext::QuorvelUniverseData::operator<(const QuorvelUniverseData &other) const
+{
+    if (controllerId != other.controllerId)
+        return controllerId < other.controllerId;
+    if (outputKind != other.outputKind)
+        return outputKind < other.outputKind;
+    switch (outputKind) {
+    case 64: // a remote device's DMX output
+        return key < other.key;
+    case 8: // a KiNET power-supply port
+        return std::tie(key, subKey) < std::tie(other.key, other.subKey);
+    default: // a port of the controller: only the port index counts
+        return (key & 0xFFFF) < (other.key & 0xFFFF);
+    }
+}
+
+bool ConversionContext::ZithRemoteDeviceKey::operator<(const ZithRemoteDeviceKey &other) const
+{
+    const unsigned order = remoteDeviceTypeOrder(type);
+    const unsigned otherOrder = remoteDeviceTypeOrder(other.type);
+    if (order != otherOrder)
+        return order < otherOrder;
+    return number < other.number;
+}
+
+ConversionContext::ConversionContext()
+{
+    cleanupLocalMaps();
+}
+
+void ConversionContext::cleanupLocalMaps()
+{
+    show = nullptr;
+    outputDatabaseId = noDatabase;
+    networkPrimaryId = -1;
+    libraryFunctionIdLookup.clear();
+    functionIdLookup.clear();
+    fixtureIdLookup.clear();
+    fixtureElementIdLookup.clear();
+    controllerIdLookup.clear();
+    controllerUserNumberLookup.clear();
+    createdUniverseMap.clear();
+    kinetPowerSupplyIdLookup.clear();
+    remoteDeviceIdLookup.clear();
+    daliInterfaceIdLookup.clear();
+    qenUniverseIdLookup.clear();
+    groupIdLookup.clear();
+    mediaClipIdLookup.clear();
+    mediaSlotIdLookup.clear();
+    powerSupplyAddressMergeable.clear();
+    powerSupplyIdsByAddress.clear();
+    powerSupplyMergeFailures.clear();
+    powerSupplySubnets.clear();
+    powerSupplyPortUniverses.clear();
+    powerSupplyPatchedPorts.clear();
+    bundleFolderPath.clear();
+    freeFontNumbers.set();
+}
+
+Zith::ZithShow &ConversionContext::zithShow() const
+{
+    // A converter runs only between loading and releasing the input.
+    if (!show)
+        throw std::logic_error("No version-1 show is loaded");
+    return *show;
+}
+
+void ConversionContext::reportNotConvertedYet(const char *component, std::size_t records)
+{
+    if (records == 0)
+        return;
+    Logging::_gLog(LogLevel::Error, "Not converted yet: %s (%u %s)", component, unsigned(records),
+                   records == 1 ? "record" : "records");
+}
+
+std::int32_t ConversionContext::getQuorvelFunctionId(std::uint32_t id) const
+{
+    return lookUpOrReport(functionIdLookup, id, "Couldn't find a v2 function id for v1 id %d",
+                          int(id));
+}
+
+std::int32_t ConversionContext::getQuorvelFixtureId(std::uint32_t id) const
+{
+    return lookUp(fixtureIdLookup, id);
+}
+
+std::int32_t ConversionContext::getQuorvelFixtureElementId(std::uint32_t id) const
+{
+    return lookUp(fixtureElementIdLookup, id);
+}
+
+std::int32_t ConversionContext::getQuorvelControllerIdFromOutputNodeId(std::uint32_t id) const
+{
+    return lookUpOrReport(controllerIdLookup, id,
+                          "Couldn't find a v2 controller id for v1 output node id %d", int(id));
+}
+
+std::int32_t ConversionContext::getQuorvelControllerIdFromOutputNodeUserNum(
+    std::uint32_t number) const
+{
+    return lookUpOrReport(controllerUserNumberLookup, number,
+                          "Couldn't find a v2 controller id for v1 user number %d", int(number));
+}
+
+std::int32_t ConversionContext::getQuorvelUniverseId(const QuorvelUniverseData &data) const
+{
+    return lookUpOrReport(createdUniverseMap, data,
+                          "Couldn't find a v2 universe id for v2 controller type %d",
+                          int(data.outputKind));
+}
+
+std::int32_t ConversionContext::getQuorvelKinetPowerSupplyId(std::uint32_t nodeId,
+                                                             std::uint32_t supplyId) const
+{
+    return lookUpOrReport(kinetPowerSupplyIdLookup, std::make_pair(nodeId, supplyId),
+                          "Couldn't find a v2 KiNET power supply id for v1 output node id %d, v1 "
+                          "KiNET power supply id %d",
+                          int(nodeId), int(supplyId));
+}
+
+std::int32_t ConversionContext::getQuorvelGroupId(std::uint32_t id) const
+{
+    return lookUpOrReport(groupIdLookup, id, "Couldn't find a v2 group id for v1 group id %d",
+                          int(id));
+}
+
+std::int32_t ConversionContext::getQuorvelMediaClipId(std::uint32_t id) const
+{
+    return lookUpOrReport(mediaClipIdLookup, id,
+                          "Couldn't find a v2 media clip id for v1 media clip id %d", int(id));
+}
+
+std::int32_t ConversionContext::getQuorvelMediaSlotId(std::uint32_t id) const
+{
+    return lookUpOrReport(mediaSlotIdLookup, id,
+                          "Couldn't find a v2 media clip id for v1 media slot id %d", int(id));
+}
+
+std::int32_t ConversionContext::getQuorvelDaliInterfaceId(std::uint32_t index) const
+{
+    return index == 255 ? -1 : std::int32_t(index);
+}
+
+bool ConversionContext::isFontNumberFree(unsigned number) const
+{
+    return number < fontNumberCount && freeFontNumbers.test(number);
+}
+
+void ConversionContext::takeFontNumber(unsigned number)
+{
+    if (number < fontNumberCount)
+        freeFontNumbers.reset(number);
+}
+
+int ConversionContext::takeLowestFreeFontNumber()
+{
+    for (unsigned number = 0; number < fontNumberCount; ++number) {
+        if (freeFontNumbers.test(number)) {
+            freeFontNumbers.reset(number);
+            return int(number);
+        }
+    }
+    return -1;
+}
+
+QString singleLineName(const QString &text)
+{
+    QString name = text;
+    name.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return name;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+// Triggers with their conditions, actions and scripts.
+
+class ConversionContext;
+
+namespace Converters {
+
+// Triggers.
+void convertTriggerShowComponent(ConversionContext &context);
+
+} // namespace Converters

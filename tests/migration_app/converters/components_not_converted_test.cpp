@@ -1,0 +1,139 @@
+#include "support/conversion/conversion_run.h"
+#include "support/v1_controller_writer.h"
+#include "support/v1_fixture_writer.h"
+#include "support/v1_show_writer.h"
+#include "support/v1_timeline_writer.h"
+#include "support/v1_trigger_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// Until a component has its converter, a conversion that leaves its records out says so in
+// the Errors pane, with the count, and still completes.
+
+namespace {
+
+constexpr uint16_t version = 454;
+
+// A record block: the count, then each record as the writer writes it.
+template <class Values>
+std::string block(const std::vector<Values> &records,
+                  const std::function<void(V1Test::ShowBytes &, const Values &)> &write)
+{
+    V1Test::ShowBytes b(version);
+    b.u16(static_cast<uint16_t>(records.size()));
+    for (const Values &record : records)
+        write(b, record);
+    return b.data();
+}
+
+V1Test::TriggerRecord trigger(uint16_t id)
+{
+    V1Test::TriggerRecord t;
+    t.id = id;
+    t.type = 1;
+    t.mask = V1Test::MaskValues::everything();
+    return t;
+}
+
+V1Test::FixtureValues fixture(uint16_t id)
+{
+    V1Test::FixtureValues f;
+    f.id = id;
+    f.fixtureNumber = id;
+    return f;
+}
+
+V1Test::TimelineValues timeline(uint16_t id)
+{
+    V1Test::TimelineValues t;
+    t.id = id;
+    t.number = id + 1u;
+    return t;
+}
+
+template <class Values>
+std::vector<Values> records(std::initializer_list<uint16_t> ids, Values (*make)(uint16_t))
+{
+    std::vector<Values> result;
+    for (uint16_t id : ids)
+        result.push_back(make(id));
+    return result;
+}
+
+} // namespace
+
+TEST(ComponentsNotConvertedYet, TriggersTimelinesAndFixturesAreListedWithTheirCounts)
+{
+    TestSupport::ConversionRun run;
+    const std::string show = V1Test::V1ShowWriter::showWithBlocks(
+        version,
+        {{"triggers",
+          block<V1Test::TriggerRecord>(records({1, 2, 3}, &trigger), &V1Test::writeTrigger)},
+         {"timelines",
+          block<V1Test::TimelineValues>(records({0, 4}, &timeline), &V1Test::writeTimeline)},
+         {"fixtures", block<V1Test::FixtureValues>(records({1}, &fixture), &V1Test::fixture)}});
+    ASSERT_TRUE(run.convert(show));
+    // In the order of the steps.
+    EXPECT_EQ((QStringList{QStringLiteral("Not converted yet: fixtures (1 record)"),
+                           QStringLiteral("Not converted yet: timelines (2 records)"),
+                           QStringLiteral("Not converted yet: triggers (3 records)")}),
+              run.errorLines());
+
+    // The conversion still completes into a project that saves and opens again.
+    ASSERT_TRUE(run.saveAndReopen());
+    EXPECT_EQ(1u, run.package().objectCount());
+}
+
+TEST(ComponentsNotConvertedYet, AnEmptyShowListsNothing)
+{
+    TestSupport::ConversionRun run;
+    ASSERT_TRUE(run.convert(V1Test::V1ShowWriter::emptyShow(version).data()));
+    EXPECT_EQ(QStringList(), run.errorLines());
+}
+
+TEST(ComponentsNotConvertedYet, EachComponentCountsItsOwnRecords)
+{
+    V1Test::PaletteValues palette;
+    palette.id = 2;
+    V1Test::GroupValues group;
+    group.id = 5; // groups 0 to 2 are the system groups every show has
+    V1Test::CustomPresetValues preset;
+    preset.id = 1;
+    preset.name = "preset";
+    V1Test::WNBValues panel;
+    panel.id = 1;
+    const struct
+    {
+        const char *block;
+        std::string bytes;
+        const char *line;
+    } rows[] = {
+        {"palettes", block<V1Test::PaletteValues>({palette}, &V1Test::palette),
+         "Not converted yet: palettes (1 record)"},
+        {"reference groups", block<V1Test::GroupValues>({group}, &V1Test::referenceGroup),
+         "Not converted yet: groups (1 record)"},
+        {"custom presets", block<V1Test::CustomPresetValues>({preset}, &V1Test::writeCustomPreset),
+         "Not converted yet: custom presets (1 record)"},
+        {"touch-panel controllers",
+         block<V1Test::WNBValues>({panel}, &V1Test::writeWNBConfiguration),
+         "Not converted yet: touch-panel interfaces (1 record)"},
+    };
+    for (const auto &row : rows) {
+        TestSupport::ConversionRun run;
+        ASSERT_TRUE(
+            run.convert(V1Test::V1ShowWriter::showWithBlocks(version, {{row.block, row.bytes}})))
+            << row.block;
+        EXPECT_EQ(QStringList{QString::fromLatin1(row.line)}, run.errorLines()) << row.block;
+    }
+
+    // The show's own functions count; the static ones every show holds do not.
+    TestSupport::ConversionRun run;
+    V1Test::V1ShowWriter functions(version);
+    functions.functionBlock({{40, "Zoom", 8}, {41, "Focus", 8}});
+    ASSERT_TRUE(run.convert(
+        V1Test::V1ShowWriter::showWithBlocks(version, {{"functions", functions.data()}})));
+    EXPECT_EQ(QStringList{QStringLiteral("Not converted yet: functions (2 records)")},
+              run.errorLines());
+}

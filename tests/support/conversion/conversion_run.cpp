@@ -1,0 +1,68 @@
+#include "support/conversion/conversion_run.h"
+
+#include "frelm_core/progress.h"
+#include "support/isolated_user_folders.h"
+#include "support/v1_show_writer.h"
+
+#include <gtest/gtest.h>
+
+namespace TestSupport {
+
+ConversionRun::ConversionRun()
+{
+    isolateUserFolders();
+}
+
+// The reopened package goes before the driver closes the converted project.
+ConversionRun::~ConversionRun()
+{
+    m_package.reset();
+}
+
+bool ConversionRun::convert(const std::string &showBytes, const QString &fileName)
+{
+    const QString path = m_folder.filePath(fileName);
+    if (!V1Test::writeFile(path.toStdString(), showBytes)) {
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+        return false;
+    }
+    return convertFile(path);
+}
+
+bool ConversionRun::convertFile(const QString &path)
+{
+    m_package.reset();
+    ProgressHandler silent(nullptr, nullptr, nullptr);
+    return m_driver.convertFile(path, silent);
+}
+
+bool ConversionRun::saveAndReopen(const QString &packageName)
+{
+    m_package.reset();
+    m_packagePath = m_folder.filePath(packageName);
+    if (!m_driver.saveQuorvelShow(m_packagePath))
+        return false;
+    m_package = std::make_unique<ReopenedPackage>(m_packagePath);
+    if (!m_package->isOpen())
+        ADD_FAILURE() << "the saved package does not open: " << m_package->failure.toStdString();
+    return m_package->isOpen();
+}
+
+const ReopenedPackage &ConversionRun::package() const
+{
+    if (!m_package)
+        throw std::logic_error("saveAndReopen has not run");
+    return *m_package;
+}
+
+QStringList ConversionRun::reportLines() const
+{
+    return m_log.reportPaneLines();
+}
+
+QStringList ConversionRun::errorLines() const
+{
+    return m_log.errorPaneLines();
+}
+
+} // namespace TestSupport

@@ -1,0 +1,76 @@
+#pragma once
+
+// One version-1 show converted end to end, as the tool converts it and as every converter
+// test checks it: write a show with the v1_*_writers, convert it through the driver, save
+// the ".ko2" package, reopen it with the store and read objects by array and id, with the
+// lines of the Report and Errors panes captured.
+//
+//     TestSupport::ConversionRun run;
+//     ShowBytes triggers(454);
+//     ...                                            // V1Test::writeTrigger(triggers, ...)
+//     ASSERT_TRUE(run.convert(
+//         V1Test::V1ShowWriter::showWithBlocks(454, {{"triggers", triggers.data()}})));
+//     ASSERT_TRUE(run.saveAndReopen());
+//     EXPECT_EQ(QStringList(), run.errorLines());
+//     auto properties = run.package().object<ProjectProperties>(0, 0);
+//
+// Each run has a driver of its own (no window and no application object are needed), a
+// temporary folder of its own for the show and the package, and the user's folders of the
+// test program isolated (the working folders go there).
+
+#include "migration_app/conversion_driver.h"
+#include "support/conversion/reopened_package.h"
+#include "support/log_capture.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+
+namespace TestSupport {
+
+class ConversionRun
+{
+public:
+    ConversionRun();
+    ~ConversionRun();
+    ConversionRun(const ConversionRun &) = delete;
+    ConversionRun &operator=(const ConversionRun &) = delete;
+
+    // Writes the bytes of a whole show file into the run's folder under the file name and
+    // converts it; true when the conversion was committed.
+    bool convert(const std::string &showBytes,
+                 const QString &fileName = QStringLiteral("Show.kop"));
+    // Converts a project file or bundle that is on disk already.
+    bool convertFile(const QString &path);
+
+    // Saves the converted project as a package of that name in the run's folder and reopens
+    // it; true when it was saved and its database opened again.
+    bool saveAndReopen(const QString &packageName = QStringLiteral("Show.ko2"));
+    // The package saveAndReopen read back.
+    const ReopenedPackage &package() const;
+    QString packagePath() const { return m_packagePath; }
+
+    // The lines for the Report pane (level 132 and above) and for the Errors pane (below),
+    // since the run began, in order and without their final line feeds.
+    QStringList reportLines() const;
+    QStringList errorLines() const;
+    // Forgets the lines captured so far.
+    void clearLines() { m_log.lines.clear(); }
+
+    ConversionDriver &driver() { return m_driver; }
+    // The identifier maps and the rest of the state the conversion left.
+    ConversionContext &context() { return m_driver.context(); }
+    QString folder() const { return m_folder.path(); }
+
+private:
+    QTemporaryDir m_folder;
+    LogCapture m_log;
+    ConversionDriver m_driver;
+    std::unique_ptr<ReopenedPackage> m_package;
+    QString m_packagePath;
+};
+
+} // namespace TestSupport
