@@ -52,9 +52,7 @@ CrossfadePath CrossfadePath::makeDefault(std::uint32_t id)
 
 void CrossfadePath::initialiseDefaults(std::uint32_t dbId)
 {
-    CurveTables::addMissingDefaults(ArrayId, DefaultCount, dbId, [](std::uint32_t id) {
-        return new CrossfadePath(makeDefault(id));
-    });
+    CurveTables::addMissingDefaults<CrossfadePath>(dbId);
 }
 
 std::int32_t CrossfadePath::lookupFraction(std::int32_t fraction) const

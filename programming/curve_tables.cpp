@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "frelm_core/stream.h"
-#include "project_store/archive/database.h"
 
 namespace CurveTables {
 
@@ -58,18 +57,6 @@ void saveSamples(OutStream &out, const Samples &samples)
 {
     for (const std::int32_t &sample : samples)
         out << sample;
-}
-
-void addMissingDefaults(std::uint32_t arrayId, std::uint32_t count, std::uint32_t dbId,
-                        const std::function<Archive::ObjectBase *(std::uint32_t id)> &make)
-{
-    for (std::uint32_t id = 0; id < count; ++id) {
-        if (Archive::getFromContext(arrayId, id, dbId).hasObject())
-            continue;
-        std::uint32_t wanted = id;
-        Archive::addObject(arrayId, wanted, Archive::ObjectPtr<Archive::ObjectBase>(make(id)),
-                           dbId);
-    }
 }
 
 } // namespace CurveTables

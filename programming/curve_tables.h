@@ -4,12 +4,10 @@
 #include <cstdint>
 #include <functional>
 
+#include "programming/default_objects.h"
+
 class InStream;
 class OutStream;
-
-namespace Archive {
-class ObjectBase;
-}
 
 // What the three kinds of stored curve tables (dimmer curves, crossfade paths, effect
 // tables) share: their sampled form and the adding of their built-in objects.
@@ -35,10 +33,13 @@ std::int32_t nearestBelow(const Samples &samples, std::int32_t fraction);
 void loadSamples(InStream &in, Samples &samples);
 void saveSamples(OutStream &out, const Samples &samples);
 
-// Adds the built-in objects 0 .. count - 1 of an array that the database does not hold yet,
-// as the calling thread's transaction sees it, so that a second call adds nothing. `make`
-// creates the default object of an id.
-void addMissingDefaults(std::uint32_t arrayId, std::uint32_t count, std::uint32_t dbId,
-                        const std::function<Archive::ObjectBase *(std::uint32_t id)> &make);
+// Adds the built-in tables 0 .. T::DefaultCount - 1 that the database does not hold yet, as
+// the calling thread's transaction sees it, so that a second call adds nothing.
+template <class T>
+void addMissingDefaults(std::uint32_t dbId)
+{
+    for (std::uint32_t id = 0; id < T::DefaultCount; ++id)
+        Quorvel::addIfMissing<T>(T::ArrayId, id, dbId, [id] { return new T(T::makeDefault(id)); });
+}
 
 } // namespace CurveTables

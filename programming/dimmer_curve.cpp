@@ -63,9 +63,7 @@ DimmerCurve DimmerCurve::makeDefault(std::uint32_t id)
 
 void DimmerCurve::initialiseDefaults(std::uint32_t dbId)
 {
-    CurveTables::addMissingDefaults(ArrayId, DefaultCount, dbId, [](std::uint32_t id) {
-        return new DimmerCurve(makeDefault(id));
-    });
+    CurveTables::addMissingDefaults<DimmerCurve>(dbId);
 }
 
 std::uint8_t DimmerCurve::lookup8(std::int32_t level) const

@@ -126,8 +126,7 @@ FxTable FxTable::makeDefault(std::uint32_t id)
 
 void FxTable::initialiseDefaults(std::uint32_t dbId)
 {
-    CurveTables::addMissingDefaults(ArrayId, DefaultCount, dbId,
-                                    [](std::uint32_t id) { return new FxTable(makeDefault(id)); });
+    CurveTables::addMissingDefaults<FxTable>(dbId);
 }
 
 std::int32_t FxTable::lookup(std::uint32_t amplitude, std::int32_t phase) const
