@@ -29,9 +29,7 @@ Cuelist cuesAt(std::initializer_list<std::int32_t> times)
 
 Cuelist loadedList(const std::string &hex, std::uint16_t version)
 {
-    Cuelist list;
-    ModelTest::loadBytes(list, QByteArray::fromStdString(V1Test::fromHex(hex)), version);
-    return list;
+    return ValueStreams::loadedFromHex<Cuelist>(hex, version);
 }
 
 TEST(Cue, NewCueDefaults)

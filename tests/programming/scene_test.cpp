@@ -20,9 +20,7 @@ const std::string lookWithFragments = oldestLook + " 0006 00000000";
 
 Scene loadedScene(const std::string &hex, std::uint16_t version)
 {
-    Scene scene;
-    ModelTest::loadBytes(scene, QByteArray::fromStdString(V1Test::fromHex(hex)), version);
-    return scene;
+    return ValueStreams::loadedFromHex<Scene>(hex, version);
 }
 
 TEST(Scene, NewSceneDefaults)
