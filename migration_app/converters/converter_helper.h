@@ -160,12 +160,14 @@ public:
     static std::uint32_t convertTextAlignment(std::uint32_t alignment);
     static std::uint32_t convertTextOrientation(std::uint32_t orientation);
     static std::uint32_t convertTextChangeBehaviour(std::uint32_t behaviour);
-    // The text-properties and custom-preset property converters come with the version-2
-    // TextProperties and CustomPreset records, which the text and custom-preset converters
-    // bring; their field rules are the ones of the text and contour converters above.
+    // Still to come with the version-2 TextProperties and CustomPreset records, which the
+    // dynamic-text and custom-preset converters bring: convertTextProperties (from
+    // Zith::TextProperties and from a text element's parameters, through the four text
+    // converters above), convertCustomPresetProperties and convertCustomPresetPropertyValue
+    // (gradients through convertColourGradient).
 
     // ---- Trigger scripts ----
     // Rewrites a version-1 trigger script into the version-2 script calls, in place. Calls
-    // that cannot be rewritten stay as they are and are reported with a level-130 line each.
+    // that cannot be rewritten stay as they are and are reported at level 130.
     static void convertZithLuaScript(QString &script);
 };

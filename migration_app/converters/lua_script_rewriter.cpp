@@ -242,18 +242,34 @@ void reportMatches(const CompiledRule &compiled, const QString &script)
     }
 }
 
+// One line per name, with the lines of its uses, so that a long script with many uses does
+// not flood the Errors pane.
 void reportLeftovers(const QString &script)
 {
+    constexpr int listedLines = 10;
     for (const CompiledLeftover &leftover : compiledLeftovers()) {
+        QStringList lines;
+        int uses = 0;
+        int line = 1;
+        int counted = 0; // the text before this position is counted in line
         QRegularExpressionMatchIterator iterator = leftover.pattern.globalMatch(script);
         while (iterator.hasNext()) {
             const int start = iterator.next().capturedStart();
-            const int line = script.leftRef(start).count(QLatin1Char('\n')) + 1;
-            Logging::_gLog(LogLevel::Error,
-                           "Unable to convert \"%s\" at line %d of a script, please rewrite it "
-                           "for v2, consult lua script docs",
-                           leftover.name, line);
+            line += script.midRef(counted, start - counted).count(QLatin1Char('\n'));
+            counted = start;
+            if (++uses <= listedLines)
+                lines << QString::number(line);
         }
+        if (uses == 0)
+            continue;
+        QString where = (uses == 1 ? QStringLiteral("line ") : QStringLiteral("lines "))
+                        + lines.join(QStringLiteral(", "));
+        if (uses > listedLines)
+            where += QStringLiteral(" and %1 more").arg(uses - listedLines);
+        Logging::_gLog(LogLevel::Error,
+                       "Unable to convert \"%s\" at %s of a script, please rewrite it for v2, "
+                       "consult lua script docs",
+                       leftover.name, where.toUtf8().constData());
     }
 }
 

@@ -40,7 +40,7 @@ extern const std::size_t ruleCount;
 QString callPattern(const char *oldTemplate);
 
 // Applies the rules to the script in place, then reports each version-1 call or global that
-// is still in the rewritten script with a level-130 line that names it and its line.
+// is still in the rewritten script with one level-130 line that names it and its lines.
 void rewrite(QString &script);
 
 } // namespace LuaScriptRewriter

@@ -26,13 +26,13 @@ const QString unparkWarning = QStringLiteral(
     "Not possible to convert \"unpark\" function because definition of universes has changed "
     "in v2, please consult lua script docs");
 
-// The line for a version-1 name that no rule could rewrite.
-QString leftover(const char *name, int line = 1)
+// The line for a version-1 name that no rule could rewrite, at the given place ("line 1",
+// "lines 2, 5").
+QString leftover(const char *name, const char *where = "line 1")
 {
-    return QStringLiteral("Unable to convert \"%1\" at line %2 of a script, please rewrite it "
-                          "for v2, consult lua script docs")
-        .arg(QLatin1String(name))
-        .arg(line);
+    return QStringLiteral("Unable to convert \"%1\" at %2 of a script, please rewrite it for "
+                          "v2, consult lua script docs")
+        .arg(QLatin1String(name), QLatin1String(where));
 }
 
 struct GoldenRow
@@ -248,23 +248,41 @@ TEST(LuaScriptRewriter, CallsWhoseArgumentsDoNotFitStayAndAreReported)
         {"index expression",
          "x = digital[i + 1]\ny = DMXIN[t[1]]",
          "x = digital[i + 1]\ny = DMXIN[t[1]]",
-         {leftover("digital"), leftover("DMXIN", 2)}},
+         {leftover("digital"), leftover("DMXIN", "line 2")}},
         {"remote input expression", "x = qen[i+1]", "x = qen[i+1]", {leftover("qen")}},
         {"variable expression",
          "x = variable[n - 1]",
          "x = variable[n - 1]",
          {leftover("variable")}},
-        // Each use is reported with its line; names in the order of the list of names.
+        // One line per name with the lines of its uses.
         {"several lines",
          "start_timeline(1)\nstart_timeline(a.b)\n\nset_red(1, 0.5)\nstart_timeline(x[1])",
          "get_timeline(1):start()\nstart_timeline(a.b)\n\nset_red(1, 0.5)\nstart_timeline(x[1])",
-         {leftover("start_timeline", 2), leftover("start_timeline", 5), leftover("set_red", 4)}},
+         {leftover("start_timeline", "lines 2, 5"), leftover("set_red", "line 4")}},
+        {"two on one line",
+         "set_red(a, 0.1) set_red(b, 0.2)",
+         "set_red(a, 0.1) set_red(b, 0.2)",
+         {leftover("set_red", "lines 1, 1")}},
         // The version-2 forms and other names are not version-1 calls.
         {"version-2 forms",
          "o:set_intensity(1)\nt.start_timeline(a.b)\nmy_set_red(1, 0.5)\nx = get_input(1)",
          "o:set_intensity(1)\nt.start_timeline(a.b)\nmy_set_red(1, 0.5)\nx = get_input(1)",
          {}},
     });
+}
+
+TEST(LuaScriptRewriter, ManyUsesOfOneNameGiveOneLineWithTheFirstTenLines)
+{
+    QString script;
+    for (int i = 0; i < 25; ++i)
+        script += QStringLiteral("set_intensity(%1, 0.5)\n").arg(i);
+    const QString original = script;
+    LogCapture log;
+    ConverterHelper::convertZithLuaScript(script);
+    EXPECT_EQ(original, script);
+    EXPECT_EQ(
+        QStringList{leftover("set_intensity", "lines 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 and 15 more")},
+        log.errorPaneLines());
 }
 
 TEST(LuaScriptRewriter, AWholeScriptIsRewrittenInOnePass)
@@ -289,7 +307,7 @@ TEST(LuaScriptRewriter, AWholeScriptIsRewrittenInOnePass)
          "  stop_all_timelines()\n"
          "  get_fixture_override(12):clear()\n"
          "end\n",
-         {leftover("set_intensity", 4)}},
+         {leftover("set_intensity", "line 4")}},
     });
 }
 
