@@ -35,11 +35,7 @@ Archive::ObjectBase *TimelineViewState::clone() const
 
 bool TimelineViewState::getTransform(unsigned int id, TimelineTransformData &transform) const
 {
-    const auto found = transforms.find(id);
-    if (found == transforms.end())
-        return false;
-    transform = found->second;
-    return true;
+    return Quorvel::copyTransform(transforms, id, transform);
 }
 
 void TimelineViewState::setTransform(unsigned int id, const TimelineTransformData &transform)

@@ -71,11 +71,7 @@ void AbstractPlanState::save(OutStream &out) const
 
 bool AbstractPlanState::getTransform(unsigned int id, PlanTransformData &transform) const
 {
-    const auto found = transforms.find(id);
-    if (found == transforms.end())
-        return false;
-    transform = found->second;
-    return true;
+    return Quorvel::copyTransform(transforms, id, transform);
 }
 
 void AbstractPlanState::setTransform(unsigned int id, const PlanTransformData &transform)

@@ -20,6 +20,21 @@ constexpr std::uint32_t LayoutManagerStateObjectId = 2;
 constexpr std::uint32_t TimelineViewStateObjectId = 8;
 } // namespace Quorvel
 
+namespace Quorvel {
+// Copies the id's entry of a map of view transforms into transform; false, leaving it
+// untouched, when the id has none.
+template <class Transforms>
+bool copyTransform(const Transforms &transforms, std::uint32_t id,
+                   typename Transforms::mapped_type &transform)
+{
+    const auto found = transforms.find(id);
+    if (found == transforms.end())
+        return false;
+    transform = found->second;
+    return true;
+}
+} // namespace Quorvel
+
 // The tabs of an editor's tab bar: the ids of the items open as tabs (of the editor's kind),
 // in tab order, and the current one. Neither list nor current tab is checked: an id may
 // stand twice, and the current tab need not be in the list.

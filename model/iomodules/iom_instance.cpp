@@ -108,32 +108,34 @@ StreamBitSet *IoMTypeTracker::bitsOf(const IoMTypeKey &key)
     return &bits->second;
 }
 
-void IoMTypeTracker::removeModuleFromTypeLookup(std::uint32_t moduleId)
+void IoMTypeTracker::setModuleTypes(const IoModule &module, std::uint32_t moduleId, bool free)
 {
-    const Archive::ConstObjectPtr<IoModule> module = Archive::get(IoModule::ArrayId, moduleId);
-    if (!module)
-        return;
-    for (const auto &entry : module->getTemplateIndexes()) {
+    for (const auto &entry : module.getTemplateIndexes()) {
         // A module of a loaded project may name numbers this tracker has no bit for.
         StreamBitSet *bits = bitsOf(entry.first);
         if (!bits)
             continue;
-        moduleLookup.erase(entry.first);
-        bits->set(entry.first.type);
+        if (free) {
+            moduleLookup.erase(entry.first);
+            bits->set(entry.first.type);
+        } else {
+            moduleLookup[entry.first] = moduleId;
+            bits->reset(entry.first.type);
+        }
     }
+}
+
+void IoMTypeTracker::removeModuleFromTypeLookup(std::uint32_t moduleId)
+{
+    const Archive::ConstObjectPtr<IoModule> module = Archive::get(IoModule::ArrayId, moduleId);
+    if (module)
+        setModuleTypes(*module, moduleId, true);
 }
 
 void IoMTypeTracker::restoreModuleToTypeLookup(std::uint32_t moduleId)
 {
     const Archive::ConstObjectPtr<IoModule> module =
         Archive::getFromContext(IoModule::ArrayId, moduleId);
-    if (!module)
-        return;
-    for (const auto &entry : module->getTemplateIndexes()) {
-        StreamBitSet *bits = bitsOf(entry.first);
-        if (!bits)
-            continue;
-        moduleLookup[entry.first] = moduleId;
-        bits->reset(entry.first.type);
-    }
+    if (module)
+        setModuleTypes(*module, moduleId, false);
 }

@@ -14,6 +14,8 @@
 #include "model/iomodules/iom_type_key.h"
 #include "project_store/schema/class_tags.h"
 
+class IoModule;
+
 // One instance of an installed I/O module (array 41): the module, the controller it runs
 // on, its name and number, and the values of the module's instance properties.
 class IoMInstance : public Archive::ObjectBase
@@ -85,6 +87,8 @@ public:
 private:
     // The bits of the key's kind when they hold one for the key's type number, else null.
     StreamBitSet *bitsOf(const IoMTypeKey &key);
+    // Frees the module's recorded numbers, or gives them to it, skipping those without a bit.
+    void setModuleTypes(const IoModule &module, std::uint32_t moduleId, bool free);
 
     ModuleLookup moduleLookup;
     FreeTypes freeTypes;
