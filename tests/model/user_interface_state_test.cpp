@@ -134,6 +134,15 @@ TEST(UserInterfaceState, SavesInTheOrderItLoads)
     EXPECT_TRUE(sameBytes(stateBytes(CurrentVersion), savedBytes(state)));
     expectSameBytesAfterReloading(state);
 
+    UserInterfaceState head;
+    head.browserItems = {{FixOrGroupKey::fixture(0x0102), true}};
+    EXPECT_TRUE(savedBytes(head).startsWith(hexBytes("0006 00000000 0006 00000000" // colours
+                                                     "0007 00000001"               // one item
+                                                     "0010 007F 0000000000020101"  // pair, key
+                                                     "01"                          // flag
+                                                     "0006 00000000 FFFFFFFF")))   // layouts
+        << hexText(savedBytes(head));
+
     UserInterfaceState tail;
     tail.otherTabs = {0x0A};
     tail.otherCurrentTab = 0x0B;
