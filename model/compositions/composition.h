@@ -120,6 +120,13 @@ public:
     void save(OutStream &out) const override;
     Archive::ObjectBase *clone() const override;
 
+    bool operator==(const Composition &o) const
+    {
+        return number == o.number && name == o.name && controllerId == o.controllerId
+               && m_contentTargets == o.m_contentTargets;
+    }
+    bool operator!=(const Composition &o) const { return !(*this == o); }
+
     // Adds an instance at the position to the target of that type, creating the target with
     // the size when there is none (an existing target keeps its size). The new instance's
     // id, or NoContentTargetInstance when instances 0-7 of the target are all in use.

@@ -44,6 +44,13 @@ public:
     void save(OutStream &out) const override;
     Archive::ObjectBase *clone() const override;
 
+    bool operator==(const Group &o) const
+    {
+        return number == o.number && m_name == o.m_name && modelManufacturer == o.modelManufacturer
+               && modelWord == o.modelWord && m_keys == o.m_keys;
+    }
+    bool operator!=(const Group &o) const { return !(*this == o); }
+
     // False for the null key, for a key already in the list and for a group key naming this
     // group or a group that holds this group (as the calling thread's transaction on the
     // current database sees the groups).

@@ -59,6 +59,14 @@ public:
     void load(InStream &in);
     void save(OutStream &out) const;
 
+    // The stored fields; the cached positions are derived and not compared.
+    bool operator==(const PixmatFixtureInfo &o) const
+    {
+        return fixtureId == o.fixtureId && elementId == o.elementId && m_position == o.m_position
+               && m_rotation == o.m_rotation;
+    }
+    bool operator!=(const PixmatFixtureInfo &o) const { return !(*this == o); }
+
     PixelMatrixContentKey getKey() const { return {fixtureId, elementId}; }
     bool isWholeFixture() const { return elementId == PixelMatrixContentKey::WholeFixture; }
 
@@ -168,6 +176,14 @@ public:
     void load(InStream &in) override;
     void save(OutStream &out) const override;
     Archive::ObjectBase *clone() const override;
+
+    // The stored fields; the content cache is derived and not compared.
+    bool operator==(const PixelMatrix &o) const
+    {
+        return name == o.name && number == o.number && m_size == o.m_size
+               && m_fixtures == o.m_fixtures && matrixOption == o.matrixOption;
+    }
+    bool operator!=(const PixelMatrix &o) const { return !(*this == o); }
 
     const QSize &getSize() const { return m_size; }
     // Stores the size and re-files the cache for it (without building it).

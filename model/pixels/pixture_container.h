@@ -72,6 +72,13 @@ public:
     void save(OutStream &out) const override;
     Archive::ObjectBase *clone() const override;
 
+    bool operator==(const PixtureContainer &o) const
+    {
+        return m_capacity == o.m_capacity && m_pixtures == o.m_pixtures
+               && m_freeSlots == o.m_freeSlots && m_fixelCount == o.m_fixelCount;
+    }
+    bool operator!=(const PixtureContainer &o) const { return !(*this == o); }
+
     std::uint32_t getCapacity() const { return m_capacity; }
     std::uint32_t getFixelCount() const { return m_fixelCount; }
 

@@ -197,6 +197,11 @@ TEST(Composition, StreamLayoutAndVersions)
                                    "0101 3FF8000000000000 4000000000000000 81"),
                           bytes));
     expectSameBytesAfterReloading(c);
+    Composition back;
+    loadBytes(back, bytes, CurrentVersion);
+    EXPECT_TRUE(c == back);
+    back.getContentTarget(ContentTargetFirstOverlay)->getInstance(0)->setFlag(0x02, true);
+    EXPECT_FALSE(c == back);
 
     // Before version 120 a target had no flags; before 62 a composition had no targets.
     const QByteArray v119 = hexBytes("00000000 00000001 00000005"

@@ -55,9 +55,9 @@ TEST(Group, StreamLayout)
 
     Group back;
     loadBytes(back, savedBytes(group), CurrentVersion);
-    EXPECT_EQ(group.getKeys(), back.getKeys());
-    EXPECT_EQ(QStringLiteral("G"), back.getName());
-    EXPECT_EQ(0x000Au, back.modelManufacturer);
+    EXPECT_TRUE(group == back);
+    back.insertKey(FixOrGroupKey::group(1), -1);
+    EXPECT_FALSE(group == back);
 }
 
 // Archives up to version 36 kept a DALI-fixture key's fixture id in bytes 3-4.

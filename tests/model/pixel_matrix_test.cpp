@@ -317,6 +317,7 @@ TEST_F(PixelMatrixInProject, StreamLayoutAndTheCacheAfterLoading)
     // A loaded matrix has an empty cache until asked for its contents.
     PixelMatrix loaded;
     loadBytes(loaded, bytes, CurrentVersion);
+    EXPECT_TRUE(matrix == loaded); // the cache is not compared
     EXPECT_EQ(QSize(-1, -1), loaded.getContentCache().size);
     EXPECT_EQ(0u, loaded.getUsedPixelCount());
     EXPECT_TRUE(loaded.getFixtureInfo({id, whole}).arePositionsDirty());

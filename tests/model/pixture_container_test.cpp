@@ -153,6 +153,9 @@ TEST(PixtureContainer, StreamLayout)
     EXPECT_EQ(3u, back.getFixelCount());
     EXPECT_EQ(std::vector<int>{0}, usedSlots(back));
     EXPECT_EQ(pixture, *back.getPixture(0));
+    EXPECT_TRUE(container == back);
+    back.resize(3);
+    EXPECT_FALSE(container == back);
 }
 
 // Sizes that disagree in a damaged file are made to agree with the records it holds.
