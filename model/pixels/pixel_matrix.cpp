@@ -168,7 +168,7 @@ bool PixelContentCache::isIncluded(const QPoint &pixel) const
 void PixelContentCache::addInfo(const QPoint &pixel, std::uint32_t fixtureId,
                                 std::uint32_t elementId)
 {
-    mapOf(pixel)[pixel].emplace_back(fixtureId, elementId);
+    mapOf(pixel)[pixel].push_back({fixtureId, elementId});
 }
 
 void PixelContentCache::removeInfo(const QPoint &pixel, std::uint32_t fixtureId,
@@ -180,7 +180,7 @@ void PixelContentCache::removeInfo(const QPoint &pixel, std::uint32_t fixtureId,
         return;
     Contents &contents = found->second;
     const auto pair =
-        std::find(contents.begin(), contents.end(), std::make_pair(fixtureId, elementId));
+        std::find(contents.begin(), contents.end(), PixelMatrixContentKey{fixtureId, elementId});
     if (pair == contents.end())
         return;
     contents.erase(pair);
@@ -309,6 +309,12 @@ Archive::ObjectBase *PixelMatrix::clone() const
     return new PixelMatrix(*this);
 }
 
+void PixelMatrix::setName(const QString &text)
+{
+    name = text;
+    name.replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
 void PixelMatrix::setSize(const QSize &size)
 {
     m_size = size;
@@ -388,9 +394,9 @@ void PixelMatrix::getFixelContents(StreamBitSet &elementIds) const
     if (m_cache.size != m_size)
         buildCache(CurrentDatabase);
     for (const auto &pixel : m_cache.insideMap) {
-        for (const auto &pair : pixel.second) {
-            if (pair.second < elementIds.size())
-                elementIds.set(pair.second);
+        for (const PixelMatrixContentKey &fixel : pixel.second) {
+            if (fixel.elementId < elementIds.size())
+                elementIds.set(fixel.elementId);
         }
     }
 }

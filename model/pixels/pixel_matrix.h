@@ -121,8 +121,9 @@ struct PixelOrder
 class PixelContentCache
 {
 public:
-    // (fixture id, element id) of each fixel on a pixel, in the order they were added.
-    using Contents = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+    // The fixture and element of each fixel on a pixel (never a whole-fixture key), in the
+    // order they were added.
+    using Contents = std::vector<PixelMatrixContentKey>;
     using ContentMap = std::map<QPoint, Contents, PixelOrder>;
 
     bool isIncluded(const QPoint &pixel) const;
@@ -184,6 +185,9 @@ public:
                && m_fixtures == o.m_fixtures && matrixOption == o.matrixOption;
     }
     bool operator!=(const PixelMatrix &o) const { return !(*this == o); }
+
+    // Stores the name with each line feed turned into a blank.
+    void setName(const QString &text);
 
     const QSize &getSize() const { return m_size; }
     // Stores the size and re-files the cache for it (without building it).

@@ -144,7 +144,7 @@ protected:
         const auto found = map.find(pixel);
         if (found != map.end()) {
             for (const auto &pair : found->second)
-                elements.push_back(pair.second);
+                elements.push_back(pair.elementId);
         }
         return elements;
     }
@@ -289,7 +289,9 @@ TEST_F(PixelMatrixInProject, StreamLayoutAndTheCacheAfterLoading)
     Archive::ConstObjectPtr<Fixture> fixture = commitFixture({{0, 0}, {cell, 0}});
     const std::uint32_t id = fixture->getObjectId();
     PixelMatrix matrix;
-    matrix.name = QStringLiteral("M");
+    matrix.setName(QStringLiteral("Wall\nleft"));
+    EXPECT_EQ(QStringLiteral("Wall left"), matrix.name);
+    matrix.setName(QStringLiteral("M"));
     matrix.number = 2;
     matrix.matrixOption = 9;
     matrix.setSize({3, 1});
