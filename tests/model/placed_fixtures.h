@@ -35,25 +35,33 @@ inline FixtureModel modelWithGeometry(const Geometry &geometry, std::size_t hidd
     return model;
 }
 
+// Inside the caller's transaction.
+inline std::uint32_t addFixtureModel(const FixtureModel &model)
+{
+    return addAt(FixtureModel::ArrayId, 0xFFFFFFFFu, new FixtureModel(model));
+}
+
+// Adds a fixture bound to the model, with its elements, inside the caller's transaction, as
+// the migration does.
+inline Archive::ObjectPtr<Fixture> addFixtureOfModel(std::uint32_t modelId)
+{
+    Archive::ObjectPtr<Fixture> fixture(new Fixture);
+    std::uint32_t id = 0xFFFFFFFFu;
+    Archive::addObject(Fixture::ArrayId, id, fixture);
+    fixture->initialiseFromModel(modelId);
+    return fixture;
+}
+
 // A database with every array of a project, made current.
 class ProjectFixtures : public ::testing::Test
 {
 protected:
     ProjectFixtures() : database(arrayInit) {}
 
-    // Inside the caller's transaction.
-    std::uint32_t addModel(const FixtureModel &model)
-    {
-        return addAt(FixtureModel::ArrayId, 0xFFFFFFFFu, new FixtureModel(model));
-    }
-    // Adds a fixture bound to the model, with its elements, inside the caller's transaction.
+    std::uint32_t addModel(const FixtureModel &model) { return addFixtureModel(model); }
     Archive::ObjectPtr<Fixture> addFixture(std::uint32_t modelId)
     {
-        Archive::ObjectPtr<Fixture> fixture(new Fixture);
-        std::uint32_t id = 0xFFFFFFFFu;
-        Archive::addObject(Fixture::ArrayId, id, fixture);
-        fixture->initialiseFromModel(modelId);
-        return fixture;
+        return addFixtureOfModel(modelId);
     }
     // A committed fixture of a new model with that geometry.
     Archive::ConstObjectPtr<Fixture> commitFixture(const Geometry &geometry, std::size_t hidden = 0)
