@@ -6,6 +6,7 @@
 #include "frelm_core/stream_containers.h"
 #include "frelm_core/tag_registry.h"
 #include "model/buses.h"
+#include "model/compositions/composition.h"
 #include "model/custom_properties.h"
 #include "model/dali/dali_fixture_properties.h"
 #include "model/dali/dali_interface.h"
@@ -21,6 +22,7 @@
 #include "model/fixtures/fixture_model.h"
 #include "model/fixtures/free_user_numbers.h"
 #include "model/fixtures/function.h"
+#include "model/groups/group.h"
 #include "model/hardware/content_mask.h"
 #include "model/hardware/controller.h"
 #include "model/hardware/kinet_power_supply.h"
@@ -39,6 +41,8 @@
 #include "model/patching/fixture_element.h"
 #include "model/patching/patch_record.h"
 #include "model/patching/universe.h"
+#include "model/pixels/pixel_matrix.h"
+#include "model/pixels/pixture_container.h"
 #include "model/project_records.h"
 #include "model/web/web_interface_properties.h"
 REGISTER_STREAM_CLASS(GuiFeatures, GuiFeatures, "GuiFeatures")                             // 100
@@ -65,7 +69,9 @@ REGISTER_STREAM_CLASS(FixtureInstance, FixtureInstance, "FixtureInstance") // 12
 REGISTER_STREAM_CLASS(Function, Function, "Function")                                   // 123
 REGISTER_STREAM_CLASS(PatchMapEntry, Quorvel::ValueBox<PatchMapEntry>, "PatchMapEntry") // 124
 REGISTER_STREAM_CLASS(FixtureElement, FixtureElement, "FixtureElement") // 125
+REGISTER_STREAM_CLASS(Group, Group, "Group") // 126
 REGISTER_STREAM_CLASS(FixOrGroupKey, Quorvel::ValueBox<FixOrGroupKey>, "FixOrGroupKey") // 127
+REGISTER_STREAM_CLASS(PixelMatrix, PixelMatrix, "PixelMatrix") // 128
 REGISTER_STREAM_CLASS(PatchRecord, Quorvel::ValueBox<PatchRecord>, "PatchRecord") // 129
 REGISTER_STREAM_CLASS(FixtureModelElement, Quorvel::ValueBox<FixtureModelElement>,
                       "FixtureModelElement")                                // 130
@@ -81,6 +87,8 @@ REGISTER_STREAM_CLASS(LayoutProperties, Quorvel::ValueBox<LayoutProperties>,
                       "LayoutProperties") // 169
 REGISTER_STREAM_CLASS(WebInterfaceProperties, WebInterfaceProperties,
                       "WebInterfaceProperties")                   // 177
+REGISTER_STREAM_CLASS(PixmatFixtureInfo, Quorvel::ValueBox<PixmatFixtureInfo>,
+                      "PixmatFixtureInfo") // 178
 REGISTER_STREAM_CLASS(ObjectFolder, ObjectFolder, "ObjectFolder") // 179
 REGISTER_STREAM_CLASS(MediaClip, MediaClip, "MediaClip")          // 180
 REGISTER_STREAM_CLASS(DaliProjectProperties, DaliProjectProperties,
@@ -109,9 +117,15 @@ REGISTER_STREAM_CLASS(DaliMonitoring_BallastData, DaliMonitoring::BallastData,
 REGISTER_STREAM_CLASS(DaliMonitoring_EmergencyBallastData, DaliMonitoring::EmergencyBallastData,
                       "DaliMonitoring")                           // 216
 REGISTER_STREAM_CLASS(FixtureModel, FixtureModel, "FixtureModel") // 230
+REGISTER_STREAM_CLASS(Composition, Composition, "Composition") // 250
 REGISTER_STREAM_CLASS(YmrPatchRecord, Quorvel::ValueBox<YmrPatchRecord>, "YmrPatchRecord") // 252
+REGISTER_STREAM_CLASS(ContentTarget, Quorvel::ValueBox<ContentTarget>, "ContentTarget") // 253
 REGISTER_STREAM_CLASS(FreeUserNumbers, Quorvel::ValueBox<FreeUserNumbers>,
                       "FreeUserNumbers")                                 // 254
+REGISTER_STREAM_CLASS(PixtureContainer, PixtureContainer, "PixtureContainer") // 255
+REGISTER_STREAM_CLASS(Pixture, Quorvel::ValueBox<Pixture>, "Pixture") // 256
+REGISTER_STREAM_CLASS(ContentTargetInstance, Quorvel::ValueBox<ContentTargetInstance>,
+                      "ContentTargetInstance") // 257
 REGISTER_STREAM_CLASS(ContentMask, Quorvel::ValueBox<ContentMask>, "ContentMask") // 258
 REGISTER_STREAM_CLASS(ColourDataState, ColourDataState, "ColourDataState")          // 259
 REGISTER_STREAM_CLASS(BrowserState, BrowserState, "BrowserState")                   // 260
