@@ -3,7 +3,9 @@
 #include "model/buses.h"
 #include "model/custom_properties.h"
 #include "model/dali/dali_project_properties.h"
+#include "model/groups/group.h"
 #include "model/hardware/project_replication.h"
+#include "model/iomodules/iom_instance.h"
 #include "model/object_folder.h"
 #include "model/project_records.h"
 #include "model/web/web_interface_properties.h"
@@ -26,14 +28,19 @@ constexpr std::uint32_t TimelineArrayId = 14;
 // records join this library; until then a project gains no such record here.
 void addMissingTextSlotValues(std::uint32_t /*dbId*/) {}
 
-// The I/O-module type tracker (misc object 14). Filled when the I/O-module records join the
-// model; until then a project gains no such record here.
-void addMissingIoMTypeTracker(std::uint32_t /*dbId*/) {}
-
 // The built-in groups 0 to 3 ("All Groups", "All Fixtures", "All Pixel Matrices",
-// "Unpatched DALI Fixtures"), with "All Fixtures" listed in "All Groups". Filled when the
-// groups join the model; until then a project gains no groups here.
-void addBuiltInGroups(std::uint32_t /*dbId*/) {}
+// "Unpatched DALI Fixtures"), with "All Fixtures" listed in "All Groups". The groups' own
+// completion looks at the committed groups only, so it is left out when this transaction
+// already holds all four: a second completion before the commit must add nothing.
+void addBuiltInGroups(std::uint32_t dbId)
+{
+    for (std::uint32_t id = Group::AllGroupsId; id <= Group::UnpatchedDaliFixturesId; ++id) {
+        if (!Archive::ConstObjectPtr<Group>(Archive::getFromContext(Group::ArrayId, id, dbId))) {
+            addMissingGroups(dbId);
+            return;
+        }
+    }
+}
 
 void addMissingMiscRecords(std::uint32_t dbId)
 {
@@ -48,7 +55,7 @@ void addMissingMiscRecords(std::uint32_t dbId)
     addIfMissing<CustomProperties>(MiscArrayId, MiscCustomProperties, dbId);
     addMissingTextSlotValues(dbId);
     addIfMissing<NonLocalControllerAddresses>(MiscArrayId, MiscNonLocalControllerAddresses, dbId);
-    addMissingIoMTypeTracker(dbId);
+    addIfMissing<IoMTypeTracker>(MiscArrayId, MiscIoMTypeTracker, dbId);
     addIfMissing<GuiFeatures>(MiscArrayId, MiscGuiFeatures, dbId);
 }
 

@@ -7,7 +7,9 @@
 #include "model/buses.h"
 #include "model/custom_properties.h"
 #include "model/dali/dali_project_properties.h"
+#include "model/groups/group.h"
 #include "model/hardware/project_replication.h"
+#include "model/iomodules/iom_instance.h"
 #include "model/model_test_support.h"
 #include "model/object_folder.h"
 #include "model/project_records.h"
@@ -87,6 +89,7 @@ TEST_F(DefaultObjects, AnEmptyProjectGainsEveryBuiltInObject)
     EXPECT_TRUE(holds<DaliProjectProperties>(0, 9, db));
     EXPECT_TRUE(holds<CustomProperties>(0, 10, db));
     EXPECT_TRUE(holds<NonLocalControllerAddresses>(0, 13, db));
+    EXPECT_TRUE(holds<IoMTypeTracker>(0, 14, db));
     EXPECT_FALSE(Archive::get(0, 1, db).hasObject()) << "misc 1 holds nothing";
     EXPECT_FALSE(Archive::get(0, 12, db).hasObject()) << "misc 12 is for old projects only";
 
@@ -95,6 +98,17 @@ TEST_F(DefaultObjects, AnEmptyProjectGainsEveryBuiltInObject)
     EXPECT_EQ(Archive::getDatabaseUniqueId(db), replication->uuid);
     EXPECT_EQ(ProjectReplication().name, replication->name);
     EXPECT_EQ(1u, Archive::getArrayObjectCount(42, db));
+
+    const char *groupNames[] = {"All Groups", "All Fixtures", "All Pixel Matrices",
+                                "Unpatched DALI Fixtures"};
+    for (std::uint32_t id = 0; id < 4; ++id) {
+        const Archive::ConstObjectPtr<Group> group = Archive::get(Group::ArrayId, id, db);
+        ASSERT_TRUE(group) << id;
+        EXPECT_EQ(QString::fromLatin1(groupNames[id]), group->getName()) << id;
+    }
+    EXPECT_EQ(4u, Archive::getArrayObjectCount(Group::ArrayId, db));
+    const Archive::ConstObjectPtr<Group> allGroups = Archive::get(Group::ArrayId, 0, db);
+    EXPECT_EQ(std::vector<FixOrGroupKey>{FixOrGroupKey::group(1)}, allGroups->getKeys());
 
     for (std::uint32_t folder : {0, 1, 2})
         EXPECT_TRUE(holds<ObjectFolder>(28, folder, db)) << folder;
@@ -140,6 +154,10 @@ TEST_F(DefaultObjects, TwiceBeforeTheFirstCommitAddsEachObjectOnce)
         context.commit();
     }
     EXPECT_EQ(1u, Archive::getArrayObjectCount(42, database.id));
+    EXPECT_EQ(4u, Archive::getArrayObjectCount(Group::ArrayId, database.id));
+    EXPECT_EQ(1u, Archive::ConstObjectPtr<Group>(Archive::get(Group::ArrayId, 0, database.id))
+                      ->getKeys()
+                      .size());
     EXPECT_EQ(8u, Archive::getArrayObjectCount(32, database.id));
     EXPECT_EQ(18u, Archive::getArrayObjectCount(33, database.id));
     EXPECT_EQ(8u, Archive::getArrayObjectCount(31, database.id));
@@ -169,6 +187,24 @@ TEST_F(DefaultObjects, ObjectsAlreadyThereAreLeftUntouched)
     EXPECT_EQ(QStringLiteral("Mine"),
               Archive::ConstObjectPtr<CrossfadePath>(Archive::get(32, 3, database.id))->name);
     EXPECT_EQ(8u, Archive::getArrayObjectCount(32, database.id));
+}
+
+TEST_F(DefaultObjects, AllGroupsListsAllFixturesOnce)
+{
+    {
+        Archive::EditContext context(database.id);
+        auto *allGroups = new Group;
+        allGroups->setName(QStringLiteral("Everything"));
+        allGroups->insertKey(FixOrGroupKey::group(1), -1);
+        ModelTest::addAt(Group::ArrayId, 0, allGroups);
+        context.commit();
+    }
+    addMissing();
+    const Archive::ConstObjectPtr<Group> allGroups = Archive::get(Group::ArrayId, 0, database.id);
+    ASSERT_TRUE(allGroups);
+    EXPECT_EQ(QStringLiteral("Everything"), allGroups->getName());
+    EXPECT_EQ(std::vector<FixOrGroupKey>{FixOrGroupKey::group(1)}, allGroups->getKeys());
+    EXPECT_EQ(4u, Archive::getArrayObjectCount(Group::ArrayId, database.id));
 }
 
 TEST_F(DefaultObjects, FailuresOfTheStore)
