@@ -1,5 +1,4 @@
 #include "support/conversion/conversion_run.h"
-#include "support/v1_controller_writer.h"
 #include "support/v1_fixture_writer.h"
 #include "support/v1_show_writer.h"
 #include "support/v1_timeline_writer.h"
@@ -102,8 +101,6 @@ TEST(ComponentsNotConvertedYet, EachComponentCountsItsOwnRecords)
     V1Test::CustomPresetValues preset;
     preset.id = 1;
     preset.name = "preset";
-    V1Test::WNBValues panel;
-    panel.id = 1;
     const struct
     {
         const char *block;
@@ -116,9 +113,6 @@ TEST(ComponentsNotConvertedYet, EachComponentCountsItsOwnRecords)
          "Not converted yet: groups (1 record)"},
         {"custom presets", block<V1Test::CustomPresetValues>({preset}, &V1Test::writeCustomPreset),
          "Not converted yet: custom presets (1 record)"},
-        {"touch-panel controllers",
-         block<V1Test::WNBValues>({panel}, &V1Test::writeWNBConfiguration),
-         "Not converted yet: touch-panel interfaces (1 record)"},
     };
     for (const auto &row : rows) {
         TestSupport::ConversionRun run;
