@@ -16,6 +16,7 @@
 #include "project_store/resources/project_resource_manager.h"
 #include "support/log_capture.h"
 #include "support/project_database.h"
+#include "support/qt_print.h"
 #include "support/v1_panel_writer.h"
 
 #include <gtest/gtest.h>
