@@ -41,6 +41,16 @@ RecordFields fieldsOf(const PanelLayout::Layout &layout)
     return RecordFields(layout, exportVersion);
 }
 
+// A record whose fields are all bound to members.
+template <class Object>
+void writeBoundRecord(Streamer &streamer, const PanelLayout::Layout &layout,
+                      const RecordBinding<Object> &binding, const Object &object)
+{
+    RecordFields values = fieldsOf(layout);
+    saveMembers(binding, object, values);
+    writeRecord(streamer, values);
+}
+
 QColor namedColour(const QString &name)
 {
     QColor colour;
@@ -193,9 +203,7 @@ void InterfaceConfigurationExporter::savePage(const InterfacePage &page, Streame
 void InterfaceConfigurationExporter::saveNavigationButtons(const NavigationButtons &buttons,
                                                            Streamer &streamer) const
 {
-    RecordFields values = fieldsOf(PanelLayout::navigationButtons);
-    saveMembers(navigationButtonsMembers(), buttons, values);
-    writeRecord(streamer, values);
+    writeBoundRecord(streamer, PanelLayout::navigationButtons, navigationButtonsMembers(), buttons);
 }
 
 void InterfaceConfigurationExporter::saveControl(const InterfaceControl &control,
@@ -440,9 +448,7 @@ void InterfaceConfigurationExporter::saveImageData(const ImageData &image, Strea
 void InterfaceConfigurationExporter::saveSkinPropertyKey(const SkinPropertyKey &key,
                                                          Streamer &streamer) const
 {
-    RecordFields values = fieldsOf(PanelLayout::skinPropertyKey);
-    saveMembers(skinPropertyKeyMembers(), key, values);
-    writeRecord(streamer, values);
+    writeBoundRecord(streamer, PanelLayout::skinPropertyKey, skinPropertyKeyMembers(), key);
 }
 
 void InterfaceConfigurationExporter::saveSkinSet(const InterfaceSkinSet &skinSet,
@@ -480,9 +486,7 @@ void InterfaceConfigurationExporter::saveSkin(const InterfaceSkin &skin, Streame
 void InterfaceConfigurationExporter::saveSkinTransition(const SkinTransition &transition,
                                                         Streamer &streamer) const
 {
-    RecordFields values = fieldsOf(PanelLayout::skinTransition);
-    saveMembers(skinTransitionMembers(), transition, values);
-    writeRecord(streamer, values);
+    writeBoundRecord(streamer, PanelLayout::skinTransition, skinTransitionMembers(), transition);
 }
 
 void InterfaceConfigurationExporter::saveSkinProperty(const SkinProperty &property,

@@ -65,7 +65,7 @@ bool fileHolds(const QString &path, const QByteArray &data)
 
 QString colourName(const RecordFields &values, const char *field)
 {
-    return values.colour(field).name();
+    return values.get<QColor>(field).name();
 }
 
 quint16 readCount16(Streamer &streamer)
@@ -184,7 +184,7 @@ void InterfaceConfigurationImporter::loadConfiguration(Streamer &streamer,
               [&](RecordFields &) { loadConfigurationHeader(streamer, configuration.header); }},
              {"theme",
               [&](RecordFields &read) {
-                  if (read.unsignedValue("themeFlag") == 0)
+                  if (read.get<std::uint32_t>("themeFlag") == 0)
                       return;
                   Archive::ObjectPtr<InterfaceTheme> theme(new InterfaceTheme);
                   loadTheme(streamer, *theme);
@@ -202,7 +202,7 @@ void InterfaceConfigurationImporter::loadConfiguration(Streamer &streamer,
               }}}));
 
     // A configuration without a start page keeps none.
-    const std::int32_t startPage = values.int32("startPage");
+    const std::int32_t startPage = values.get<std::int32_t>("startPage");
     configuration.homePageId =
         startPage == -1 ? 0xFFFFFFFFu : mapPageId(static_cast<std::uint32_t>(startPage));
     loadMembers(configurationMembers(), values, configuration);
@@ -215,8 +215,8 @@ void InterfaceConfigurationImporter::loadConfigurationHeader(Streamer &streamer,
         readRecord(streamer, PanelLayout::configurationHeader,
                    PanelLayout::byName(
                        {{"fonts", [&](RecordFields &) { loadFonts(streamer, header.fonts); }}}));
-    header.name = values.text("name");
-    std::uint32_t orientation = values.unsignedValue("orientation");
+    header.name = values.get<QString>("name");
+    std::uint32_t orientation = values.get<std::uint32_t>("orientation");
     // Before version 3 anything but landscape meant portrait.
     if (values.version() < 3 && orientation != Interface::Landscape)
         orientation = Interface::Portrait;
@@ -254,8 +254,9 @@ void InterfaceConfigurationImporter::loadPage(Streamer &streamer, InterfacePage 
     if (values.isPresent("backgroundGradientMode"))
         values.assignTo("backgroundGradientMode", page.gradientStyle);
     else
-        page.gradientStyle =
-            values.gradient("backgroundGradient").isNull() ? InterfacePage::NoGradientStyle : 0;
+        page.gradientStyle = values.get<Gradient>("backgroundGradient").isNull()
+                                 ? InterfacePage::NoGradientStyle
+                                 : 0;
     // Still a version-1 switcher id: the switchers come after the pages.
     values.assignTo("pageSwitcherId", page.pageSwitcherId);
 }
@@ -276,42 +277,14 @@ void InterfaceConfigurationImporter::loadControls(Streamer &streamer, const Page
         streamer.data() >> type;
         Archive::ObjectPtr<InterfaceControl> control;
         switch (type) {
-        case Interface::ButtonControl: {
-            Archive::ObjectPtr<InterfaceButton> button(new InterfaceButton);
-            loadButton(streamer, *button);
-            control = button;
+        case Interface::ButtonControl: control = loadNewControl(streamer, &Self::loadButton); break;
+        case Interface::SliderControl: control = loadNewControl(streamer, &Self::loadSlider); break;
+        case Interface::ColourPickerControl:
+            control = loadNewControl(streamer, &Self::loadColourPicker);
             break;
-        }
-        case Interface::SliderControl: {
-            Archive::ObjectPtr<InterfaceSlider> slider(new InterfaceSlider);
-            loadSlider(streamer, *slider);
-            control = slider;
-            break;
-        }
-        case Interface::ColourPickerControl: {
-            Archive::ObjectPtr<InterfaceColourPicker> picker(new InterfaceColourPicker);
-            loadColourPicker(streamer, *picker);
-            control = picker;
-            break;
-        }
-        case Interface::KeypadControl: {
-            Archive::ObjectPtr<InterfaceKeypad> keypad(new InterfaceKeypad);
-            loadKeypad(streamer, *keypad);
-            control = keypad;
-            break;
-        }
-        case Interface::LabelControl: {
-            Archive::ObjectPtr<InterfaceLabel> label(new InterfaceLabel);
-            loadLabel(streamer, *label);
-            control = label;
-            break;
-        }
-        case Interface::ClockControl: {
-            Archive::ObjectPtr<InterfaceClock> clock(new InterfaceClock);
-            loadClock(streamer, *clock);
-            control = clock;
-            break;
-        }
+        case Interface::KeypadControl: control = loadNewControl(streamer, &Self::loadKeypad); break;
+        case Interface::LabelControl: control = loadNewControl(streamer, &Self::loadLabel); break;
+        case Interface::ClockControl: control = loadNewControl(streamer, &Self::loadClock); break;
         default: throw std::runtime_error("Found unknown control type");
         }
         const std::uint32_t id = addImported(InterfaceControl::ArrayId, control);
@@ -323,10 +296,19 @@ void InterfaceConfigurationImporter::loadControls(Streamer &streamer, const Page
     }
 }
 
+template <class Control>
+Archive::ObjectPtr<InterfaceControl> InterfaceConfigurationImporter::loadNewControl(
+    Streamer &streamer, void (Self::*load)(Streamer &, Control &))
+{
+    Archive::ObjectPtr<Control> control(new Control);
+    (this->*load)(streamer, *control);
+    return control;
+}
+
 void InterfaceConfigurationImporter::loadControl(Streamer &streamer, InterfaceControl &control)
 {
     const RecordFields values = readRecord(streamer, PanelLayout::control);
-    control.pageId = mapPageId(static_cast<std::uint32_t>(values.int32("pageId")));
+    control.pageId = mapPageId(static_cast<std::uint32_t>(values.get<std::int32_t>("pageId")));
     loadMembers(controlMembers(), values, control);
 }
 
@@ -337,36 +319,54 @@ void InterfaceConfigurationImporter::loadButton(Streamer &streamer, InterfaceBut
         streamer, PanelLayout::button,
         PanelLayout::byName({{"control", [&](RecordFields &) { loadControl(streamer, button); }},
                              {"arguments", [&](RecordFields &read) {
-                                  arguments = readRecord(
-                                      streamer,
-                                      PanelLayout::buttonArguments(read.unsignedValue("function")));
+                                  arguments = readRecord(streamer,
+                                                         PanelLayout::buttonArguments(
+                                                             read.get<std::uint32_t>("function")));
                               }}}));
     loadMembers(buttonMembers(), values, button);
     loadThreeValuedWordWrap(values, button.wordWrap);
 
-    button.setFunction(static_cast<Interface::ButtonFunction>(values.unsignedValue("function")));
+    button.setFunction(
+        static_cast<Interface::ButtonFunction>(values.get<std::uint32_t>("function")));
     const PanelLayout::Layout &argumentLayout = arguments.layout();
     if (argumentLayout.indexOf("pageId") >= 0) {
-        const std::int32_t page = arguments.int32("pageId");
+        const std::int32_t page = arguments.get<std::int32_t>("pageId");
         button.setFunctionPageIdArg(page == -1 ? 0xFFFFFFFFu
                                                : mapPageId(static_cast<std::uint32_t>(page)));
     }
     if (argumentLayout.indexOf("pageTransition") >= 0) {
         button.setFunctionPageTransitionArg(
-            static_cast<Interface::PageTransition>(arguments.unsignedValue("pageTransition")));
+            static_cast<Interface::PageTransition>(arguments.get<std::uint32_t>("pageTransition")));
         button.setFunctionPageTransitionDurationArg(
-            static_cast<std::uint32_t>(arguments.int32("transitionDuration")));
+            static_cast<std::uint32_t>(arguments.get<std::int32_t>("transitionDuration")));
     }
     if (argumentLayout.indexOf("level") >= 0)
-        button.setFunctionLevelArg(arguments.unsignedValue("level"));
+        button.setFunctionLevelArg(arguments.get<std::uint32_t>("level"));
 }
+
+namespace {
+
+// The record of a control kind: the Control record inside, then the kind's own fields, of
+// which the bound ones go into the control.
+template <class Control>
+RecordFields readControlRecord(InterfaceConfigurationImporter &importer, Streamer &streamer,
+                               const PanelLayout::Layout &layout,
+                               const RecordBinding<Control> &binding, Control &control)
+{
+    const RecordFields values = readRecord(
+        streamer, layout, PanelLayout::byName({{"control", [&](RecordFields &) {
+                                                    importer.loadControl(streamer, control);
+                                                }}}));
+    loadMembers(binding, values, control);
+    return values;
+}
+
+} // namespace
 
 void InterfaceConfigurationImporter::loadSlider(Streamer &streamer, InterfaceSlider &slider)
 {
-    const RecordFields values = readRecord(
-        streamer, PanelLayout::slider,
-        PanelLayout::byName({{"control", [&](RecordFields &) { loadControl(streamer, slider); }}}));
-    loadMembers(sliderMembers(), values, slider);
+    const RecordFields values =
+        readControlRecord(*this, streamer, PanelLayout::slider, sliderMembers(), slider);
     loadThreeValuedWordWrap(values, slider.wordWrap);
     // Old files stored the two fixed units as unit 0 with their range and text.
     if (slider.unit == InterfaceSlider::CustomUnit && slider.minimum == 0) {
@@ -380,36 +380,24 @@ void InterfaceConfigurationImporter::loadSlider(Streamer &streamer, InterfaceSli
 void InterfaceConfigurationImporter::loadColourPicker(Streamer &streamer,
                                                       InterfaceColourPicker &colourPicker)
 {
-    const RecordFields values = readRecord(
-        streamer, PanelLayout::colourPicker,
-        PanelLayout::byName(
-            {{"control", [&](RecordFields &) { loadControl(streamer, colourPicker); }}}));
-    loadMembers(colourPickerMembers(), values, colourPicker);
+    const RecordFields values = readControlRecord(*this, streamer, PanelLayout::colourPicker,
+                                                  colourPickerMembers(), colourPicker);
     colourPicker.colour = colourName(values, "colour");
 }
 
 void InterfaceConfigurationImporter::loadKeypad(Streamer &streamer, InterfaceKeypad &keypad)
 {
-    const RecordFields values = readRecord(
-        streamer, PanelLayout::keypad,
-        PanelLayout::byName({{"control", [&](RecordFields &) { loadControl(streamer, keypad); }}}));
-    loadMembers(keypadMembers(), values, keypad);
+    readControlRecord(*this, streamer, PanelLayout::keypad, keypadMembers(), keypad);
 }
 
 void InterfaceConfigurationImporter::loadLabel(Streamer &streamer, InterfaceLabel &label)
 {
-    const RecordFields values = readRecord(
-        streamer, PanelLayout::label,
-        PanelLayout::byName({{"control", [&](RecordFields &) { loadControl(streamer, label); }}}));
-    loadMembers(labelMembers(), values, label);
+    readControlRecord(*this, streamer, PanelLayout::label, labelMembers(), label);
 }
 
 void InterfaceConfigurationImporter::loadClock(Streamer &streamer, InterfaceClock &clock)
 {
-    const RecordFields values = readRecord(
-        streamer, PanelLayout::clock,
-        PanelLayout::byName({{"control", [&](RecordFields &) { loadControl(streamer, clock); }}}));
-    loadMembers(clockMembers(), values, clock);
+    readControlRecord(*this, streamer, PanelLayout::clock, clockMembers(), clock);
 }
 
 void InterfaceConfigurationImporter::loadPageSwitchers(Streamer &streamer,
@@ -440,7 +428,7 @@ void InterfaceConfigurationImporter::loadPageSwitcher(Streamer &streamer,
     const RecordFields values = readRecord(streamer, PanelLayout::pageSwitcher);
     loadMembers(pageSwitcherMembers(), values, pageSwitcher);
     pageSwitcher.pageIds.clear();
-    for (std::uint32_t zithPageId : values.ids("pageIds"))
+    for (std::uint32_t zithPageId : values.get<std::vector<std::uint32_t>>("pageIds"))
         pageSwitcher.pageIds.push_back(mapPageId(zithPageId));
     values.mergeGradientInto("backgroundGradient", pageSwitcher.backgroundGradient);
     if (values.isPresent("buttonTextColour"))
@@ -463,7 +451,7 @@ void InterfaceConfigurationImporter::loadTheme(Streamer &streamer, InterfaceThem
                     streamer, PanelLayout::poolEntry,
                     PanelLayout::byName(
                         {{"image", [&](RecordFields &) { loadImageData(streamer, *image); }}}));
-                images[entry.unsignedValue("imageId")] = image;
+                images[entry.get<std::uint32_t>("imageId")] = image;
             }
         };
     };
@@ -507,7 +495,7 @@ void InterfaceConfigurationImporter::loadTheme(Streamer &streamer, InterfaceThem
                   for (quint32 i = 0; i < count && dataLeft(streamer); ++i) {
                       const RecordFields entry = readRecord(streamer, PanelLayout::templateSkin);
                       theme.templateSkins[static_cast<Interface::ThemedItemType>(
-                          entry.int32("itemType"))] = entry.text("skinName");
+                          entry.get<std::int32_t>("itemType"))] = entry.get<QString>("skinName");
                   }
               }},
              {"defaultItemProperties", [&](RecordFields &) {
@@ -518,7 +506,7 @@ void InterfaceConfigurationImporter::loadTheme(Streamer &streamer, InterfaceThem
                           PanelLayout::byName(
                               {{"properties", [&](RecordFields &type) {
                                     const auto itemType = static_cast<Interface::ThemedItemType>(
-                                        type.int32("itemType"));
+                                        type.get<std::int32_t>("itemType"));
                                     const quint32 propertyCount = readCount32(streamer);
                                     for (quint32 j = 0; j < propertyCount && dataLeft(streamer);
                                          ++j) {
@@ -528,7 +516,7 @@ void InterfaceConfigurationImporter::loadTheme(Streamer &streamer, InterfaceThem
                                                 {{"value", [&](RecordFields &property) {
                                                       QVariant value;
                                                       if (property.isPresent("marker")
-                                                          && property.unsignedValue("marker")
+                                                          && property.get<std::uint32_t>("marker")
                                                                  == PanelLayout::gradientMarker) {
                                                           Gradient gradient;
                                                           streamer >> gradient;
@@ -538,7 +526,8 @@ void InterfaceConfigurationImporter::loadTheme(Streamer &streamer, InterfaceThem
                                                               streamer);
                                                       }
                                                       theme.defaultItemProperties
-                                                          [itemType][property.text("propertyKey")] =
+                                                          [itemType]
+                                                          [property.get<QString>("propertyKey")] =
                                                           value;
                                                   }}}));
                                     }
@@ -546,9 +535,9 @@ void InterfaceConfigurationImporter::loadTheme(Streamer &streamer, InterfaceThem
                   }
               }}}));
 
-    Interface::setThemeSplash(theme, Qt::Horizontal, values.image("horizontalSplash"));
+    Interface::setThemeSplash(theme, Qt::Horizontal, values.get<QImage>("horizontalSplash"));
     if (values.isPresent("verticalSplash"))
-        Interface::setThemeSplash(theme, Qt::Vertical, values.image("verticalSplash"));
+        Interface::setThemeSplash(theme, Qt::Vertical, values.get<QImage>("verticalSplash"));
     else
         theme.verticalSplash->setData(QByteArray());
 }
@@ -556,7 +545,7 @@ void InterfaceConfigurationImporter::loadTheme(Streamer &streamer, InterfaceThem
 void InterfaceConfigurationImporter::loadImageData(Streamer &streamer, ImageData &image)
 {
     const RecordFields values = readRecord(streamer, PanelLayout::imageData);
-    image.data = values.bytes("data");
+    image.data = values.get<QByteArray>("data");
     bool fixedUp = false;
     // Up to version 40 the panels wrote gradient stops of SVG images in a form that the
     // renderer of version 2 does not read.
@@ -565,8 +554,8 @@ void InterfaceConfigurationImporter::loadImageData(Streamer &streamer, ImageData
         image.data.replace(PanelLayout::oldSvgStopAttribute, PanelLayout::newSvgStopAttribute);
         fixedUp = true;
     }
-    image.md5 = values.bytes("md5");
-    image.orientation = values.isPresent("orientation") ? values.int32("orientation")
+    image.md5 = values.get<QByteArray>("md5");
+    image.orientation = values.isPresent("orientation") ? values.get<std::int32_t>("orientation")
                                                         : std::int32_t(Interface::Landscape);
     if (fixedUp || image.md5.isEmpty())
         image.md5 = QCryptographicHash::hash(image.data, QCryptographicHash::Md5);
@@ -632,7 +621,7 @@ void InterfaceConfigurationImporter::loadSkinProperty(Streamer &streamer, SkinPr
 {
     const RecordFields values = readRecord(streamer, PanelLayout::skinProperty);
     loadMembers(skinPropertyMembers(), values, property);
-    property.value = withColourAsName(values.variant("value"));
+    property.value = withColourAsName(values.get<QVariant>("value"));
 }
 
 void InterfaceConfigurationImporter::loadSkinPropertyOfKind(Streamer &streamer,
@@ -657,14 +646,14 @@ void InterfaceConfigurationImporter::loadSkinPropertyOfKind(Streamer &streamer,
 void InterfaceConfigurationImporter::loadFonts(Streamer &streamer, FontMap &fonts)
 {
     fonts.clear();
-    readRecord(
-        streamer, PanelLayout::fonts,
-        PanelLayout::byName({{"entries", [&](RecordFields &record) {
-                                  const std::uint32_t count =
-                                      record.isPresent("count") ? record.unsignedValue("count") : 1;
-                                  for (std::uint32_t i = 0; i < count; ++i)
-                                      importFont(readRecord(streamer, PanelLayout::font), fonts);
-                              }}}));
+    readRecord(streamer, PanelLayout::fonts,
+               PanelLayout::byName(
+                   {{"entries", [&](RecordFields &record) {
+                         const std::uint32_t count =
+                             record.isPresent("count") ? record.get<std::uint32_t>("count") : 1;
+                         for (std::uint32_t i = 0; i < count; ++i)
+                             importFont(readRecord(streamer, PanelLayout::font), fonts);
+                     }}}));
 }
 
 void InterfaceConfigurationImporter::reportFont(const QString &fontName, const char *why,
@@ -678,11 +667,11 @@ void InterfaceConfigurationImporter::reportFont(const QString &fontName, const c
 void InterfaceConfigurationImporter::importFont(const RecordFields &font, FontMap &fonts)
 {
     const auto fontType = static_cast<Interface::FontType>(
-        font.isPresent("fontType") ? font.unsignedValue("fontType") : 0u);
-    const QString name = font.text("name");
+        font.isPresent("fontType") ? font.get<std::uint32_t>("fontType") : 0u);
+    const QString name = font.get<QString>("name");
     const QString fileName =
-        font.isPresent("fileName") ? font.text("fileName") : name + QStringLiteral(".ttf");
-    const QByteArray data = font.bytes("data");
+        font.isPresent("fileName") ? font.get<QString>("fileName") : name + QStringLiteral(".ttf");
+    const QByteArray data = font.get<QByteArray>("data");
     if (data.isNull()) {
         reportFont(name, "it holds no font data", QString());
         return;

@@ -105,7 +105,13 @@ public:
     void loadFonts(Streamer &streamer, FontMap &fonts);
 
 private:
+    using Self = InterfaceConfigurationImporter;
     using PageMap = std::map<std::uint32_t, Archive::ObjectPtr<InterfacePage>>;
+
+    // A new control of the class, read by its reader.
+    template <class Control>
+    Archive::ObjectPtr<InterfaceControl> loadNewControl(Streamer &streamer,
+                                                        void (Self::*load)(Streamer &, Control &));
 
     void importStream(Streamer &streamer, InterfaceConfiguration &configuration);
     void loadPages(Streamer &streamer, InterfaceConfiguration &configuration, PageMap &pages);

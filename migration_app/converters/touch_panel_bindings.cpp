@@ -200,7 +200,7 @@ void loadThreeValuedWordWrap(const PanelLayout::RecordFields &values, bool &word
 {
     // Version 30 made the byte a plain bool.
     constexpr int plainBoolVersion = 30;
-    const std::uint32_t byte = values.unsignedValue("wordWrap");
+    const std::uint32_t byte = values.get<std::uint32_t>("wordWrap");
     if (values.version() >= plainBoolVersion)
         wordWrap = byte != 0;
     else if (values.version() >= lookGroupVersion && (byte == 0 || byte == 2))

@@ -21,6 +21,15 @@ using Value = RecordFields::Value;
     _gFatalError("Assert: '" + what + "' is FALSE", __LINE__, "panel_record_fields");
 }
 
+// A value the data stream reads as it is.
+template <class V>
+Value readPlain(QDataStream &in)
+{
+    V value{};
+    in >> value;
+    return value;
+}
+
 Value readValue(Streamer &streamer, FieldType type)
 {
     QDataStream &in = streamer.data();
@@ -45,36 +54,12 @@ Value readValue(Streamer &streamer, FieldType type)
         in >> value;
         return std::int32_t(value);
     }
-    case FieldType::Double: {
-        double value = 0;
-        in >> value;
-        return value;
-    }
-    case FieldType::String: {
-        QString value;
-        in >> value;
-        return value;
-    }
-    case FieldType::ByteArray: {
-        QByteArray value;
-        in >> value;
-        return value;
-    }
-    case FieldType::Colour: {
-        QColor value;
-        in >> value;
-        return value;
-    }
-    case FieldType::Rect: {
-        QRect value;
-        in >> value;
-        return value;
-    }
-    case FieldType::Image: {
-        QImage value;
-        in >> value;
-        return value;
-    }
+    case FieldType::Double: return readPlain<double>(in);
+    case FieldType::String: return readPlain<QString>(in);
+    case FieldType::ByteArray: return readPlain<QByteArray>(in);
+    case FieldType::Colour: return readPlain<QColor>(in);
+    case FieldType::Rect: return readPlain<QRect>(in);
+    case FieldType::Image: return readPlain<QImage>(in);
     case FieldType::Variant: return readCheckedVariant(streamer);
     case FieldType::Gradient: {
         Gradient value;
@@ -290,71 +275,6 @@ const RecordFields::Value &RecordFields::valueAt(const char *name) const
 bool RecordFields::has(const char *name) const
 {
     return !std::holds_alternative<std::monostate>(valueAt(name));
-}
-
-std::uint32_t RecordFields::unsignedValue(const char *name) const
-{
-    return get<std::uint32_t>(name);
-}
-
-std::int32_t RecordFields::int32(const char *name) const
-{
-    return get<std::int32_t>(name);
-}
-
-bool RecordFields::boolean(const char *name) const
-{
-    return get<bool>(name);
-}
-
-double RecordFields::real(const char *name) const
-{
-    return get<double>(name);
-}
-
-QString RecordFields::text(const char *name) const
-{
-    return get<QString>(name);
-}
-
-QByteArray RecordFields::bytes(const char *name) const
-{
-    return get<QByteArray>(name);
-}
-
-QColor RecordFields::colour(const char *name) const
-{
-    return get<QColor>(name);
-}
-
-QRect RecordFields::rect(const char *name) const
-{
-    return get<QRect>(name);
-}
-
-QImage RecordFields::image(const char *name) const
-{
-    return get<QImage>(name);
-}
-
-QVariant RecordFields::variant(const char *name) const
-{
-    return get<QVariant>(name);
-}
-
-Gradient RecordFields::gradient(const char *name) const
-{
-    return get<Gradient>(name);
-}
-
-std::vector<std::uint32_t> RecordFields::ids(const char *name) const
-{
-    return get<std::vector<std::uint32_t>>(name);
-}
-
-std::vector<std::uint8_t> RecordFields::byteList(const char *name) const
-{
-    return get<std::vector<std::uint8_t>>(name);
 }
 
 void RecordFields::mergeGradientInto(const char *name, Gradient &target) const

@@ -45,20 +45,16 @@ public:
     // Whether the field holds a value (it was read, or set for writing).
     bool has(const char *name) const;
 
-    // The value of the field, or the type's empty value when it holds none.
-    std::uint32_t unsignedValue(const char *name) const;
-    std::int32_t int32(const char *name) const;
-    bool boolean(const char *name) const;
-    double real(const char *name) const;
-    QString text(const char *name) const;
-    QByteArray bytes(const char *name) const;
-    QColor colour(const char *name) const;
-    QRect rect(const char *name) const;
-    QImage image(const char *name) const;
-    QVariant variant(const char *name) const;
-    Gradient gradient(const char *name) const;
-    std::vector<std::uint32_t> ids(const char *name) const;
-    std::vector<std::uint8_t> byteList(const char *name) const;
+    // The value of the field as the alternative V of Value (Int8 and Int16 fields give
+    // std::uint32_t, Int32 fields std::int32_t), or V's empty value when it holds none.
+    template <class V>
+    V get(const char *name) const
+    {
+        const Value &stored = valueAt(name);
+        if (const V *v = std::get_if<V>(&stored))
+            return *v;
+        return V();
+    }
 
     // Stores the field's value into target when the field holds one; numbers are converted
     // to the target's type as C++ converts them.
@@ -109,14 +105,6 @@ public:
 
 private:
     const Value &valueAt(const char *name) const;
-    template <class V>
-    V get(const char *name) const
-    {
-        const Value &stored = valueAt(name);
-        if (const V *v = std::get_if<V>(&stored))
-            return *v;
-        return V();
-    }
 
     const Layout *m_layout;
     int m_version;
