@@ -173,6 +173,14 @@ TEST_F(PanelImportTest, DamagedDataFailsWithTheReadersText)
              .replace(QByteArray::fromHex("00000002 00000002 00000010"),
                       QByteArray::fromHex("00000002 7FFFFFFF 00000010")),
          "Failed to find expected tag Theme_end"},
+        {"a splash larger than any panel",
+         panelWith([](V1Test::PanelConfiguration &panel) {
+             QImage wide(4097, 1, QImage::Format_RGB32);
+             wide.fill(Qt::white);
+             panel.theme = V1Test::PanelTheme();
+             panel.theme->splashes = {{"horizontalSplash", wide}};
+         }),
+         "Failed to find expected tag Theme_end"},
     };
     std::uint32_t id = 0;
     for (const auto &row : rows)

@@ -5,6 +5,7 @@
 
 #include <QDataStream>
 #include <QIODevice>
+#include <QImageReader>
 
 #include <algorithm>
 #include <cstring>
@@ -19,6 +20,29 @@ using Value = RecordFields::Value;
 [[noreturn]] void brokenLayoutUse(const std::string &what)
 {
     _gFatalError("Assert: '" + what + "' is FALSE", __LINE__, "panel_record_fields");
+}
+
+// Splash images are a panel's screen size; a picture larger than this on either side is not
+// one, and decoding it could take more memory than the whole panel data suggests.
+constexpr int largestImageSide = 4096;
+
+// An image as the data stream encodes it (a marker, then a picture file), read only when its
+// file announces a size a panel can have; otherwise the data counts as ended.
+QImage readCheckedImage(Streamer &streamer)
+{
+    QDataStream &in = streamer.data();
+    qint32 marker = 0;
+    in >> marker;
+    if (marker == 0 || in.status() != QDataStream::Ok)
+        return QImage();
+    QImageReader reader(in.device(), QByteArray());
+    const QSize size = reader.size();
+    // A format that does not tell its size before decoding is read as the toolkit reads it.
+    if (size.isValid() && (size.width() > largestImageSide || size.height() > largestImageSide)) {
+        streamer.markDataEnded();
+        return QImage();
+    }
+    return reader.read();
 }
 
 // A value the data stream reads as it is.
@@ -59,7 +83,7 @@ Value readValue(Streamer &streamer, FieldType type)
     case FieldType::ByteArray: return readPlain<QByteArray>(in);
     case FieldType::Colour: return readPlain<QColor>(in);
     case FieldType::Rect: return readPlain<QRect>(in);
-    case FieldType::Image: return readPlain<QImage>(in);
+    case FieldType::Image: return readCheckedImage(streamer);
     case FieldType::Variant: return readCheckedVariant(streamer);
     case FieldType::Gradient: {
         Gradient value;
