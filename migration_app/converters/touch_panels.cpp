@@ -5,6 +5,7 @@
 #include "legacy_show/timeline/zith_show.h"
 #include "migration_app/conversion_context.h"
 #include "migration_app/converters/interface_configuration_importer.h"
+#include "model/hardware/controller.h"
 #include "project_store/archive/database.h"
 #include "project_store/resources/project_resource_manager.h"
 
@@ -36,6 +37,16 @@ void reportConfigurationLeftOut(const Zith::WNBConfiguration &zithConfiguration,
                        unsigned(zithConfiguration.getId()), name.toUtf8().constData(), reason);
 }
 
+// The touch screens that were to show a configuration that is left out show none.
+void unlinkTouchScreens(std::uint32_t configurationId)
+{
+    auto controllers = Archive::getModIterator<Controller>(Controller::ArrayId);
+    while (controllers.next()) {
+        if (controllers.current()->getTouchDeviceInterfaceId() == configurationId)
+            controllers.getMod()->setTouchDeviceInterfaceId(0xFFFFFFFFu);
+    }
+}
+
 void convertConfiguration(const ConversionContext &context,
                           const Zith::WNBConfiguration &zithConfiguration)
 {
@@ -64,6 +75,7 @@ void convertConfiguration(const ConversionContext &context,
         // Damaged panel data costs this configuration only.
         importer.discardImported();
         Archive::removeObject(InterfaceConfiguration::ArrayId, configuration);
+        unlinkTouchScreens(quorvelInterfaceId);
         reportConfigurationLeftOut(zithConfiguration, error.what());
     }
 }

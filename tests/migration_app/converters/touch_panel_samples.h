@@ -6,7 +6,9 @@
 // them), and one font.
 
 #include "interface/interface_types.h"
+#include "support/v1_controller_writer.h"
 #include "support/v1_panel_writer.h"
+#include "support/v1_show_writer.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -137,6 +139,29 @@ inline V1Test::PanelConfiguration lobbyPanel()
                   {"configurationValueA", std::int64_t(3)},
                   {"configurationValueB", std::int64_t(0)}};
     return panel;
+}
+
+// A show holding the touch-panel configurations.
+constexpr uint16_t showVersion = 454;
+
+inline V1Test::WNBValues configuration(uint16_t id, const std::string &name,
+                                       const QByteArray &panel)
+{
+    V1Test::WNBValues values;
+    values.id = id;
+    values.name = name;
+    values.data = panel.toStdString();
+    return values;
+}
+
+inline std::string showWithPanels(const std::vector<V1Test::WNBValues> &panels)
+{
+    V1Test::ShowBytes block(showVersion);
+    block.u16(static_cast<uint16_t>(panels.size()));
+    for (const V1Test::WNBValues &panel : panels)
+        V1Test::writeWNBConfiguration(block, panel);
+    return V1Test::V1ShowWriter::showWithBlocks(showVersion,
+                                                {{"touch-panel controllers", block.data()}});
 }
 
 } // namespace TouchPanelSamples

@@ -4,10 +4,13 @@
 #include "interface/interface_page.h"
 #include "interface/interface_streamers.h"
 #include "interface/interface_theme.h"
+#include "migration_app/converters/touch_panels.h"
+#include "model/hardware/controller.h"
 #include "model/project_records.h"
+#include "project_store/resources/project_resource_manager.h"
 #include "project_store/schema/project_schema.h"
 #include "support/conversion/conversion_run.h"
-#include "support/v1_controller_writer.h"
+#include "support/conversion/converter_test.h"
 #include "support/v1_show_writer.h"
 #include "touch_panel_samples.h"
 
@@ -17,27 +20,6 @@
 // the driver, saved as a package and read back.
 
 namespace {
-
-constexpr uint16_t showVersion = 454;
-
-V1Test::WNBValues configuration(uint16_t id, const std::string &name, const QByteArray &panel)
-{
-    V1Test::WNBValues values;
-    values.id = id;
-    values.name = name;
-    values.data = panel.toStdString();
-    return values;
-}
-
-std::string showWithPanels(const std::vector<V1Test::WNBValues> &panels)
-{
-    V1Test::ShowBytes block(showVersion);
-    block.u16(static_cast<uint16_t>(panels.size()));
-    for (const V1Test::WNBValues &panel : panels)
-        V1Test::writeWNBConfiguration(block, panel);
-    return V1Test::V1ShowWriter::showWithBlocks(showVersion,
-                                                {{"touch-panel controllers", block.data()}});
-}
 
 class TouchPanelConversion : public ::testing::Test
 {
@@ -54,9 +36,10 @@ TEST_F(TouchPanelConversion, ConfigurationsArriveInThePackageAndDamagedOnesAreLe
     broken.controls[1].type = 9;
 
     TestSupport::ConversionRun run;
-    ASSERT_TRUE(run.convert(showWithPanels(
-        {configuration(1, "Lobby", V1Test::writePanel(TouchPanelSamples::lobbyPanel())),
-         configuration(2, "Stage", V1Test::writePanel(broken))})));
+    ASSERT_TRUE(run.convert(TouchPanelSamples::showWithPanels(
+        {TouchPanelSamples::configuration(1, "Lobby",
+                                          V1Test::writePanel(TouchPanelSamples::lobbyPanel())),
+         TouchPanelSamples::configuration(2, "Stage", V1Test::writePanel(broken))})));
     EXPECT_TRUE(run.reportLines().contains(QStringLiteral("Converting WNB interfaces...")));
     EXPECT_EQ(
         QStringList{QStringLiteral(
@@ -138,7 +121,8 @@ TEST_F(TouchPanelConversion, ConfigurationsArriveInThePackageAndDamagedOnesAreLe
 TEST_F(TouchPanelConversion, AShowWithoutPanelsSaysNothingOfThem)
 {
     TestSupport::ConversionRun run;
-    ASSERT_TRUE(run.convert(V1Test::V1ShowWriter::emptyShow(showVersion).data()));
+    ASSERT_TRUE(
+        run.convert(V1Test::V1ShowWriter::emptyShow(TouchPanelSamples::showVersion).data()));
     EXPECT_FALSE(run.reportLines().contains(QStringLiteral("Converting WNB interfaces...")));
     EXPECT_EQ(QStringList(), run.errorLines());
     EXPECT_EQ(2u, run.driver().embeddedResourceTypes());
@@ -147,8 +131,9 @@ TEST_F(TouchPanelConversion, AShowWithoutPanelsSaysNothingOfThem)
 TEST_F(TouchPanelConversion, EmptyOrForeignPanelDataIsOneLineEach)
 {
     TestSupport::ConversionRun run;
-    ASSERT_TRUE(run.convert(showWithPanels({configuration(3, std::string("Bar\0", 4), QByteArray()),
-                                            configuration(4, "", QByteArray("not a panel"))})));
+    ASSERT_TRUE(run.convert(TouchPanelSamples::showWithPanels(
+        {TouchPanelSamples::configuration(3, std::string("Bar\0", 4), QByteArray()),
+         TouchPanelSamples::configuration(4, "", QByteArray("not a panel"))})));
     EXPECT_EQ((QStringList{QStringLiteral("Touch-panel interface 3 \"Bar\" was not converted "
                                           "(Unrecognised file header)"),
                            QStringLiteral("Touch-panel interface 4 was not converted "
@@ -156,4 +141,66 @@ TEST_F(TouchPanelConversion, EmptyOrForeignPanelDataIsOneLineEach)
               run.errorLines());
     ASSERT_TRUE(run.saveAndReopen());
     EXPECT_TRUE(run.package().objectIds(InterfaceConfiguration::ArrayId).empty());
+}
+
+namespace {
+
+class TouchPanelConverter : public TestSupport::ConverterTest
+{
+protected:
+    void SetUp() override
+    {
+        TestSupport::ConverterTest::SetUp();
+        Interface::registerStreamers();
+        ProjectResourceManager::get().workingFolder = workingFolder.path();
+    }
+    void TearDown() override
+    {
+        ProjectResourceManager::get().deactivateProject(nullptr);
+        ProjectResourceManager::get().workingFolder.clear();
+        TestSupport::ConverterTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(TouchPanelConverter, ATouchScreenOfALeftOutConfigurationShowsNone)
+{
+    // Touch-panel controllers showing configurations 1 and 2, as the controller step makes
+    // them.
+    std::vector<std::uint32_t> controllerIds;
+    {
+        Archive::EditContext edit(0);
+        for (std::uint32_t shown : {1u, 2u}) {
+            Archive::ObjectPtr<Controller> controller(new Controller);
+            controller->setType(HardwareType_WNB);
+            controller->setTouchDeviceInterfaceId(shown);
+            std::uint32_t id = 0xFFFFFFFFu;
+            Archive::addObject(Controller::ArrayId, id, controller);
+            controllerIds.push_back(id);
+        }
+        edit.commit();
+    }
+    V1Test::PanelConfiguration broken = TouchPanelSamples::lobbyPanel();
+    broken.tail["startPage"] = std::int64_t(99);
+    ASSERT_EQ(0u,
+              loadShowBytes(
+                  TouchPanelSamples::showWithPanels(
+                      {TouchPanelSamples::configuration(
+                           1, "Lobby", V1Test::writePanel(TouchPanelSamples::lobbyPanel())),
+                       TouchPanelSamples::configuration(2, "Stage", V1Test::writePanel(broken))}))
+                  .code);
+    runConverter(&Converters::convertWNBShowComponent);
+
+    EXPECT_EQ(
+        QStringList{QStringLiteral(
+            "Touch-panel interface 2 \"Stage\" was not converted (Cannot find correct page id)")},
+        log.errorPaneLines());
+    const auto kept =
+        Archive::ConstObjectPtr<Controller>(Archive::get(Controller::ArrayId, controllerIds[0]));
+    const auto unlinked =
+        Archive::ConstObjectPtr<Controller>(Archive::get(Controller::ArrayId, controllerIds[1]));
+    EXPECT_EQ(1u, kept->getTouchDeviceInterfaceId());
+    EXPECT_EQ(0xFFFFFFFFu, unlinked->getTouchDeviceInterfaceId());
+    EXPECT_TRUE(Archive::get(InterfaceConfiguration::ArrayId, 1).hasObject());
 }
