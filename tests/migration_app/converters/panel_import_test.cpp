@@ -1,4 +1,5 @@
 #include "panel_import_fixture.h"
+#include "touch_panel_samples.h"
 
 #include <QDir>
 #include <QFile>
@@ -173,8 +174,7 @@ TEST_F(PanelImportTest, DamagedDataFailsWithTheReadersText)
              .replace(QByteArray::fromHex("00000002 00000002 00000010"),
                       QByteArray::fromHex("00000002 7FFFFFFF 00000010")),
          "Failed to find expected tag Theme_end"},
-        {"a splash larger than any panel",
-         panelWith([](V1Test::PanelConfiguration &panel) {
+        {"a splash larger than any panel", panelWith([](V1Test::PanelConfiguration &panel) {
              QImage wide(4097, 1, QImage::Format_RGB32);
              wide.fill(Qt::white);
              panel.theme = V1Test::PanelTheme();
@@ -371,4 +371,34 @@ TEST_F(PanelImportTest, ImportsFromAFile)
     fromFile.import(path, *configuration);
     EXPECT_EQ(QStringLiteral("Panel"), configuration->header.name);
     EXPECT_EQ(1u, configuration->pageIds.size());
+}
+
+TEST_F(PanelImportTest, CutOrChangedDataFailsCleanly)
+{
+    const QByteArray blob = V1Test::writePanel(TouchPanelSamples::lobbyPanel());
+    auto importAndDiscard = [&](const QByteArray &bytes) {
+        const std::string failure = import(bytes);
+        importer->discardImported();
+        Archive::removeObject(InterfaceConfiguration::ArrayId, configuration);
+        // What is left of the transaction is dropped with it; its ids are free again.
+        for (std::uint32_t array :
+             {InterfaceTheme::ArrayId, InterfacePage::ArrayId, InterfaceControl::ArrayId,
+              InterfacePageSwitcher::ArrayId, InterfaceFont::ArrayId})
+            EXPECT_TRUE(objects<Archive::ObjectBase>(array).empty()) << "array " << array;
+        edit.reset();
+        edit = std::make_unique<Archive::EditContext>(0);
+        return failure;
+    };
+    ASSERT_EQ("", importAndDiscard(blob));
+    // Every cut ends in a failure with one of the reader's texts, and leaves nothing.
+    for (int size = 0; size < blob.size(); ++size) {
+        const std::string failure = importAndDiscard(blob.left(size));
+        EXPECT_FALSE(failure.empty()) << "cut at " << size;
+    }
+    // Any byte changed: read or refused, never more.
+    for (int offset = 0; offset < blob.size(); ++offset) {
+        QByteArray changed = blob;
+        changed[offset] = static_cast<char>(changed[offset] ^ 0xFF);
+        importAndDiscard(changed);
+    }
 }
