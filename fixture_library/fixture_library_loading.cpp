@@ -32,10 +32,6 @@ const char *const kFunctionsFile = "functions.txt";
 const char *const kSystemLibraryFile = "fixture_library.dat";
 const QByteArray kDefinitionStart("fixture =");
 
-// Scrambled files are descrambled into memory whole; a file larger than this is no fixture
-// data and is not read.
-constexpr qint64 MaxScrambledFileSize = 256 * 1024 * 1024;
-
 QString tr(const char *text)
 {
     return QCoreApplication::translate("FixtureLibrary", text);
@@ -50,20 +46,6 @@ bool hasDefinitionSuffix(const QFileInfo &info)
 {
     const QString suffix = info.suffix();
     return suffix == QLatin1String("txt") || suffix == QLatin1String("dat");
-}
-
-// The descrambled contents of an open scrambled file, reserved to its size + 1.
-bool descrambleFile(QFile &file, QByteArray &contents)
-{
-    contents.clear();
-    if (file.size() > MaxScrambledFileSize)
-        return false;
-    contents.reserve(int(file.size()) + 1);
-    QBuffer buffer(&contents);
-    buffer.open(QIODevice::WriteOnly);
-    const bool ok = descrambleFixtureData(&file, &buffer);
-    buffer.close();
-    return ok;
 }
 
 // Every file below the root at any depth, and with includeTopLevel also the files directly
@@ -105,7 +87,7 @@ std::optional<std::pair<bool, FixtureModel>> loadDefinitionFile(
     if (QFileInfo(path).suffix() == QLatin1String("txt"))
         return library.loadFixtureModel(&file, manufacturers, source, &path, false, handler);
     QByteArray contents;
-    if (!descrambleFile(file, contents))
+    if (!descrambleFixtureFile(file, contents))
         return std::nullopt;
     QBuffer buffer(&contents);
     buffer.open(QIODevice::ReadOnly);
@@ -137,7 +119,7 @@ void FixtureLibrary::load(MessageHandler *handler)
         QFile file(path);
         if (file.open(QIODevice::ReadOnly)) {
             QByteArray contents;
-            const bool ok = descrambleFile(file, contents);
+            const bool ok = descrambleFixtureFile(file, contents);
             file.close();
             if (ok) {
                 QBuffer buffer(&contents);
@@ -254,7 +236,7 @@ QByteArray FixtureLibrary::getFixtureFromSystemLibrary(const FixtureModelKey &ke
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return QByteArray();
     QByteArray contents;
-    const bool ok = descrambleFile(file, contents);
+    const bool ok = descrambleFixtureFile(file, contents);
     file.close();
     if (!ok || record->second.offset + record->second.length > contents.size())
         return QByteArray();
