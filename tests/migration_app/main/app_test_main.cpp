@@ -18,6 +18,7 @@ int main(int argc, char **argv)
     int appArgc = 1;
     char *appArgv[] = {argv[0], nullptr};
     ShowConverterApp *application = ShowConverterApp::create(appArgc, appArgv);
+    AppTest::keepOnlineLibraryOffline();
     QCoreApplication::processEvents();
 
     const int result = RUN_ALL_TESTS();
