@@ -20,6 +20,7 @@
 #include "fixture_library/fixture_library.h"
 #include "fixture_library/fixture_library_data.h"
 #include "fixture_library/fixture_library_model.h"
+#include "fixture_library/parse_helpers.h"
 #include "frelm_core/concatenating_message_handler.h"
 #include "frelm_core/message_handler.h"
 
@@ -92,6 +93,20 @@ std::optional<std::pair<bool, FixtureModel>> loadDefinitionFile(
     QBuffer buffer(&contents);
     buffer.open(QIODevice::ReadOnly);
     return library.loadFixtureModel(&buffer, manufacturers, source, &path, true, handler);
+}
+
+// An "aliasid" line makes the model a copy of the aliased one, name and all, and the alias
+// files the library writes name the alias on their "fixture" line only: without this the
+// alias would come back under the aliased model's name. A "name" line still has the last
+// word.
+void keepAliasName(QFile &file, FixtureModel &model)
+{
+    if (!file.seek(0) || !FixtureParseHelpers::keywordValue(file, FixLibKeywords::KwName).isNull()
+        || !file.seek(0))
+        return;
+    const QString name = FixtureParseHelpers::keywordValue(file, FixLibKeywords::KwFixture);
+    if (!name.isEmpty())
+        model.spec.name = name;
 }
 
 } // namespace
@@ -367,6 +382,7 @@ void FixtureLibrary::loadAliases(const ManufacturerMap &manufacturers, MessageHa
                                        false, handler);
         if (!loaded.first)
             continue;
+        keepAliasName(file, loaded.second);
         loaded.second.spec.opaqueValue = fileTime(info);
         loaded.second.spec.key.modelModeId = NoModelKey;
         addOrReplaceFixtureModel(loaded.second, FixtureLibraryTypes::Alias, path);
@@ -438,6 +454,8 @@ bool FixtureLibrary::reloadFixtureFile(const QString &path, LibrarySource source
         return false;
     auto loaded =
         loadFixtureModel(&file, buildManufacturerByIdLookup(), source, &path, false, nullptr);
+    if (loaded.first && source == FixtureLibraryTypes::Alias)
+        keepAliasName(file, loaded.second);
     file.close();
     if (!loaded.first)
         return false;

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTextStream>
 #include <QUuid>
 #include <QtDebug>
 
@@ -22,6 +21,7 @@
 #include "fixture_library/fixture_library_data.h"
 #include "fixture_library/fixture_library_model.h"
 #include "fixture_library/fixture_library_parser.h"
+#include "fixture_library/parse_helpers.h"
 #include "frelm_core/file_system.h"
 #include "model/fixtures/fixture_template.h"
 #include "project_store/archive/database.h"
@@ -507,16 +507,9 @@ void FixtureLibrary::editFixtureAlias(FixtureLibraryTypes::FixtureAlias &alias)
 
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
-        QTextStream in(&file);
-        in.setCodec("UTF-8");
-        while (!in.atEnd()) {
-            QString line = in.readLine();
-            FixtureLibraryParser::stripComment(line);
-            if (FixtureLibraryParser::findAndStripKeyword(line) == FixLibKeywords::KwAliasId) {
-                alias.aliasId = line;
-                break;
-            }
-        }
+        const QString aliasId = FixtureParseHelpers::keywordValue(file, FixLibKeywords::KwAliasId);
+        if (!aliasId.isNull())
+            alias.aliasId = aliasId;
         file.close();
         alias.identity = model.spec.uuid;
         file.remove();
