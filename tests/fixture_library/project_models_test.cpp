@@ -97,6 +97,19 @@ protected:
         ASSERT_TRUE(folders.messages.isEmpty()) << folders.messages.join('\n').toStdString();
     }
 
+    FixtureLibraryTypes::FixtureAlias aliasOfDimmer(const QString &name, std::uint16_t width,
+                                                    std::uint16_t height) const
+    {
+        FixtureLibraryTypes::FixtureAlias alias;
+        alias.manufacturerId = dimmerKey.manufacturerId;
+        alias.modelKey = dimmerKey.modelModeId;
+        alias.name = name;
+        alias.elementWidth = width;
+        alias.elementHeight = height;
+        alias.shape = 1;
+        return alias;
+    }
+
     const FixtureModelKey dimmerKey = key(57, 20 << 6);
     LibTest::LibraryFolders folders;
     QString systemPath;
@@ -311,13 +324,7 @@ TEST_F(ProjectModels, AnAliasFileTakesAFreeNameAndItsLinesInOrder)
 {
     const QString taken = folders.write(folders.user(), QStringLiteral("Aliases/my_alias.txt"),
                                         QByteArray("// someone else's\n"));
-    FixtureLibraryTypes::FixtureAlias alias;
-    alias.manufacturerId = dimmerKey.manufacturerId;
-    alias.modelKey = dimmerKey.modelModeId;
-    alias.name = QStringLiteral("My Alias");
-    alias.elementWidth = 16;
-    alias.elementHeight = 8;
-    alias.shape = 1;
+    FixtureLibraryTypes::FixtureAlias alias = aliasOfDimmer(QStringLiteral("My Alias"), 16, 8);
     QString error;
     ASSERT_TRUE(library->addFixtureAlias(alias, error)) << error.toStdString();
     EXPECT_EQ(QString(), error);
@@ -369,12 +376,7 @@ TEST_F(ProjectModels, AnAliasOfACustomFixtureOrOfNothingIsRefused)
 
 TEST_F(ProjectModels, EditingAnAliasRewritesItsFileWithItsOwnIdAndIdentity)
 {
-    FixtureLibraryTypes::FixtureAlias alias;
-    alias.manufacturerId = dimmerKey.manufacturerId;
-    alias.modelKey = dimmerKey.modelModeId;
-    alias.name = QStringLiteral("Before");
-    alias.elementWidth = 4;
-    alias.elementHeight = 4;
+    FixtureLibraryTypes::FixtureAlias alias = aliasOfDimmer(QStringLiteral("Before"), 4, 4);
     QString error;
     ASSERT_TRUE(library->addFixtureAlias(alias, error));
     const QUuid identity = alias.identity;
