@@ -1,5 +1,7 @@
 #include "migration_app/show_converter_app.h"
 
+#include "migration_app/converters/converter_helper.h"
+
 #include "fixture_library/fixture_library.h"
 #include "fixture_library/kinet_power_supply_library.h"
 #include "fixture_library/online_fixture_library.h"
@@ -139,6 +141,8 @@ void ShowConverterApp::createOnlineFixtureLibrary(const QString &systemLibraryPa
 void ShowConverterApp::loadKinetPowerSupplyTable()
 {
     KinetPowerSupplyLibrary::get()->load(QStringLiteral(":/kinet/power_supplies.txt"));
+    // The value converters map version-1 supply names onto the rows just loaded.
+    ConverterHelper::initialise();
 }
 
 void ShowConverterApp::registerPanelStreamTypes()

@@ -2,6 +2,7 @@
 #include "fixture_library/kinet_power_supply_library.h"
 #include "fixture_library/online_fixture_library.h"
 #include "migration_app/app_test_support.h"
+#include "migration_app/converters/converter_helper.h"
 #include "migration_app/show_converter_app.h"
 #include "migration_app/vendor.h"
 #include "support/file_bytes.h"
@@ -63,9 +64,11 @@ TEST(StartUpLibraries, EachFixtureLibraryProblemIsOneLineInTheErrorsPane)
     EXPECT_TRUE(g_startUpErrorText.endsWith(QLatin1Char('\n')));
 }
 
-TEST(StartUpLibraries, TheKinetPowerSupplyTableIsLoaded)
+TEST(StartUpLibraries, TheKinetPowerSupplyTableIsLoadedAndKnownToTheValueConverters)
 {
     EXPECT_LT(0, KinetPowerSupplyLibrary::get()->rowCount());
+    EXPECT_EQ(std::size_t(KinetPowerSupplyLibrary::get()->rowCount()),
+              ConverterHelper::quorvelKinetPowerSupplyTypeMap().size());
 }
 
 TEST(StartUpLibraries, AFileTheOnlineLibraryStoresEntersTheFixtureLibrary)
