@@ -17,27 +17,30 @@
 
 [[noreturn]] void raiseMissingUsageRecord(std::uint32_t recordId);
 
+// The handle when it holds the record, else the store's error for a missing record.
+template <class Handle>
+Handle requireUsageRecord(Handle record, std::uint32_t recordId)
+{
+    if (!record.hasObject())
+        raiseMissingUsageRecord(recordId);
+    return record;
+}
+
 // The record as the calling thread's transaction sees it (its own pending copy, else the
 // committed record).
 template <class Record>
 Archive::ConstObjectPtr<Record> readUsageRecord()
 {
-    Archive::ConstObjectPtr<Record> record =
-        Archive::getFromContext(UsageRecords::ArrayId, Record::RecordId, 0);
-    if (!record.hasObject())
-        raiseMissingUsageRecord(Record::RecordId);
-    return record;
+    return requireUsageRecord<Archive::ConstObjectPtr<Record>>(
+        Archive::getFromContext(UsageRecords::ArrayId, Record::RecordId, 0), Record::RecordId);
 }
 
 // The committed record, whatever the calling thread's transaction holds.
 template <class Record>
 Archive::ConstObjectPtr<Record> readCommittedUsageRecord()
 {
-    Archive::ConstObjectPtr<Record> record =
-        Archive::get(UsageRecords::ArrayId, Record::RecordId, 0);
-    if (!record.hasObject())
-        raiseMissingUsageRecord(Record::RecordId);
-    return record;
+    return requireUsageRecord<Archive::ConstObjectPtr<Record>>(
+        Archive::get(UsageRecords::ArrayId, Record::RecordId, 0), Record::RecordId);
 }
 
 // The calling thread's private copy of the record, to change in place; the commit of the
@@ -45,10 +48,8 @@ Archive::ConstObjectPtr<Record> readCommittedUsageRecord()
 template <class Record>
 Archive::ObjectPtr<Record> modifyUsageRecord()
 {
-    Archive::ObjectPtr<Record> record = Archive::getMod(UsageRecords::ArrayId, Record::RecordId, 0);
-    if (!record.hasObject())
-        raiseMissingUsageRecord(Record::RecordId);
-    return record;
+    return requireUsageRecord<Archive::ObjectPtr<Record>>(
+        Archive::getMod(UsageRecords::ArrayId, Record::RecordId, 0), Record::RecordId);
 }
 
 // A change that may be asked for outside a transaction: without the caller's transaction it

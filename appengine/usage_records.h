@@ -39,6 +39,24 @@ using TimelineElements = std::map<std::uint32_t, IdSet>;
 // Used object id -> the elements that use it, by timeline.
 using ElementsByObject = std::map<std::uint32_t, TimelineElements>;
 
+// A key within one panel configuration: ordered by the configuration, then the value.
+template <class Value>
+struct ConfigurationKey
+{
+    std::uint32_t configurationId;
+    Value value;
+
+    bool operator<(const ConfigurationKey &o) const
+    {
+        return configurationId != o.configurationId ? configurationId < o.configurationId
+                                                    : value < o.value;
+    }
+    bool operator==(const ConfigurationKey &o) const
+    {
+        return configurationId == o.configurationId && value == o.value;
+    }
+};
+
 // Fixed sizes of the bit sets, from the capacities of the arrays they index.
 constexpr std::uint32_t ControllerCapacity = 40;
 constexpr std::uint32_t FunctionCapacity = 128;
@@ -169,38 +187,9 @@ public:
 class InterfaceControlUsage : public UsageRecord<InterfaceControlUsage, 11>
 {
 public:
-    // A control of a panel configuration by its key text.
-    struct ControlKey
-    {
-        std::uint32_t configurationId;
-        QString key;
-
-        bool operator<(const ControlKey &o) const
-        {
-            return configurationId != o.configurationId ? configurationId < o.configurationId
-                                                        : key < o.key;
-        }
-        bool operator==(const ControlKey &o) const
-        {
-            return configurationId == o.configurationId && key == o.key;
-        }
-    };
-    // An infra-red slot of a panel configuration.
-    struct IrSlot
-    {
-        std::uint32_t configurationId;
-        std::uint8_t slot;
-
-        bool operator<(const IrSlot &o) const
-        {
-            return configurationId != o.configurationId ? configurationId < o.configurationId
-                                                        : slot < o.slot;
-        }
-        bool operator==(const IrSlot &o) const
-        {
-            return configurationId == o.configurationId && slot == o.slot;
-        }
-    };
+    // A control by its key text, and an infra-red slot, within one panel configuration.
+    using ControlKey = UsageRecords::ConfigurationKey<QString>;
+    using IrSlot = UsageRecords::ConfigurationKey<std::uint8_t>;
     // The control input that a slot is assigned to.
     struct IrSlotAssignment
     {

@@ -177,6 +177,15 @@ TEST(UsageRecords, ACloneIsADeepCopyWithoutId)
     }
 }
 
+// The record's clone, as its own class.
+template <class Record>
+std::unique_ptr<Record> cloneOf(const Record &source)
+{
+    std::unique_ptr<Archive::ObjectBase> copy(source.clone());
+    EXPECT_EQ(0xFFFFFFFFu, copy->getObjectId());
+    return std::unique_ptr<Record>(dynamic_cast<Record *>(copy.release()));
+}
+
 TEST(UsageRecords, ControllerUsageCloneIsDeep)
 {
     ControllerUsage source;
@@ -189,24 +198,24 @@ TEST(UsageRecords, ControllerUsageCloneIsDeep)
     source.proxiedWnbIds.set(5);
     source.wnbProxyLookup.insert(2, 5);
 
-    std::unique_ptr<Archive::ObjectBase> base(source.clone());
-    auto &copy = dynamic_cast<ControllerUsage &>(*base);
-    EXPECT_EQ(source.userNumbers, copy.userNumbers);
-    EXPECT_EQ(source.controllerNumberLookup, copy.controllerNumberLookup);
-    EXPECT_EQ(source.controllerSerialLookup, copy.controllerSerialLookup);
-    EXPECT_EQ(source.usedPatchCapacity, copy.usedPatchCapacity);
-    EXPECT_EQ(source.interfaceConfigurationControllers, copy.interfaceConfigurationControllers);
-    EXPECT_EQ(source.layoutControllers, copy.layoutControllers);
-    EXPECT_EQ(source.proxiedWnbIds, copy.proxiedWnbIds);
-    EXPECT_EQ(source.wnbProxyLookup, copy.wnbProxyLookup);
+    const std::unique_ptr<ControllerUsage> copy = cloneOf(source);
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(source.userNumbers, copy->userNumbers);
+    EXPECT_EQ(source.controllerNumberLookup, copy->controllerNumberLookup);
+    EXPECT_EQ(source.controllerSerialLookup, copy->controllerSerialLookup);
+    EXPECT_EQ(source.usedPatchCapacity, copy->usedPatchCapacity);
+    EXPECT_EQ(source.interfaceConfigurationControllers, copy->interfaceConfigurationControllers);
+    EXPECT_EQ(source.layoutControllers, copy->layoutControllers);
+    EXPECT_EQ(source.proxiedWnbIds, copy->proxiedWnbIds);
+    EXPECT_EQ(source.wnbProxyLookup, copy->wnbProxyLookup);
 
-    copy.userNumbers.takeNumber(5, true);
-    copy.controllerNumberLookup.eraseLeft(2);
-    copy.controllerSerialLookup.insert({3, 0}, {HardwareType_GRD, QStringLiteral("S2")});
-    copy.usedPatchCapacity[2].dirty = true;
-    copy.interfaceConfigurationControllers[6].erase(2);
-    copy.proxiedWnbIds.reset(5);
-    copy.wnbProxyLookup.insert(7, 8);
+    copy->userNumbers.takeNumber(5, true);
+    copy->controllerNumberLookup.eraseLeft(2);
+    copy->controllerSerialLookup.insert({3, 0}, {HardwareType_GRD, QStringLiteral("S2")});
+    copy->usedPatchCapacity[2].dirty = true;
+    copy->interfaceConfigurationControllers[6].erase(2);
+    copy->proxiedWnbIds.reset(5);
+    copy->wnbProxyLookup.insert(7, 8);
     EXPECT_TRUE(source.userNumbers.isNumberFree(5));
     EXPECT_EQ(1u, source.controllerNumberLookup.size());
     EXPECT_EQ(1u, source.controllerSerialLookup.size());
@@ -227,17 +236,17 @@ TEST(UsageRecords, TimelineAndUniverseUsageClonesAreDeep)
     timelines.mediaClipControllers[1][3] = 2;
     timelines.objectUsage.insert(9, 16, 1);
 
-    std::unique_ptr<Archive::ObjectBase> timelineBase(timelines.clone());
-    auto &timelineCopy = dynamic_cast<TimelineUsage &>(*timelineBase);
-    EXPECT_EQ(timelines.userNumbers, timelineCopy.userNumbers);
-    EXPECT_EQ(timelines.keyElements, timelineCopy.keyElements);
-    EXPECT_EQ(timelines.sceneRowUsage, timelineCopy.sceneRowUsage);
-    EXPECT_EQ(timelines.sceneElements, timelineCopy.sceneElements);
-    EXPECT_EQ(timelines.fontElements, timelineCopy.fontElements);
-    EXPECT_EQ(timelines.mediaClipControllers, timelineCopy.mediaClipControllers);
-    EXPECT_EQ(timelines.objectUsage, timelineCopy.objectUsage);
-    timelineCopy.keyElements[FixOrGroupKey::fixture(1)][9].insert(6);
-    timelineCopy.objectUsage.remove(9, 16, 1);
+    const std::unique_ptr<TimelineUsage> timelineCopy = cloneOf(timelines);
+    ASSERT_NE(nullptr, timelineCopy);
+    EXPECT_EQ(timelines.userNumbers, timelineCopy->userNumbers);
+    EXPECT_EQ(timelines.keyElements, timelineCopy->keyElements);
+    EXPECT_EQ(timelines.sceneRowUsage, timelineCopy->sceneRowUsage);
+    EXPECT_EQ(timelines.sceneElements, timelineCopy->sceneElements);
+    EXPECT_EQ(timelines.fontElements, timelineCopy->fontElements);
+    EXPECT_EQ(timelines.mediaClipControllers, timelineCopy->mediaClipControllers);
+    EXPECT_EQ(timelines.objectUsage, timelineCopy->objectUsage);
+    timelineCopy->keyElements[FixOrGroupKey::fixture(1)][9].insert(6);
+    timelineCopy->objectUsage.remove(9, 16, 1);
     EXPECT_EQ(UsageRecords::IdSet({4, 5}), timelines.keyElements[FixOrGroupKey::fixture(1)][9]);
     EXPECT_TRUE(timelines.objectUsage.isUsed(9));
 
@@ -248,14 +257,14 @@ TEST(UsageRecords, TimelineAndUniverseUsageClonesAreDeep)
     universes.usedUniverseSets[1] = {0x6501u};
     universes.usedUniverseControllers[1] = 12;
 
-    std::unique_ptr<Archive::ObjectBase> universeBase(universes.clone());
-    auto &universeCopy = dynamic_cast<UniverseUsage &>(*universeBase);
-    EXPECT_EQ(universes.controllerUniverses, universeCopy.controllerUniverses);
-    EXPECT_EQ(universes.universeOutputIds, universeCopy.universeOutputIds);
-    EXPECT_EQ(universes.usedUniverseNumbers, universeCopy.usedUniverseNumbers);
-    EXPECT_EQ(universes.usedUniverseSets, universeCopy.usedUniverseSets);
-    EXPECT_EQ(universes.usedUniverseControllers, universeCopy.usedUniverseControllers);
-    universeCopy.usedUniverseNumbers[1][Universe::DriverDmx].set(1);
+    const std::unique_ptr<UniverseUsage> universeCopy = cloneOf(universes);
+    ASSERT_NE(nullptr, universeCopy);
+    EXPECT_EQ(universes.controllerUniverses, universeCopy->controllerUniverses);
+    EXPECT_EQ(universes.universeOutputIds, universeCopy->universeOutputIds);
+    EXPECT_EQ(universes.usedUniverseNumbers, universeCopy->usedUniverseNumbers);
+    EXPECT_EQ(universes.usedUniverseSets, universeCopy->usedUniverseSets);
+    EXPECT_EQ(universes.usedUniverseControllers, universeCopy->usedUniverseControllers);
+    universeCopy->usedUniverseNumbers[1][Universe::DriverDmx].set(1);
     EXPECT_FALSE(universes.usedUniverseNumbers[1][Universe::DriverDmx].test(1));
 }
 
@@ -265,24 +274,24 @@ TEST(UsageRecords, InterfaceAndPixtureUsageClonesAreDeep)
     controls.interfacePageNumbers[2].takeNumber(1, true);
     controls.interfaceControlKeys[{2, QStringLiteral("Play")}] = 30;
     controls.interfaceIrSlotAssignments[{2, 7}] = {30, Interface::Pressed};
-    std::unique_ptr<Archive::ObjectBase> controlBase(controls.clone());
-    auto &controlCopy = dynamic_cast<InterfaceControlUsage &>(*controlBase);
-    EXPECT_EQ(controls.interfacePageNumbers, controlCopy.interfacePageNumbers);
-    EXPECT_EQ(controls.interfaceControlKeys, controlCopy.interfaceControlKeys);
-    EXPECT_EQ(controls.interfaceIrSlotAssignments, controlCopy.interfaceIrSlotAssignments);
-    controlCopy.interfacePageNumbers[2].takeNumber(2, true);
+    const std::unique_ptr<InterfaceControlUsage> controlCopy = cloneOf(controls);
+    ASSERT_NE(nullptr, controlCopy);
+    EXPECT_EQ(controls.interfacePageNumbers, controlCopy->interfacePageNumbers);
+    EXPECT_EQ(controls.interfaceControlKeys, controlCopy->interfaceControlKeys);
+    EXPECT_EQ(controls.interfaceIrSlotAssignments, controlCopy->interfaceIrSlotAssignments);
+    controlCopy->interfacePageNumbers[2].takeNumber(2, true);
     EXPECT_TRUE(controls.interfacePageNumbers[2].isNumberFree(2));
 
     PixtureUsage pixtures;
     pixtures.pixtureNumbers.try_emplace(3, 9);
     pixtures.pixtureNumberLookups[3].insert(0x03000005u, 7);
     pixtures.pixtureContainerCapacities[3] = 8;
-    std::unique_ptr<Archive::ObjectBase> pixtureBase(pixtures.clone());
-    auto &pixtureCopy = dynamic_cast<PixtureUsage &>(*pixtureBase);
-    EXPECT_EQ(pixtures.pixtureNumbers, pixtureCopy.pixtureNumbers);
-    EXPECT_EQ(pixtures.pixtureNumberLookups, pixtureCopy.pixtureNumberLookups);
-    EXPECT_EQ(pixtures.pixtureContainerCapacities, pixtureCopy.pixtureContainerCapacities);
-    pixtureCopy.pixtureNumberLookups[3].eraseLeft(0x03000005u);
+    const std::unique_ptr<PixtureUsage> pixtureCopy = cloneOf(pixtures);
+    ASSERT_NE(nullptr, pixtureCopy);
+    EXPECT_EQ(pixtures.pixtureNumbers, pixtureCopy->pixtureNumbers);
+    EXPECT_EQ(pixtures.pixtureNumberLookups, pixtureCopy->pixtureNumberLookups);
+    EXPECT_EQ(pixtures.pixtureContainerCapacities, pixtureCopy->pixtureContainerCapacities);
+    pixtureCopy->pixtureNumberLookups[3].eraseLeft(0x03000005u);
     EXPECT_EQ(1u, pixtures.pixtureNumberLookups[3].size());
 }
 
