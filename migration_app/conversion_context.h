@@ -40,6 +40,17 @@ public:
         std::uint16_t subKey = 0;     // the power-supply port (kind 8)
         std::uint32_t controllerId = 0xFFFFFFFF;
 
+        static QuorvelUniverseData make(std::uint32_t outputKind, std::uint32_t key,
+                                        std::uint16_t subKey, std::uint32_t controllerId)
+        {
+            QuorvelUniverseData data;
+            data.outputKind = outputKind;
+            data.key = key;
+            data.subKey = subKey;
+            data.controllerId = controllerId;
+            return data;
+        }
+
         // By controller, then kind, then only the address fields the kind uses.
         bool operator<(const QuorvelUniverseData &other) const;
     };

@@ -149,17 +149,7 @@ void setWnbSettings(Controller &controller, const Zith::OutputNodeSpec &spec)
     controller.setTouchDeviceInterfaceId(w.touchInterfaceId);
 }
 
-ConversionContext::QuorvelUniverseData universeKey(std::uint32_t kind, std::uint32_t key,
-                                                   std::uint32_t controllerId,
-                                                   std::uint16_t subKey = 0)
-{
-    ConversionContext::QuorvelUniverseData data;
-    data.outputKind = kind;
-    data.key = key;
-    data.subKey = subKey;
-    data.controllerId = controllerId;
-    return data;
-}
+using UniverseKey = ConversionContext::QuorvelUniverseData;
 
 Archive::ObjectPtr<Universe> modifiableUniverse(std::int32_t id)
 {
@@ -262,9 +252,9 @@ void ControllerConversion::convertNode(Zith::OutputNode &node)
         setNetworkPrimary(id, spec);
 
     if (controller->getType() == HardwareType_GRD) {
-        m_context.findOrAddQuorvelUniverseId(universeKey(Universe::DriverDmx, 0, id));
+        m_context.findOrAddQuorvelUniverseId(UniverseKey::make(Universe::DriverDmx, 0, 0, id));
         if (controller->patchCapacity > Universe::ChannelCount)
-            m_context.findOrAddQuorvelUniverseId(universeKey(Universe::DriverDmx, 1, id));
+            m_context.findOrAddQuorvelUniverseId(UniverseKey::make(Universe::DriverDmx, 1, 0, id));
     }
     convertSupplies(node, *controller, id, label);
     convertUniverses(node, id);
@@ -348,7 +338,8 @@ void ControllerConversion::convertSupply(const Zith::OutputNode &node,
 
     std::vector<std::uint32_t> &portUniverses = m_context.powerSupplyPortUniverses[id];
     for (std::uint32_t port = 0; port < spec.portCount; ++port) {
-        const auto key = universeKey(Universe::DriverKinet, id, controllerId, std::uint16_t(port));
+        const auto key =
+            UniverseKey::make(Universe::DriverKinet, id, std::uint16_t(port), controllerId);
         m_context.findOrAddQuorvelUniverseId(key);
         portUniverses.push_back(std::uint32_t(m_context.getQuorvelUniverseId(key)));
     }
@@ -389,13 +380,13 @@ void ControllerConversion::convertUniverses(const Zith::OutputNode &node,
 {
     for (std::uint32_t portAddress : node.auxIds) {
         const std::int32_t id = m_context.findOrAddQuorvelUniverseId(
-            universeKey(Universe::DriverArtNet, portAddress & 0xFFFF, controllerId));
+            UniverseKey::make(Universe::DriverArtNet, portAddress & 0xFFFF, 0, controllerId));
         modifiableUniverse(id)->setArtNetFlag(true);
     }
     // sACN universes are numbered from 1; the universe's index counts from 0.
     for (const auto &[number, source] : node.sacnSources) {
         const std::int32_t id = m_context.findOrAddQuorvelUniverseId(
-            universeKey(Universe::DriverSacn, std::uint16_t(number - 1), controllerId));
+            UniverseKey::make(Universe::DriverSacn, std::uint16_t(number - 1), 0, controllerId));
         modifiableUniverse(id)->setSacnUniversePriority(source.priority);
     }
 }

@@ -46,6 +46,12 @@ std::uint32_t deviceController(const ConversionContext &context, const Zith::RDK
     return std::uint32_t(context.networkPrimaryId);
 }
 
+// The interface of a DALI unit; the version-1 "none" becomes -1.
+std::uint32_t daliInterfaceId(const Zith::RDSettings &settings)
+{
+    return settings.daliInterfaceId == noDaliInterface ? 0xFFFFFFFFu : settings.daliInterfaceId;
+}
+
 void setIoSettings(RemoteDeviceSettings::Io &io, const Zith::RDSettings &settings)
 {
     io.serialMode = SerialMode(ConverterHelper::convertSerialMode(settings.serialMode));
@@ -99,6 +105,16 @@ void setAudioSettings(RemoteDeviceSettings::Audio &audio, const Zith::RDSettings
     audio.timeSource = TimeSource(busSource(settings.timecodeSource, timecodeBusSources));
 }
 
+// Sets a settings block the device has; false when its type has no such block.
+template <class Block, class Set>
+bool fill(Block *block, Set set)
+{
+    if (!block)
+        return false;
+    set(*block);
+    return true;
+}
+
 // Fills the block of the settings' kind. Files before version 280 give every device the
 // serial-and-input kind, so that kind on another device holds nothing of its own; any other
 // kind that does not fit the device's type is reported.
@@ -108,28 +124,20 @@ void setDeviceSettings(RemoteDevice &device, const Zith::RDKey &key,
     bool fits = true;
     switch (settings.kind) {
     case Zith::RDSettings::InputOutputUnit:
-        if (RemoteDeviceSettings::Io *io = device.ioSettings())
-            setIoSettings(*io, settings);
+        fill(device.ioSettings(), [&](auto &io) { setIoSettings(io, settings); });
         return;
     case Zith::RDSettings::ButtonPanel:
-        if (RemoteDeviceSettings::ButtonPanel *panel = device.buttonPanelSettings())
-            setButtonPanelSettings(*panel, settings);
-        else
-            fits = false;
+        fits = fill(device.buttonPanelSettings(),
+                    [&](auto &panel) { setButtonPanelSettings(panel, settings); });
         break;
     case Zith::RDSettings::AudioUnit:
-        if (RemoteDeviceSettings::Audio *audio = device.audioSettings())
-            setAudioSettings(*audio, settings);
-        else
-            fits = false;
+        fits =
+            fill(device.audioSettings(), [&](auto &audio) { setAudioSettings(audio, settings); });
         break;
     case Zith::RDSettings::DALIUnit:
-        if (RemoteDeviceSettings::Dali *dali = device.daliSettings())
-            dali->daliInterface = settings.daliInterfaceId == noDaliInterface
-                                      ? 0xFFFFFFFFu
-                                      : settings.daliInterfaceId;
-        else
-            fits = false;
+        fits = fill(device.daliSettings(), [&](RemoteDeviceSettings::Dali &dali) {
+            dali.daliInterface = daliInterfaceId(settings);
+        });
         break;
     default: return;
     }
@@ -160,9 +168,7 @@ void convertQENShowComponent(ConversionContext &context)
         const auto deviceKey = ConversionContext::ZithRemoteDeviceKey::fromZith(key);
         // The DALI conversion finds the interface of a DALI unit here.
         if (settings.kind == Zith::RDSettings::DALIUnit)
-            context.daliInterfaceIdLookup[deviceKey] = settings.daliInterfaceId == noDaliInterface
-                                                           ? 0xFFFFFFFFu
-                                                           : settings.daliInterfaceId;
+            context.daliInterfaceIdLookup[deviceKey] = daliInterfaceId(settings);
         std::uint32_t id = 0xFFFFFFFFu;
         Archive::addObject(RemoteDevice::ArrayId, id, device);
         context.remoteDeviceIdLookup[deviceKey] = id;
@@ -190,12 +196,12 @@ void createQenUniverses(ConversionContext &context)
                                label.constData());
                 continue;
             }
-            ConversionContext::QuorvelUniverseData data;
-            data.outputKind = Universe::DriverQenDmx;
-            data.key = std::uint32_t(deviceId);
-            data.controllerId = std::uint32_t(controllerId);
-            context.qenUniverseIdLookup[{nodeId, entry.getId()}] =
-                std::uint32_t(context.findOrAddQuorvelUniverseId(data));
+            // Keyed by device and controller: every entry of the node that names the device
+            // shares its universe.
+            context.qenUniverseIdLookup[{nodeId, entry.getId()}] = std::uint32_t(
+                context.findOrAddQuorvelUniverseId(ConversionContext::QuorvelUniverseData::make(
+                    Universe::DriverQenDmx, std::uint32_t(deviceId), 0,
+                    std::uint32_t(controllerId))));
         }
     }
 }

@@ -69,16 +69,8 @@ Archive::ConstObjectPtr<RemoteDevice> device(const TestSupport::ReopenedPackage 
     return Archive::ConstObjectPtr<RemoteDevice>();
 }
 
-UniverseKey universe(std::uint32_t kind, std::uint32_t key, std::uint16_t subKey,
-                     std::uint32_t controller)
-{
-    UniverseKey data;
-    data.outputKind = kind;
-    data.key = key;
-    data.subKey = subKey;
-    data.controllerId = controller;
-    return data;
-}
+// A universe key of (kind, key, sub-key, controller).
+constexpr auto universe = &UniverseKey::make;
 
 DeviceKey deviceKey(std::uint8_t type, std::uint8_t number)
 {
