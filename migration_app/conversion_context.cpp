@@ -220,8 +220,13 @@ std::int32_t ConversionContext::findOrAddQuorvelUniverseId(const QuorvelUniverse
                         __LINE__, "show_converter_app");
         return -1;
     }
-    Archive::ObjectPtr<Universe> universe(
-        new Universe(data.controllerId, Universe::Output(data.outputKind, data.key, data.subKey)));
+    // Only the address fields of the kind are the universe's; the others of the first
+    // request would make it differ from an equal one.
+    const bool wholeKey =
+        data.outputKind == Universe::DriverKinet || data.outputKind == Universe::DriverQenDmx;
+    const Universe::Output output(data.outputKind, wholeKey ? data.key : data.key & 0xFFFF,
+                                  data.outputKind == Universe::DriverKinet ? data.subKey : 0);
+    Archive::ObjectPtr<Universe> universe(new Universe(data.controllerId, output));
     std::uint32_t id = 0xFFFFFFFFu;
     Archive::addObject(Universe::ArrayId, id, universe);
     createdUniverseMap[data] = id;
@@ -274,7 +279,8 @@ QString singleLineName(const QString &text)
 QByteArray controllerLabel(unsigned number, const QString &name)
 {
     QByteArray label = "controller " + QByteArray::number(number);
+    // A line feed would break the message in two.
     if (!name.isEmpty())
-        label += " (" + name.toUtf8() + ")";
+        label += " (" + singleLineName(name).toUtf8() + ")";
     return label;
 }

@@ -86,7 +86,7 @@ TEST(RemoteDeviceConversion, ControllersOfDevicesAndTheirUniverses)
 {
     V1Test::NodeValues primary = node(0, 11, 1, "Panel");
     primary.universes = {{0, {0, 1}}, {1, {0, 1}}};
-    V1Test::NodeValues av = node(1, 3, 2, "AV");
+    V1Test::NodeValues av = node(1, 3, 2, "A\nV"); // messages show it on one line
     av.universes = {{0, {0, 1}}};
     V1Test::RDSettingsValues dali = settings(3);
     dali.daliInterfaceId = 255;
@@ -96,12 +96,12 @@ TEST(RemoteDeviceConversion, ControllersOfDevicesAndTheirUniverses)
     TestSupport::ConversionRun run;
     ASSERT_TRUE(run.convert(show({primary, av}, devices, {{{0, 1}, "Q80-0001"}})));
     EXPECT_EQ((QStringList{
-                  QStringLiteral("Ignoring controller 2 (AV) with type NDY"),
+                  QStringLiteral("Ignoring controller 2 (A V) with type NDY"),
                   QStringLiteral("Couldn't find a v2 controller id for v1 output node id 1"),
                   QStringLiteral("Failed to convert the controller for remote device key type 1, "
                                  "number 2, so using the Network Primary instead"),
                   QStringLiteral("Couldn't find a v2 controller id for v1 output node id 1"),
-                  QStringLiteral("Failed to convert a QEN DMX universe for controller 2 (AV), "
+                  QStringLiteral("Failed to convert a QEN DMX universe for controller 2 (A V), "
                                  "because the controller wasn't converted")}),
               run.errorLines());
     EXPECT_TRUE(run.reportLines().contains(QStringLiteral("Converting remote devices...")));
@@ -314,6 +314,11 @@ TEST_F(UniversesOnDemand, EqualKeysShareOneUniverse)
     EXPECT_EQ(1u, added->controllerId);
     EXPECT_EQ(Universe::Output(8, 5, 1), added->output);
     EXPECT_EQ(port1, context.getQuorvelUniverseId(universe(8, 5, 1, 1)));
+    // A port universe holds only its port index, whatever else the first request carried.
+    const Archive::ConstObjectPtr<Universe> port =
+        Archive::get(Universe::ArrayId, std::uint32_t(dmx));
+    ASSERT_TRUE(port.hasObject());
+    EXPECT_EQ(Universe::Output(1, 0, 0), port->output);
 }
 
 TEST_F(UniversesOnDemand, AFailedOutputKindGivesNoUniverse)
