@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryFile>
+
 #include <set>
 #include <tuple>
 
@@ -349,8 +352,34 @@ TEST_F(ControllerConversion, TouchPanelProxiesWithNamesInUtf8)
     EXPECT_EQ(QString::fromUtf8("B\xC3\xBChne"), stage->name);
 }
 
+// A power-supply list without one of the version-1 models, in place of the shipped one (which
+// has them all) for as long as the test runs.
+class ListWithoutAModel
+{
+public:
+    explicit ListWithoutAModel(const QString &missing)
+    {
+        QFile shipped(QStringLiteral(":/kinet/power_supplies.txt"));
+        shipped.open(QIODevice::ReadOnly);
+        QByteArray kept;
+        for (const QByteArray &line : shipped.readAll().split('\n')) {
+            if (!line.startsWith('"' + missing.toUtf8() + '"'))
+                kept += line + '\n';
+        }
+        m_file.open();
+        m_file.write(kept);
+        m_file.close();
+        ConverterHelper::initialise(m_file.fileName());
+    }
+    ~ListWithoutAModel() { ConverterHelper::initialise(); }
+
+private:
+    QTemporaryFile m_file;
+};
+
 TEST_F(ControllerConversion, SuppliesTheListLacksAreLeftOutWithOneLinePerCause)
 {
+    const ListWithoutAModel list(QStringLiteral("PDS-60ca 7.5V Ethernet"));
     V1Test::NodeValues grd = node(0, 9, 1, "Foyer");
     grd.supplies = {supply(0, 18, 1, 0x0A000001u),   // beyond the 18 types
                     supply(1, 5, 2, 0x0A000002u),    // a model the list lacks
