@@ -8,8 +8,11 @@
 #include "programming/contour_parameters.h"
 #include "programming/cuelist.h"
 #include "programming/date_time_mask.h"
+#include "programming/dynamic_text.h"
+#include "programming/font_data.h"
 #include "programming/rgb_data.h"
 #include "programming/serial_string.h"
+#include "programming/text_properties.h"
 #include "programming/timeline.h"
 #include "programming/trigger.h"
 #include "programming/trigger_action.h"
@@ -35,9 +38,20 @@ REGISTER_STREAM_CLASS(RGBData, Quorvel::ValueBox<RGBData>, "RGBData")           
 REGISTER_STREAM_CLASS(TriggerScript, TriggerScript, "TriggerScript")                       // 187
 REGISTER_STREAM_CLASS(TimelineEl, Quorvel::ValueBox<TimelineEl>, "TimelineEl")             // 193
 REGISTER_STREAM_CLASS(ContourParameters, Quorvel::ValueBox<ContourParameters>,
-                      "ContourParameters") // 194
+                      "ContourParameters")                                                 // 194
+REGISTER_STREAM_CLASS(TextProperties, Quorvel::ValueBox<TextProperties>, "TextProperties") // 195
 REGISTER_STREAM_CLASS(TimelineFragment, Quorvel::ValueBox<TimelineFragment>,
-                      "TimelineFragment") // 196
+                      "TimelineFragment")                                         // 196
+REGISTER_STREAM_CLASS(DynamicText, Quorvel::ValueBox<DynamicText>, "DynamicText") // 197
+REGISTER_STREAM_CLASS(DynamicTextPart, Quorvel::ValueBox<DynamicTextPart>,
+                      "DynamicTextPart")                                       // 198
+REGISTER_STREAM_CLASS(FontData, FontData, "FontData")                          // 202
+REGISTER_STREAM_CLASS(BitmapFont, Quorvel::ValueBox<BitmapFont>, "BitmapFont") // 204
+REGISTER_STREAM_CLASS(LegacyBitmapFontMetrics, Quorvel::ValueBox<LegacyBitmapFontMetrics>,
+                      "LegacyBitmapFontMetrics") // 205
+REGISTER_STREAM_CLASS(BitmapFont_CharData, Quorvel::ValueBox<BitmapFont::CharData>,
+                      "BitmapFont")                                     // 335
+REGISTER_STREAM_CLASS(TextSlotValues, TextSlotValues, "TextSlotValues") // 207
 REGISTER_STREAM_CLASS(WaypointSection, Quorvel::ValueBox<WaypointSection>,
                       "WaypointSection") // 332
 REGISTER_STREAM_CLASS(WaypointSection_AstroEvent, Quorvel::ValueBox<WaypointSection::AstroEvent>,
