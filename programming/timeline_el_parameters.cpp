@@ -6,6 +6,7 @@
 #include "frelm_core/stream.h"
 #include "frelm_core/stream_containers.h"
 #include "programming/effect_parameters.h"
+#include "programming/look_preset_parameters.h"
 #include "programming/starfield_parameters.h"
 
 using TimelineElParametersDetail::RecordSlot;
@@ -37,7 +38,15 @@ std::unique_ptr<RecordSlot> makeRecord(TimelineElType type)
     case TimelineElType::Burst: return slotOf<BurstPreset::Parameters>();
     case TimelineElType::Crossfade: return slotOf<CrossfadePreset::Parameters>();
     case TimelineElType::ScenePreset: return slotOf<ScenePresetParameters>();
+    case TimelineElType::Rainbow2D: return slotOf<Rainbow2DPreset::Parameters>();
+    case TimelineElType::Gradient2D: return slotOf<Gradient2DPreset::Parameters>();
     case TimelineElType::Starfield: return slotOf<StarfieldParameters>();
+    case TimelineElType::ColourOnColour2D: return slotOf<ColourOnColour2DPreset::Parameters>();
+    case TimelineElType::LiveVideo: return slotOf<LiveVideoPreset::Parameters>();
+    case TimelineElType::Text: return slotOf<DynamicTextPreset::Parameters>();
+    case TimelineElType::ColourChase2D: return slotOf<ColourChase2DPreset::Parameters>();
+    case TimelineElType::Tiles: return slotOf<TilesPreset::Parameters>();
+    case TimelineElType::Burst2D: return slotOf<Burst2DPreset::Parameters>();
     case TimelineElType::DaliSetDirect: return slotOf<DaliSetDirectParameters>();
     case TimelineElType::DaliRecallScene: return slotOf<DaliRecallSceneParameters>();
     case TimelineElType::DaliSetColour: return slotOf<DaliSetColourParameters>();
@@ -162,6 +171,10 @@ void TimelineElParameters::load(InStream &in)
     case TimelineElType::ColourChase:
         if (keepsOneWayBouncePeriod(in.version))
             rescaleOneWayBouncePeriod(get<ColourChaseParameters>(), colours.size());
+        break;
+    case TimelineElType::ColourChase2D:
+        if (keepsOneWayBouncePeriod(in.version))
+            rescaleOneWayBouncePeriod(get<ColourChase2DPreset::Parameters>(), colours.size());
         break;
     case TimelineElType::Starfield:
         // Version 90 gave these values fields of their own.
