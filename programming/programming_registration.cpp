@@ -10,6 +10,7 @@
 #include "programming/date_time_mask.h"
 #include "programming/dynamic_text.h"
 #include "programming/font_data.h"
+#include "programming/particle_parameters.h"
 #include "programming/rgb_data.h"
 #include "programming/serial_string.h"
 #include "programming/text_properties.h"
@@ -52,6 +53,8 @@ REGISTER_STREAM_CLASS(LegacyBitmapFontMetrics, Quorvel::ValueBox<LegacyBitmapFon
 REGISTER_STREAM_CLASS(BitmapFont_CharData, Quorvel::ValueBox<BitmapFont::CharData>,
                       "BitmapFont")                                     // 335
 REGISTER_STREAM_CLASS(TextSlotValues, TextSlotValues, "TextSlotValues") // 207
+REGISTER_STREAM_CLASS(ParticleSystem_SysParams, Quorvel::ValueBox<ParticleSystem::SysParams>,
+                      "ParticleSystem") // 273
 REGISTER_STREAM_CLASS(WaypointSection, Quorvel::ValueBox<WaypointSection>,
                       "WaypointSection") // 332
 REGISTER_STREAM_CLASS(WaypointSection_AstroEvent, Quorvel::ValueBox<WaypointSection::AstroEvent>,

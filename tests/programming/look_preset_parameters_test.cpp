@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "describe_colours.h"
+#include "preset_record_support.h"
 #include "programming/look_preset_parameters.h"
 #include "programming/timeline_el_parameters.h"
 #include "programming/timeline_el_record_fields.h"
@@ -14,6 +15,9 @@
 
 namespace {
 
+using PresetRecordTest::ofType;
+using PresetRecordTest::RecordRow;
+using PresetRecordTest::typeHex;
 using ValueStreams::differenceFromHex;
 
 const char *const contourHex = "00c2 0001 005a fffe 00018000 0002"; // radial, 90 degrees
@@ -30,41 +34,11 @@ ContourParameters radialContour()
     return contour;
 }
 
-std::string typeHex(TimelineElType type)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%08x ", static_cast<std::uint32_t>(type));
-    return text;
-}
-
-TimelineElParameters ofType(TimelineElType type)
-{
-    TimelineElParameters parameters;
-    parameters.setType(type);
-    return parameters;
-}
-
-std::string savedRecord(const TimelineElParameters &parameters)
-{
-    const std::string all = ValueStreams::write([&](OutStream &out) { parameters.save(out); });
-    // The type and an empty colour list come first.
-    return all.substr(4 + 2 + 4);
-}
-
-const std::string emptyColoursHex = "0006 00000000 ";
-
 // Each look-preset record of the holder: a filled record saves these bytes after its type
 // and colours, and reads back equal in both stream forms; a new record saves the defaults.
 TEST(LookPresetParameters, EveryRecordStreamsThroughTheHolder)
 {
-    struct Row
-    {
-        TimelineElType type;
-        std::function<void(TimelineElParameters &)> fill;
-        std::string filledHex;
-        std::string defaultHex;
-    };
-    const std::vector<Row> rows = {
+    const std::vector<RecordRow> rows = {
         {TimelineElType::Rainbow2D,
          [](TimelineElParameters &p) {
              auto &r = p.get<Rainbow2DPreset::Parameters>();
@@ -169,25 +143,7 @@ TEST(LookPresetParameters, EveryRecordStreamsThroughTheHolder)
          std::string("01 000004b0 000a ") + contourHex + " 01 0004 01 0014 0096",
          std::string("00 00000000 0000 ") + defaultContourHex + " 00 0000 00 0000 0000"},
     };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(static_cast<int>(row.type));
-        TimelineElParameters parameters = ofType(row.type);
-        ASSERT_TRUE(parameters.hasRecord());
-        EXPECT_EQ("", differenceFromHex(row.defaultHex, savedRecord(parameters)));
-        row.fill(parameters);
-        EXPECT_EQ("", differenceFromHex(row.filledHex, savedRecord(parameters)));
-
-        TimelineElParameters loaded;
-        ValueStreams::read(typeHex(row.type) + emptyColoursHex + row.filledHex,
-                           ValueStreams::CurrentVersion, [&](InStream &in) { loaded.load(in); });
-        EXPECT_EQ(parameters, loaded);
-
-        TimelineElParameters fromText;
-        ValueStreams::textRoundTrip([&](OutStream &out) { parameters.save(out); },
-                                    [&](InStream &in) { fromText.load(in); });
-        EXPECT_EQ(parameters, fromText);
-        EXPECT_NE(ofType(row.type), parameters);
-    }
+    PresetRecordTest::checkRecordRows(rows);
 }
 
 TEST(LookPresetParameters, StoredPulseWidthZeroMeansFull)
