@@ -7,6 +7,7 @@
 
 #include "frelm_core/stream_containers.h"
 #include "frelm_core/tag_registry.h"
+#include "preset_record_support.h"
 #include "programming/font_data.h"
 #include "project_store/schema/class_registration.h"
 #include "text_hex.h"
@@ -14,6 +15,7 @@
 
 namespace {
 
+using PresetRecordTest::bytesToHex;
 using TextHex::string;
 using ValueStreams::differenceFromHex;
 
@@ -186,17 +188,6 @@ std::string legacyFontBytes(std::int32_t lineHeight, const std::vector<LegacyGly
         out.writeEndTag(205);
         out << glyphBytes << std::int32_t(77) << std::int32_t(88) << std::int32_t(32);
     });
-}
-
-std::string bytesToHex(const std::string &bytes)
-{
-    std::string hex;
-    char buffer[4];
-    for (unsigned char b : bytes) {
-        std::snprintf(buffer, sizeof buffer, "%02x", b);
-        hex += buffer;
-    }
-    return hex;
 }
 
 TEST(FontData, VersionOneThirtySixConvertsTheLegacyGlyphs)

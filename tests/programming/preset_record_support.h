@@ -70,6 +70,18 @@ inline void checkRecordRows(const std::vector<RecordRow> &rows)
     }
 }
 
+// Bytes as hex, for reading back what a test wrote.
+inline std::string bytesToHex(const std::string &bytes)
+{
+    std::string hex;
+    char buffer[4];
+    for (unsigned char b : bytes) {
+        std::snprintf(buffer, sizeof buffer, "%02x", b);
+        hex += buffer;
+    }
+    return hex;
+}
+
 // The bytes a record of class R saves now after loading the given bytes of an archive
 // version.
 template <class R>
