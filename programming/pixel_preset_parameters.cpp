@@ -13,14 +13,14 @@ constexpr std::uint8_t MixedByte = 0xFF;
 constexpr std::uint16_t MixedWord = 0xFFFF;
 constexpr std::uint32_t MixedLong = 0xFFFFFFFFu;
 
-// The records whose every field shapes the frames.
-template <class R, class Fields>
-bool anyFieldDiffers(const R &before, const R &after, const Fields &fields)
-{
-    return !equalAll(before, after, fields);
-}
-
 } // namespace
+
+// For the records whose every field shapes the frames.
+#define DEFINE_FRAME_ARRAY_DIRTY_ON_ANY_CHANGE(Record)                                             \
+    bool Record::isFrameArrayDirty(const Record &before, const Record &after)                      \
+    {                                                                                              \
+        return before != after;                                                                    \
+    }
 
 // ---------------------------------------------------------------------------------------
 
@@ -134,7 +134,7 @@ DEFINE_PARAMETER_RECORD(MediaPresetParameters, mediaFields)
 bool MediaPresetParameters::isFrameArrayDirty(const MediaPresetParameters &before,
                                               const MediaPresetParameters &after)
 {
-    return anyFieldDiffers(before, after, mediaFrameFields);
+    return !equalAll(before, after, mediaFrameFields);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -163,11 +163,7 @@ const auto perlinFields =
 } // namespace
 DEFINE_PARAMETER_RECORD(PerlinNoisePreset::Parameters, perlinFields)
 
-bool PerlinNoisePreset::Parameters::isFrameArrayDirty(const Parameters &before,
-                                                      const Parameters &after)
-{
-    return anyFieldDiffers(before, after, perlinFields);
-}
+DEFINE_FRAME_ARRAY_DIRTY_ON_ANY_CHANGE(PerlinNoisePreset::Parameters)
 
 // ---------------------------------------------------------------------------------------
 
@@ -204,11 +200,7 @@ const auto swarmFields = std::make_tuple(
 } // namespace
 DEFINE_PARAMETER_RECORD(SwarmPresetParameters, swarmFields)
 
-bool SwarmPresetParameters::isFrameArrayDirty(const SwarmPresetParameters &before,
-                                              const SwarmPresetParameters &after)
-{
-    return anyFieldDiffers(before, after, swarmFields);
-}
+DEFINE_FRAME_ARRAY_DIRTY_ON_ANY_CHANGE(SwarmPresetParameters)
 
 // ---------------------------------------------------------------------------------------
 
@@ -221,10 +213,7 @@ const auto cellsFields =
 } // namespace
 DEFINE_PARAMETER_RECORD(CellsParameters, cellsFields)
 
-bool CellsParameters::isFrameArrayDirty(const CellsParameters &before, const CellsParameters &after)
-{
-    return anyFieldDiffers(before, after, cellsFields);
-}
+DEFINE_FRAME_ARRAY_DIRTY_ON_ANY_CHANGE(CellsParameters)
 
 // ---------------------------------------------------------------------------------------
 
@@ -262,10 +251,7 @@ const auto bokehFields = std::make_tuple(
 } // namespace
 DEFINE_PARAMETER_RECORD(BokehParameters, bokehFields)
 
-bool BokehParameters::isFrameArrayDirty(const BokehParameters &before, const BokehParameters &after)
-{
-    return anyFieldDiffers(before, after, bokehFields);
-}
+DEFINE_FRAME_ARRAY_DIRTY_ON_ANY_CHANGE(BokehParameters)
 
 // ---------------------------------------------------------------------------------------
 
@@ -282,10 +268,7 @@ const auto rippleFields =
 } // namespace
 DEFINE_PARAMETER_RECORD(RipplePreset::Parameters, rippleFields)
 
-bool RipplePreset::Parameters::isFrameArrayDirty(const Parameters &before, const Parameters &after)
-{
-    return anyFieldDiffers(before, after, rippleFields);
-}
+DEFINE_FRAME_ARRAY_DIRTY_ON_ANY_CHANGE(RipplePreset::Parameters)
 
 // ---------------------------------------------------------------------------------------
 
@@ -300,8 +283,4 @@ const auto gradientMeshFields =
 } // namespace
 DEFINE_PARAMETER_RECORD(GradientMeshPreset::Parameters, gradientMeshFields)
 
-bool GradientMeshPreset::Parameters::isFrameArrayDirty(const Parameters &before,
-                                                       const Parameters &after)
-{
-    return anyFieldDiffers(before, after, gradientMeshFields);
-}
+DEFINE_FRAME_ARRAY_DIRTY_ON_ANY_CHANGE(GradientMeshPreset::Parameters)

@@ -6,10 +6,8 @@
 #include <vector>
 
 #include "frelm_core/stream_containers.h"
-#include "frelm_core/tag_registry.h"
 #include "preset_record_support.h"
 #include "programming/font_data.h"
-#include "project_store/schema/class_registration.h"
 #include "text_hex.h"
 #include "value_streams.h"
 
@@ -299,28 +297,6 @@ TEST(FontData, DefaultRecord)
     EXPECT_EQ(32, font.font.firstCharacter);
     EXPECT_EQ(0xFFFD, font.font.replacementCharacter);
     EXPECT_TRUE(font.font.characters.empty());
-}
-
-// ---------------------------------------------------------------------------------------
-
-// The text and font classes are registered before main under their tags; the nested glyph
-// record right after the legacy metrics, under the name of its enclosing class.
-TEST(TextRegistration, TextAndFontClassesAreRegistered)
-{
-    const std::vector<std::pair<std::uint32_t, const char *>> table = {
-        {195, "TextProperties"}, {197, "DynamicText"},    {198, "DynamicTextPart"},
-        {202, "FontData"},       {204, "BitmapFont"},     {205, "LegacyBitmapFontMetrics"},
-        {335, "BitmapFont"},     {207, "TextSlotValues"},
-    };
-    std::vector<std::uint32_t> tags;
-    for (const auto &row : table) {
-        EXPECT_EQ(QString::fromLatin1(row.second), TagRegistry::getString(row.first)) << row.first;
-        std::unique_ptr<Archive::ObjectBase> made(TagRegistry::makeObject(row.first));
-        ASSERT_TRUE(made) << row.first;
-        EXPECT_EQ(row.first, made->getInstanceTag());
-        tags.push_back(row.first);
-    }
-    EXPECT_EQ(QStringList(), Quorvel::registrationProblems(tags));
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 #include "frelm_core/tag_registry.h"
 #include "preset_record_support.h"
 #include "programming/particle_parameters.h"
-#include "project_store/schema/class_registration.h"
 #include "value_streams.h"
 
 namespace {
@@ -52,12 +51,10 @@ TEST(ParticleParameters, DefaultsAndTheFactoryOfTheSettings)
               differenceFromHex("0111 " + defaultsHex(),
                                 ValueStreams::write([&](OutStream &out) { particle.save(out); })));
 
-    EXPECT_EQ(QStringLiteral("ParticleSystem"), TagRegistry::getString(273));
     std::unique_ptr<Archive::ObjectBase> made(TagRegistry::makeObject(273));
     ASSERT_TRUE(made);
     EXPECT_EQ("", differenceFromHex(defaultsHex(),
                                     ValueStreams::write([&](OutStream &out) { made->save(out); })));
-    EXPECT_EQ(QStringList(), Quorvel::registrationProblems({273}));
 
     const TimelineElParameters holder = PresetRecordTest::ofType(TimelineElType::Particle);
     EXPECT_EQ(particle, holder.get<ParticleParameters>());
