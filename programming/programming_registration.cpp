@@ -7,6 +7,7 @@
 #include "programming/colour_gradient.h"
 #include "programming/contour_parameters.h"
 #include "programming/cuelist.h"
+#include "programming/custom_preset.h"
 #include "programming/date_time_mask.h"
 #include "programming/rgb_data.h"
 #include "programming/serial_string.h"
@@ -30,6 +31,11 @@ REGISTER_STREAM_CLASS(TriggerWildcard, Quorvel::ValueBox<TriggerWildcard>,
 REGISTER_STREAM_CLASS(TimelineOptions, Quorvel::ValueBox<TimelineOptions>,
                       "TimelineOptions")                                                   // 175
 REGISTER_STREAM_CLASS(Cuelist, Cuelist, "Cuelist")                                         // 176
+REGISTER_STREAM_CLASS(CustomPreset, CustomPreset, "CustomPreset")                          // 182
+REGISTER_STREAM_CLASS(CustomPreset_Properties, Quorvel::ValueBox<CustomPreset::Properties>,
+                      "CustomPreset") // 183
+REGISTER_STREAM_CLASS(CustomPreset_PropertyValue,
+                      Quorvel::ValueBox<CustomPreset::PropertyValue>, "CustomPreset") // 184
 REGISTER_STREAM_CLASS(ColourGradient, Quorvel::ValueBox<ColourGradient>, "ColourGradient") // 185
 REGISTER_STREAM_CLASS(RGBData, Quorvel::ValueBox<RGBData>, "RGBData")                      // 186
 REGISTER_STREAM_CLASS(TriggerScript, TriggerScript, "TriggerScript")                       // 187
