@@ -2,6 +2,8 @@
 // class tag table.
 
 #include "frelm_core/tag_registry.h"
+#include "interface/editor_state/interface_editor_states.h"
+#include "interface/editor_state/new_interface_data.h"
 #include "interface/interface_configuration.h"
 #include "interface/interface_controls.h"
 #include "interface/interface_font.h"
@@ -48,7 +50,17 @@ REGISTER_STREAM_CLASS(ImageData, Quorvel::ValueBox<ImageData>, "ImageData") // 1
 REGISTER_STREAM_CLASS(SharedImageData, Quorvel::ValueBox<SharedImageData>,
                       "SharedImageData")                                // 159
 REGISTER_STREAM_CLASS(InterfaceTheme, InterfaceTheme, "InterfaceTheme") // 160
-REGISTER_STREAM_CLASS(InterfaceFont, InterfaceFont, "InterfaceFont")    // 295
+// The editor view states and templates that hold panel and programming records.
+REGISTER_STREAM_CLASS(InterfaceManagerState, InterfaceManagerState,
+                      "InterfaceManagerState")                                   // 262
+REGISTER_STREAM_CLASS(TimelineViewState, TimelineViewState, "TimelineViewState") // 267
+REGISTER_STREAM_CLASS(NewInterfacePageData, Quorvel::ValueBox<NewInterfacePageData>,
+                      "NewInterfacePageData") // 271
+REGISTER_STREAM_CLASS(NavigationButtonData, Quorvel::ValueBox<NavigationButtonData>,
+                      "NavigationButtonData") // 272
+REGISTER_STREAM_CLASS(InterfaceFont, InterfaceFont, "InterfaceFont") // 295
+REGISTER_STREAM_CLASS(NewInterfaceData, Quorvel::ValueBox<NewInterfaceData>,
+                      "NewInterfaceData") // 296
 
 // Referred to by every program that links the library (see interface/CMakeLists.txt), so
 // that the registrations above are always linked.

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <map>
 #include <utility>
+#include <vector>
+
+class Pixture;
 
 namespace Quorvel {
 
@@ -24,6 +27,20 @@ extern LegacyMediaClipResourceKeys legacyMediaClipResourceKeys;
 // library of the time: supply id -> that index.
 using LegacyKinetPowerSupplyTypes = std::map<std::uint32_t, std::uint32_t>;
 extern LegacyKinetPowerSupplyTypes legacyKinetPowerSupplyTypes;
+
+// Before version 72 a pixture container was a flat list of pixtures: container id -> its
+// pixtures in legacy slot order (at most 256000; slots past the end are empty), until the
+// upgrade moves them into their containers (fixupPixtureContainer).
+using LegacyPixtures = std::map<std::uint32_t, std::vector<Pixture>>;
+extern LegacyPixtures legacyPixtures;
+constexpr std::uint32_t legacyPixtureSlots = 256000;
+
+// Trigger actions of older archives held ids where current ones hold numbers, by the
+// object id of the action: the touch-page id of a set-page action (versions 5-58, 62 and
+// 63), and the composition id of a content-target action (before version 85).
+using LegacyActionIds = std::map<std::uint32_t, std::uint32_t>;
+extern LegacyActionIds legacySetTouchPageIds;
+extern LegacyActionIds legacyTransitionContentTargetIds;
 
 // Empties every table of old-archive data, those above and the fixture model pieces that
 // fixtures and fixture elements of archives up to version 61 carried. The tables are keyed

@@ -6,10 +6,16 @@
 #include "model/object_base_box.h"
 #include "programming/colour_gradient.h"
 #include "programming/contour_parameters.h"
+#include "programming/crossfade_path.h"
 #include "programming/cuelist.h"
 #include "programming/custom_preset.h"
 #include "programming/date_time_mask.h"
+#include "programming/dimmer_curve.h"
+#include "programming/fx_table.h"
+#include "programming/lkel.h"
+#include "programming/look.h"
 #include "programming/rgb_data.h"
+#include "programming/scene.h"
 #include "programming/serial_string.h"
 #include "programming/timeline.h"
 #include "programming/trigger.h"
@@ -48,5 +54,19 @@ REGISTER_STREAM_CLASS(WaypointSection, Quorvel::ValueBox<WaypointSection>,
                       "WaypointSection") // 332
 REGISTER_STREAM_CLASS(WaypointSection_AstroEvent, Quorvel::ValueBox<WaypointSection::AstroEvent>,
                       "WaypointSection") // 333
+
+// Looks, scenes, cues and the curve tables, in the order of their tags.
+REGISTER_STREAM_CLASS(Lkel, Quorvel::ValueBox<Lkel>, "Lkel")                            // 171
+REGISTER_STREAM_CLASS(LookSequence, Quorvel::ValueBox<LookSequence>, "LookSequence")    // 172
+REGISTER_STREAM_CLASS(Look, Quorvel::ValueBox<Look>, "Look")                            // 173
+REGISTER_STREAM_CLASS(Cue, Quorvel::ValueBox<Cue>, "Cue")                               // 174
+REGISTER_STREAM_CLASS(Scene, Scene, "Scene")                                            // 191
+REGISTER_STREAM_CLASS(CrossfadePath, CrossfadePath, "CrossfadePath")                    // 208
+REGISTER_STREAM_CLASS(FxTable, FxTable, "FxTable")                                      // 209
+REGISTER_STREAM_CLASS(DimmerCurve, DimmerCurve, "DimmerCurve")                          // 210
+REGISTER_STREAM_CLASS(LookFragment, Quorvel::ValueBox<LookFragment>, "LookFragment")    // 251
+REGISTER_STREAM_CLASS(CueMacro, Quorvel::ValueBox<CueMacro>, "CueMacro")                // 274
+REGISTER_STREAM_CLASS(DaliEl, Quorvel::ValueBox<DaliEl>, "DaliEl")                      // 275
+REGISTER_STREAM_CLASS(Look_ReleaseEntry, Quorvel::ValueBox<Look::ReleaseEntry>, "Look") // 298
 
 QUORVEL_REGISTRATION_ANCHOR(programming)

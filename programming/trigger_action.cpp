@@ -4,16 +4,11 @@
 
 #include "frelm_core/stream.h"
 #include "frelm_core/stream_containers.h"
+#include "model/compositions/composition.h"
+#include "model/legacy_tables.h"
 #include "project_store/archive/database.h"
 
 using namespace TriggerPayload;
-
-namespace Quorvel {
-
-std::map<std::uint32_t, std::uint32_t> legacySetTouchPageIds;
-std::map<std::uint32_t, std::uint32_t> legacyTransitionContentTargetIds;
-
-} // namespace Quorvel
 
 namespace {
 
@@ -263,12 +258,6 @@ const KindTable &actionKinds()
     return table;
 }
 
-Quorvel::CompositionReader &compositionReader()
-{
-    static Quorvel::CompositionReader reader;
-    return reader;
-}
-
 // Data: the payload or the const payload, for the members to load into or save from.
 template <class M, class Data>
 M withOwnMembers(Data &data, M m)
@@ -431,27 +420,23 @@ bool TriggerAction::operator==(const TriggerAction &other) const
 
 namespace Quorvel {
 
-void setCompositionReader(CompositionReader reader)
-{
-    compositionReader() = std::move(reader);
-}
-
 void fixupTransitionContentTargetAction(std::uint16_t archiveVersion, std::uint32_t dbId)
 {
     if (archiveVersion >= 85)
         return;
-    const CompositionReader &reader = compositionReader();
     for (const auto &entry : legacyTransitionContentTargetIds) {
-        CompositionInfo composition;
-        if (!reader || !reader(entry.second, dbId, composition))
+        const Archive::ConstObjectPtr<Composition> composition =
+            Archive::getFromContext(Composition::ArrayId, entry.second, dbId);
+        if (!composition)
             continue;
         Archive::ObjectPtr<TriggerAction> action =
             Archive::getMod(ActionArrayId, entry.first, dbId);
         if (!action)
             continue;
-        if (composition.controllerId != action->data.controllerId)
-            action->data.setControllerId(composition.controllerId);
-        action->data.setValue(0, composition.number);
+        const auto controllerId = static_cast<std::int32_t>(composition->controllerId);
+        if (controllerId != action->data.controllerId)
+            action->data.setControllerId(controllerId);
+        action->data.setValue(0, static_cast<std::uint16_t>(composition->number));
     }
     legacyTransitionContentTargetIds.clear();
 }

@@ -157,30 +157,13 @@ public:
 
 namespace Quorvel {
 
-// Ids that older archives held where newer ones hold numbers, by the object id of the
-// action that held them, for the archive upgrade after loading: the touch-page ids of
-// kind 34 and the content-target (composition) ids of kinds 44 and 45.
-extern std::map<std::uint32_t, std::uint32_t> legacySetTouchPageIds;
-extern std::map<std::uint32_t, std::uint32_t> legacyTransitionContentTargetIds;
-
-// What the upgrade of kinds 44 and 45 needs of a composition (array 36).
-struct CompositionInfo
-{
-    std::int32_t controllerId = TriggerController::Default;
-    std::uint16_t number = 0;
-};
-
-// Reads a composition by id from a database; false when there is none. The composition
-// records install it; until then no composition is found and the upgrade below changes no
-// action.
-using CompositionReader =
-    std::function<bool(std::uint32_t compositionId, std::uint32_t dbId, CompositionInfo &info)>;
-void setCompositionReader(CompositionReader reader);
+// The legacy ids of kinds 34, 44 and 45 that loads of older archives record are kept in
+// legacySetTouchPageIds and legacyTransitionContentTargetIds (model/legacy_tables.h).
 
 // The archive upgrade of kinds 44 and 45 from versions below 85: each action recorded in
-// legacyTransitionContentTargetIds whose composition exists takes that composition's
-// controller and number (inside the calling thread's edit transaction); the map is then
-// emptied. Nothing happens for later versions.
+// legacyTransitionContentTargetIds whose composition (array 36, as the calling thread's edit
+// transaction sees it) exists takes that composition's controller and number; the map is
+// then emptied. Nothing happens for later versions.
 void fixupTransitionContentTargetAction(std::uint16_t archiveVersion, std::uint32_t dbId);
 
 } // namespace Quorvel

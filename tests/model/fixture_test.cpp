@@ -16,6 +16,7 @@
 
 #include "../frelm_core/byte_compare.h"
 #include "model_test_support.h"
+#include "placed_fixtures.h"
 
 using namespace ModelTest;
 
@@ -79,19 +80,10 @@ protected:
         return rows;
     }
 
-    std::uint32_t addModel(const FixtureModel &model)
-    {
-        return addAt(FixtureModel::ArrayId, 0xFFFFFFFFu, new FixtureModel(model));
-    }
-
-    // Adds a fixture and binds it to the model, as the migration does.
+    std::uint32_t addModel(const FixtureModel &model) { return addFixtureModel(model); }
     Archive::ObjectPtr<Fixture> addFixture(std::uint32_t modelId)
     {
-        Archive::ObjectPtr<Fixture> fixture(new Fixture);
-        std::uint32_t id = 0xFFFFFFFFu;
-        Archive::addObject(Fixture::ArrayId, id, fixture);
-        fixture->initialiseFromModel(modelId);
-        return fixture;
+        return addFixtureOfModel(modelId);
     }
 
     Archive::ConstObjectPtr<FixtureElement> element(std::uint32_t id)

@@ -545,7 +545,9 @@ TEST_F(TimelineLoadCheck, EveryTimelineIsRebuiltAndItsCuesCleared)
         place(*repaired, elementOn({rowA}), 0, 3000);
         place(*repaired, elementOn({rowA}), 2000, 5000);
         ModelTest::addAt(14, 4, repaired);
-        ModelTest::addAt(15, 4, new Cuelist);
+        auto *compiled = new Cuelist;
+        compiled->createCue(Cuelist::AtEnd);
+        ModelTest::addAt(15, 4, compiled);
         auto *clean = new Timeline(timelineOf(60000));
         place(*clean, elementOn({rowA}), 0, 3000);
         ModelTest::addAt(14, 9, clean); // its cue list went missing
@@ -572,28 +574,9 @@ TEST_F(TimelineLoadCheck, EveryTimelineIsRebuiltAndItsCuesCleared)
     EXPECT_EQ(3000, stored->getElementTimes(1).first);
     EXPECT_EQ(3u, stored->getSequence().size());
     EXPECT_TRUE(Archive::ConstObjectPtr<Cuelist>(Archive::get(15, 9, database.id)));
-}
-
-TEST(Cuelist, EmptyListsAreStoredAndCuesAreNotMisread)
-{
-    const Cuelist cues;
-    EXPECT_EQ("", differenceFromHex("0006 00000000", ModelTest::savedBytes(cues).toStdString()));
-    Cuelist loaded;
-    ModelTest::loadBytes(loaded, QByteArray::fromStdString(V1Test::fromHex("0006 00000000")),
-                         ModelTest::CurrentVersion);
-    const std::unique_ptr<Archive::ObjectBase> copy(loaded.clone());
-    EXPECT_EQ(176u, copy->getInstanceTag());
-
-    // A list with cues needs the look records to be read; it fails instead of misreading.
-    Cuelist withCues;
-    try {
-        ModelTest::loadBytes(withCues,
-                             QByteArray::fromStdString(V1Test::fromHex("0006 00000001 00ae")),
-                             ModelTest::CurrentVersion);
-        ADD_FAILURE() << "no error";
-    } catch (const std::runtime_error &error) {
-        EXPECT_STREQ("Cue lists that hold cues cannot be read yet", error.what());
-    }
+    const Archive::ConstObjectPtr<Cuelist> cleared = Archive::get(15, 4, database.id);
+    ASSERT_TRUE(cleared);
+    EXPECT_TRUE(cleared->cues.empty());
 }
 
 // ---------------------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "model/compositions/composition.h"
+#include "model/legacy_tables.h"
 #include "programming/trigger_action.h"
 #include "programming/trigger_condition.h"
 #include "trigger_test_support.h"
@@ -373,8 +375,8 @@ TEST(TriggerActionData, KindPredicates)
     EXPECT_FALSE(TriggerActionData::areCompatibleTypes(ActionType::Target15, ActionType::Target16));
 }
 
-// The upgrade of content-target actions of archives below version 85, through a stand-in
-// for the composition records.
+// The upgrade of content-target actions of archives below version 85 over the compositions
+// of the project.
 TEST(TriggerAction, ContentTargetUpgrade)
 {
     ScopedProject project;
@@ -392,19 +394,22 @@ TEST(TriggerAction, ContentTargetUpgrade)
         Archive::ConstObjectPtr<TriggerAction> action = Archive::get(18, id, project.id);
         return std::make_pair(action->data.controllerId, action->data.value(0));
     };
+    auto addComposition = [&](std::uint32_t id, std::uint32_t controller, std::uint32_t number) {
+        auto *composition = new Composition;
+        composition->controllerId = controller;
+        composition->number = number;
+        std::uint32_t objectId = id;
+        Archive::addObject(Composition::ArrayId, objectId,
+                           Archive::ObjectPtr<Archive::ObjectBase>(composition), project.id);
+    };
     addAction(1, ActionType::ContentTarget44, 2);
     addAction(2, ActionType::ContentTarget45, 4);
     addAction(3, ActionType::ContentTarget45, 4);
-
-    Quorvel::setCompositionReader(
-        [&](std::uint32_t compositionId, std::uint32_t dbId, Quorvel::CompositionInfo &info) {
-            EXPECT_EQ(project.id, dbId);
-            if (compositionId != 30)
-                return false;
-            info.controllerId = 4;
-            info.number = 7;
-            return true;
-        });
+    {
+        Archive::EditContext context(project.id);
+        addComposition(30, 4, 7);
+        context.commit();
+    }
     Quorvel::legacyTransitionContentTargetIds = {{1, 30}, {2, 30}, {3, 31}, {9, 30}};
 
     // From version 85 on nothing happens.
@@ -421,16 +426,16 @@ TEST(TriggerAction, ContentTargetUpgrade)
     EXPECT_EQ(std::make_pair(4, 7u), contentTarget(2));
     EXPECT_EQ(std::make_pair(4, 0u), contentTarget(3)); // its composition does not exist
 
-    // Without the composition records no composition is found.
-    Quorvel::setCompositionReader(nullptr);
-    Quorvel::legacyTransitionContentTargetIds = {{3, 30}};
+    // A composition the same upgrade has just added (as for old YMR controllers) is found.
+    Quorvel::legacyTransitionContentTargetIds = {{3, 31}};
     {
         Archive::EditContext context(project.id);
+        addComposition(31, 4, 9);
         Quorvel::fixupTransitionContentTargetAction(84, project.id);
         context.commit();
     }
     EXPECT_TRUE(Quorvel::legacyTransitionContentTargetIds.empty());
-    EXPECT_EQ(std::make_pair(4, 0u), contentTarget(3));
+    EXPECT_EQ(std::make_pair(4, 9u), contentTarget(3));
 }
 
 } // namespace

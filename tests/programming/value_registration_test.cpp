@@ -10,6 +10,20 @@
 
 namespace {
 
+// Each tag is registered under its name with a factory whose object answers the tag.
+void expectRegistered(const std::vector<std::pair<std::uint32_t, const char *>> &table)
+{
+    std::vector<std::uint32_t> tags;
+    for (const auto &row : table) {
+        EXPECT_EQ(QString::fromLatin1(row.second), TagRegistry::getString(row.first)) << row.first;
+        std::unique_ptr<Archive::ObjectBase> made(TagRegistry::makeObject(row.first));
+        ASSERT_TRUE(made) << row.first;
+        EXPECT_EQ(row.first, made->getInstanceTag());
+        tags.push_back(row.first);
+    }
+    EXPECT_EQ(QStringList(), Quorvel::registrationProblems(tags));
+}
+
 // The colour and contour values are registered before main under their tags and names, each
 // with a factory whose object streams like the value itself.
 TEST(ProgrammingValueRegistration, ValuesAreRegisteredUnderTheirTags)
@@ -48,15 +62,20 @@ TEST(ProgrammingValueRegistration, TimelineRecordsAreRegistered)
         {193, "TimelineEl"},         {196, "TimelineFragment"},
         {332, "WaypointSection"},    {333, "WaypointSection"},
     };
-    std::vector<std::uint32_t> tags;
-    for (const auto &row : table) {
-        EXPECT_EQ(QString::fromLatin1(row.second), TagRegistry::getString(row.first)) << row.first;
-        std::unique_ptr<Archive::ObjectBase> made(TagRegistry::makeObject(row.first));
-        ASSERT_TRUE(made) << row.first;
-        EXPECT_EQ(row.first, made->getInstanceTag());
-        tags.push_back(row.first);
-    }
-    EXPECT_EQ(QStringList(), Quorvel::registrationProblems(tags));
+    expectRegistered(table);
+}
+
+// The look, scene, cue and curve-table records are registered under their tags; the release
+// entry carries the name of the look that holds it.
+TEST(ProgrammingValueRegistration, LookAndCurveRecordsAreRegistered)
+{
+    const std::vector<std::pair<std::uint32_t, const char *>> table = {
+        {171, "Lkel"},         {172, "LookSequence"},  {173, "Look"},    {174, "Cue"},
+        {191, "Scene"},        {208, "CrossfadePath"}, {209, "FxTable"}, {210, "DimmerCurve"},
+        {251, "LookFragment"}, {274, "CueMacro"},      {275, "DaliEl"},  {298, "Look"},
+    };
+    expectRegistered(table);
+    EXPECT_EQ(173u, TagRegistry::getNum(QStringLiteral("Look")));
 }
 
 } // namespace

@@ -43,6 +43,16 @@ inline void read(const std::string &hex, std::uint16_t version,
     EXPECT_EQ(0, in.bytesLeft()) << "bytes left after the read";
 }
 
+// A stored object of class T loaded from bytes given in hex as data of an archive version;
+// fails the test when bytes are left over.
+template <class T>
+T loadedFromHex(const std::string &hex, std::uint16_t version)
+{
+    T object;
+    ModelTest::loadBytes(object, QByteArray::fromStdString(V1Test::fromHex(hex)), version);
+    return object;
+}
+
 // Empty when the bytes are the hex given, else where they first differ.
 inline std::string differenceFromHex(const std::string &expectedHex, const std::string &bytes)
 {
