@@ -11,6 +11,7 @@
 #include "programming/custom_preset.h"
 #include "programming/date_time_mask.h"
 #include "programming/dimmer_curve.h"
+#include "programming/frame_array.h"
 #include "programming/fx_table.h"
 #include "programming/lkel.h"
 #include "programming/look.h"
@@ -32,6 +33,7 @@ REGISTER_STREAM_CLASS(TriggerAction, TriggerAction, "TriggerAction")            
 REGISTER_STREAM_CLASS(Timeline, Timeline, "Timeline")                                // 110
 REGISTER_STREAM_CLASS(DateTimeMask, Quorvel::ValueBox<DateTimeMask>, "DateTimeMask") // 161
 REGISTER_STREAM_CLASS(SerialString, Quorvel::ValueBox<SerialString>, "SerialString") // 164
+REGISTER_STREAM_CLASS(FrameArray, FrameArray, "FrameArray")                          // 167
 REGISTER_STREAM_CLASS(TriggerWildcard, Quorvel::ValueBox<TriggerWildcard>,
                       "TriggerWildcard") // 168
 REGISTER_STREAM_CLASS(TimelineOptions, Quorvel::ValueBox<TimelineOptions>,
@@ -40,8 +42,8 @@ REGISTER_STREAM_CLASS(Cuelist, Cuelist, "Cuelist")                              
 REGISTER_STREAM_CLASS(CustomPreset, CustomPreset, "CustomPreset")                          // 182
 REGISTER_STREAM_CLASS(CustomPreset_Properties, Quorvel::ValueBox<CustomPreset::Properties>,
                       "CustomPreset") // 183
-REGISTER_STREAM_CLASS(CustomPreset_PropertyValue,
-                      Quorvel::ValueBox<CustomPreset::PropertyValue>, "CustomPreset") // 184
+REGISTER_STREAM_CLASS(CustomPreset_PropertyValue, Quorvel::ValueBox<CustomPreset::PropertyValue>,
+                      "CustomPreset")                                                      // 184
 REGISTER_STREAM_CLASS(ColourGradient, Quorvel::ValueBox<ColourGradient>, "ColourGradient") // 185
 REGISTER_STREAM_CLASS(RGBData, Quorvel::ValueBox<RGBData>, "RGBData")                      // 186
 REGISTER_STREAM_CLASS(TriggerScript, TriggerScript, "TriggerScript")                       // 187

@@ -1,6 +1,17 @@
 #include "programming/script_engine.h"
 
+#include <algorithm>
+#include <limits>
+
 #include <QImage>
+
+#include "model/keys/fix_or_group_key.h"
+#include "model/pixels/pixel_matrix.h"
+#include "programming/frame_array.h"
+#include "programming/frame_array_builder.h"
+#include "programming/timeline_fragment.h"
+#include "project_store/archive/archive_error.h"
+#include "project_store/archive/database.h"
 
 #include "programming/lua_adapter.h"
 #include "programming/lua_debugger.h"
@@ -14,6 +25,18 @@ constexpr int MemoryCeilingKb = 8193;
 constexpr int CollectAboveKb = 100;
 
 constexpr const char *ChunkName = "script";
+constexpr std::uint32_t CustomPresetArrayId = 10;
+
+// The committed object of an id, or a null handle (keeping nothing) when there is none.
+template <class T>
+Archive::ConstObjectPtr<T> committed(std::uint32_t arrayId, std::uint32_t objectId)
+{
+    try {
+        return Archive::get(arrayId, objectId);
+    } catch (const Archive::archive_exception &) {
+        return Archive::ConstObjectPtr<T>();
+    }
+}
 
 struct Dimensions
 {
@@ -192,4 +215,73 @@ bool CustomPresetBuilder::getFrame(std::uint32_t frame, std::uint32_t frames, QI
         }
     }
     return true;
+}
+
+bool CustomPresetBuilder::makeFrameArray(std::uint32_t frameArrayId, std::uint32_t generation,
+                                         std::uint32_t pixelMatrixId, std::uint32_t frames,
+                                         const std::atomic<bool> &cancel)
+{
+    const auto matrix = committed<PixelMatrix>(PixelMatrix::ArrayId, pixelMatrixId);
+    FrameArrayBuilder frameArray;
+    const int prepared =
+        frameArray.initialise(frameArrayId, generation + matrix.getSequenceNum(), matrix, frames);
+    if (prepared != 2)
+        return prepared == 1;
+    if (!matrix)
+        return false;
+    const QSize size = matrix->getSize();
+    if (!initialise(frames, static_cast<std::uint32_t>(std::max(0, size.width())),
+                    static_cast<std::uint32_t>(std::max(0, size.height())), false))
+        return false;
+
+    const PixelContentCache::ContentMap &pixels = FrameArray::contentPixels(*matrix);
+    for (std::uint32_t frame = 0; frame < frames; ++frame) {
+        if (cancel.load())
+            return false; // the builder discards the frames made so far
+        std::uint32_t index = 0;
+        for (const auto &pixel : pixels) {
+            std::uint8_t red = 0;
+            std::uint8_t green = 0;
+            std::uint8_t blue = 0;
+            calcPixel(frame, static_cast<std::uint32_t>(pixel.first.x()),
+                      static_cast<std::uint32_t>(pixel.first.y()), red, green, blue);
+            frameArray.setPixelVal(index++, frame, 255 - red, 255 - green, 255 - blue);
+        }
+    }
+    if (cancel.load())
+        return false;
+    frameArray.finish();
+    return true;
+}
+
+bool rebuildScriptFrameArray(const TimelineFragment &fragment,
+                             const ScriptElementSettings &settings, std::uint32_t generation,
+                             const std::atomic<bool> &cancel)
+{
+    // 10-millisecond ticks per loop: the period itself, or the element's length shared out
+    // over period loops.
+    std::int64_t ticks = 0;
+    if (settings.usePeriod) {
+        ticks = settings.period / 10;
+    } else {
+        if (settings.period == 0)
+            return false;
+        const std::int64_t length = std::int64_t(fragment.end) - fragment.start;
+        ticks = std::max<std::int64_t>(0, length) / 10 / settings.period;
+    }
+    const auto frames = static_cast<std::uint32_t>(
+        std::min<std::int64_t>(ticks * 30 / 100, std::numeric_limits<std::uint32_t>::max()));
+
+    const auto preset = committed<CustomPreset>(CustomPresetArrayId, settings.customPresetId);
+    if (!preset)
+        return false;
+    const auto &rows = fragment.element.linkedRows;
+    const bool onMatrix = !rows.empty() && rows.begin()->getType() == FixOrGroupKey::PixelMatrixKey;
+    const std::uint32_t matrixId = onMatrix ? rows.begin()->getNumber() : 0xFFFFFFFFu;
+    if (!committed<PixelMatrix>(PixelMatrix::ArrayId, matrixId))
+        return false;
+
+    CustomPresetBuilder builder(preset->compiled, settings.properties, nullptr);
+    return builder.makeFrameArray(fragment.frameArrayId, generation + preset.getSequenceNum(),
+                                  matrixId, frames, cancel);
 }

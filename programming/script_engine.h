@@ -58,8 +58,11 @@ public:
     CustomPreset::Properties &getPropertyTemplate();
     // Renders one frame of a preview into every pixel of the image.
     bool getFrame(std::uint32_t frame, std::uint32_t frames, QImage &image);
-    // Renders every frame into the frame array. False when nothing could be rendered, and
-    // when the render was cancelled (its frames are then left invalid, never half-made).
+    // Renders every frame of the pixel matrix's content pixels into the frame array (taken
+    // for modification in the calling thread's transaction). True when the frame array
+    // changed: rendered, or its valid frames moved to the new generation. False when its
+    // frames were already current, when nothing could be rendered, and when the render was
+    // cancelled (its frame file is then left invalid, never half-made).
     bool makeFrameArray(std::uint32_t frameArrayId, std::uint32_t generation,
                         std::uint32_t pixelMatrixId, std::uint32_t frames,
                         const std::atomic<bool> &cancel);
@@ -78,3 +81,20 @@ private:
     LuaDebugger *m_debugger = nullptr;
     lua_State *m_state = nullptr;
 };
+
+// What a script element's parameter record holds for rendering.
+struct ScriptElementSettings
+{
+    std::uint32_t customPresetId = 0xFFFFFFFFu;
+    bool usePeriod = false;
+    std::uint32_t period = 0; // ms per loop, or loops over the element when usePeriod is clear
+    CustomPreset::Properties properties;
+};
+
+// Renders the frame array of one placed script element at 30 frames per second over one
+// loop, on the pixel matrix of the element's first row. False when the settings name no
+// custom preset or give no loop length, when the first row is not an existing pixel matrix,
+// and as makeFrameArray.
+bool rebuildScriptFrameArray(const TimelineFragment &fragment,
+                             const ScriptElementSettings &settings, std::uint32_t generation,
+                             const std::atomic<bool> &cancel);
