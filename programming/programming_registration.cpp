@@ -8,10 +8,12 @@
 #include "programming/contour_parameters.h"
 #include "programming/crossfade_path.h"
 #include "programming/cuelist.h"
+#include "programming/custom_preset.h"
 #include "programming/date_time_mask.h"
 #include "programming/dimmer_curve.h"
 #include "programming/dynamic_text.h"
 #include "programming/font_data.h"
+#include "programming/frame_array.h"
 #include "programming/fx_table.h"
 #include "programming/lkel.h"
 #include "programming/look.h"
@@ -35,6 +37,7 @@ REGISTER_STREAM_CLASS(TriggerAction, TriggerAction, "TriggerAction")            
 REGISTER_STREAM_CLASS(Timeline, Timeline, "Timeline")                                // 110
 REGISTER_STREAM_CLASS(DateTimeMask, Quorvel::ValueBox<DateTimeMask>, "DateTimeMask") // 161
 REGISTER_STREAM_CLASS(SerialString, Quorvel::ValueBox<SerialString>, "SerialString") // 164
+REGISTER_STREAM_CLASS(FrameArray, FrameArray, "FrameArray")                          // 167
 REGISTER_STREAM_CLASS(TriggerWildcard, Quorvel::ValueBox<TriggerWildcard>,
                       "TriggerWildcard")                                             // 168
 REGISTER_STREAM_CLASS(Lkel, Quorvel::ValueBox<Lkel>, "Lkel")                         // 171
@@ -42,8 +45,13 @@ REGISTER_STREAM_CLASS(LookSequence, Quorvel::ValueBox<LookSequence>, "LookSequen
 REGISTER_STREAM_CLASS(Look, Quorvel::ValueBox<Look>, "Look")                         // 173
 REGISTER_STREAM_CLASS(Cue, Quorvel::ValueBox<Cue>, "Cue")                            // 174
 REGISTER_STREAM_CLASS(TimelineOptions, Quorvel::ValueBox<TimelineOptions>,
-                      "TimelineOptions")                                                   // 175
-REGISTER_STREAM_CLASS(Cuelist, Cuelist, "Cuelist")                                         // 176
+                      "TimelineOptions")                          // 175
+REGISTER_STREAM_CLASS(Cuelist, Cuelist, "Cuelist")                // 176
+REGISTER_STREAM_CLASS(CustomPreset, CustomPreset, "CustomPreset") // 182
+REGISTER_STREAM_CLASS(CustomPreset_Properties, Quorvel::ValueBox<CustomPreset::Properties>,
+                      "CustomPreset") // 183
+REGISTER_STREAM_CLASS(CustomPreset_PropertyValue, Quorvel::ValueBox<CustomPreset::PropertyValue>,
+                      "CustomPreset")                                                      // 184
 REGISTER_STREAM_CLASS(ColourGradient, Quorvel::ValueBox<ColourGradient>, "ColourGradient") // 185
 REGISTER_STREAM_CLASS(RGBData, Quorvel::ValueBox<RGBData>, "RGBData")                      // 186
 REGISTER_STREAM_CLASS(TriggerScript, TriggerScript, "TriggerScript")                       // 187
