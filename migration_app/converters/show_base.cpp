@@ -13,6 +13,7 @@
 #include "model/object_folder.h"
 #include "model/project_records.h"
 #include "model/web/web_interface_properties.h"
+#include "programming/dynamic_text.h"
 #include "project_store/archive/database.h"
 #include "project_store/archive/directory.h"
 #include "project_store/resources/project_resource_manager.h"
@@ -182,8 +183,7 @@ void convertShowBase(ConversionContext &context)
     add(miscArrayId, Quorvel::MiscTriggerDirectory, new TriggerDirectory);
     add(miscArrayId, Quorvel::MiscDaliSceneDirectory, new DaliSceneDirectory);
     add(miscArrayId, Quorvel::MiscCustomProperties, new CustomProperties);
-    // TEXT SLOT VALUES: the empty text-slot values record (misc object 11) is added here once
-    // the model has its TextSlotValues class.
+    add(miscArrayId, Quorvel::MiscTextSlotValues, new TextSlotValues);
 
     // The roots of the media-clip, custom-preset and scene folders.
     for (std::uint32_t folder = 0; folder < 3; ++folder)

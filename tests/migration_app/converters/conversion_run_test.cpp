@@ -30,7 +30,7 @@ TEST(ConversionRun, ConvertsSavesAndReopensAShow)
     EXPECT_EQ(QStringLiteral("Saving the output project"), run.reportLines().last());
     const TestSupport::ReopenedPackage &package = run.package();
     // The project-wide records of the show base.
-    EXPECT_EQ((std::vector<std::uint32_t>{0, 2, 3, 4, 5, 6, 7, 8, 9, 10}), package.objectIds(0));
+    EXPECT_EQ((std::vector<std::uint32_t>{0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), package.objectIds(0));
     const auto properties = package.object<ProjectProperties>(0, Quorvel::MiscProjectProperties);
     ASSERT_TRUE(properties.hasObject());
     EXPECT_EQ(QStringLiteral("Foyer.ko2"), properties->name);

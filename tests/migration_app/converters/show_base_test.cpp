@@ -9,6 +9,7 @@
 #include "model/object_folder.h"
 #include "model/project_records.h"
 #include "model/web/web_interface_properties.h"
+#include "programming/dynamic_text.h"
 #include "project_store/archive/directory.h"
 #include "project_store/schema/project_schema.h"
 #include "support/conversion/conversion_run.h"
@@ -272,6 +273,7 @@ TEST(ShowBaseConversion, EveryProjectWideRecordWithTheShowsSettings)
     EXPECT_TRUE(
         package.object<DaliSceneDirectory>(misc, Quorvel::MiscDaliSceneDirectory).hasObject());
     EXPECT_TRUE(package.object<CustomProperties>(misc, Quorvel::MiscCustomProperties).hasObject());
+    EXPECT_TRUE(package.object<TextSlotValues>(misc, Quorvel::MiscTextSlotValues).hasObject());
     EXPECT_EQ((std::vector<std::uint32_t>{0, 1, 2}), package.objectIds(ObjectFolder::ArrayId));
     for (std::uint32_t id : package.objectIds(ObjectFolder::ArrayId)) {
         const auto folder = package.object<ObjectFolder>(ObjectFolder::ArrayId, id);
