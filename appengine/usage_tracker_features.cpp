@@ -33,26 +33,9 @@ GuiFeature protocolFeature(std::uint32_t outputType)
     }
 }
 
-void raiseCount(FeatureCounts &counts, GuiFeature feature)
-{
-    ++counts[feature];
-}
-
-// A count of 2 or more goes down by one; a lower one goes with its entry.
-void lowerCount(FeatureCounts &counts, GuiFeature feature)
-{
-    const auto found = counts.find(feature);
-    if (found == counts.end())
-        return;
-    if (found->second >= 2)
-        --found->second;
-    else
-        counts.erase(found);
-}
-
 // One step on a feature count, in the caller's transaction or one of its own.
 void changeFeatureCount(FeatureCounts GuiFeatureUsage::*counts,
-                        void (*step)(FeatureCounts &, GuiFeature), GuiFeature feature,
+                        void (*step)(FeatureCounts &, const GuiFeature &), GuiFeature feature,
                         const char *operation)
 {
     changeUsageRecordInOwnTransaction<GuiFeatureUsage>(
@@ -145,13 +128,13 @@ void unsetFolderOf(FolderMap folders, std::uint32_t objectId)
 
 void UsageTracker::addUsedToFeature(GuiFeature feature)
 {
-    changeFeatureCount(&GuiFeatureUsage::featureUsedCounts, raiseCount, feature,
+    changeFeatureCount(&GuiFeatureUsage::featureUsedCounts, raiseCount<FeatureCounts>, feature,
                        "addUsedToFeature");
 }
 
 void UsageTracker::removeUsedFromFeature(GuiFeature feature)
 {
-    changeFeatureCount(&GuiFeatureUsage::featureUsedCounts, lowerCount, feature,
+    changeFeatureCount(&GuiFeatureUsage::featureUsedCounts, lowerCount<FeatureCounts>, feature,
                        "removeUsedFromFeature");
 }
 
@@ -162,13 +145,13 @@ bool UsageTracker::isFeatureUsed(GuiFeature feature)
 
 void UsageTracker::addAvailableToFeature(GuiFeature feature)
 {
-    changeFeatureCount(&GuiFeatureUsage::featureAvailableCounts, raiseCount, feature,
+    changeFeatureCount(&GuiFeatureUsage::featureAvailableCounts, raiseCount<FeatureCounts>, feature,
                        "addAvailableToFeature");
 }
 
 void UsageTracker::removeAvailableFromFeature(GuiFeature feature)
 {
-    changeFeatureCount(&GuiFeatureUsage::featureAvailableCounts, lowerCount, feature,
+    changeFeatureCount(&GuiFeatureUsage::featureAvailableCounts, lowerCount<FeatureCounts>, feature,
                        "removeAvailableFromFeature");
 }
 

@@ -142,12 +142,7 @@ void UsageTracker::addFixtureInstance(const FixtureInstance &instance)
 void UsageTracker::removeFixtureInstance(const FixtureInstance &instance)
 {
     auto record = modifyUsageRecord<FixtureInstanceUsage>();
-    const auto fixture = record->fixtureInstances.find(instance.fixtureId);
-    if (fixture != record->fixtureInstances.end()) {
-        fixture->second.erase(instance.getObjectId());
-        if (fixture->second.empty())
-            record->fixtureInstances.erase(fixture);
-    }
+    removeMemberDroppingEmpty(record->fixtureInstances, instance.fixtureId, instance.getObjectId());
     const auto layout = record->layoutInstances.find(instance.layoutId);
     if (layout != record->layoutInstances.end()) {
         setBitIfInside(layout->second, instance.getObjectId(), false);

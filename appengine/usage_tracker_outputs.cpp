@@ -318,12 +318,8 @@ void UsageTracker::removeUniverse(const Universe &universe)
 {
     {
         auto record = modifyUsageRecord<UniverseUsage>();
-        const auto universes = record->controllerUniverses.find(universe.controllerId);
-        if (universes != record->controllerUniverses.end()) {
-            universes->second.erase(universe.getObjectId());
-            if (universes->second.empty())
-                record->controllerUniverses.erase(universes);
-        }
+        removeMemberDroppingEmpty(record->controllerUniverses, universe.controllerId,
+                                  universe.getObjectId());
         record->universeOutputIds.erase(
             ControllerOutputKey{universe.controllerId, universe.output});
     }

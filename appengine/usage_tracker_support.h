@@ -52,6 +52,39 @@ inline void setMember(UsageTracker::IdSet &set, std::uint32_t id, bool member)
         set.erase(id);
 }
 
+// The id leaves the set kept under the key; a set left empty goes with its entry. Nothing
+// when the key has no set.
+template <class Map>
+void removeMemberDroppingEmpty(Map &sets, const typename Map::key_type &key, std::uint32_t id)
+{
+    const auto found = sets.find(key);
+    if (found == sets.end())
+        return;
+    found->second.erase(id);
+    if (found->second.empty())
+        sets.erase(found);
+}
+
+// Counts of things that use something: an entry lives while its count is at least 1.
+template <class Map>
+void raiseCount(Map &counts, const typename Map::key_type &key)
+{
+    ++counts[key];
+}
+
+// A count of 2 or more goes down by one; a lower one goes with its entry.
+template <class Map>
+void lowerCount(Map &counts, const typename Map::key_type &key)
+{
+    const auto count = counts.find(key);
+    if (count == counts.end())
+        return;
+    if (count->second < 2)
+        counts.erase(count);
+    else
+        --count->second;
+}
+
 // Calls function (slot, action) for each IR slot the control has, for the press, increment
 // and decrement actions in that order.
 template <class Function>

@@ -65,12 +65,7 @@ void setElementUse(ElementsByObject &elements, std::uint32_t objectId, std::uint
         timelines[timelineId].erase(elementId);
         return;
     }
-    const auto timeline = timelines.find(timelineId);
-    if (timeline == timelines.end())
-        return;
-    timeline->second.erase(elementId);
-    if (timeline->second.empty())
-        timelines.erase(timeline);
+    removeMemberDroppingEmpty(timelines, timelineId, elementId);
 }
 
 void setPlayedUse(Member member, EmptiedTimeline emptied, std::uint32_t objectId,
@@ -78,19 +73,6 @@ void setPlayedUse(Member member, EmptiedTimeline emptied, std::uint32_t objectId
 {
     setElementUse(modifyUsageRecord<TimelineUsage>().get()->*member, objectId, timelineId,
                   elementId, used, emptied);
-}
-
-// Lowers a count kept in a map, dropping the entry instead of keeping a count below 1.
-template <class Map>
-void lowerCount(Map &counts, const typename Map::key_type &key)
-{
-    const auto count = counts.find(key);
-    if (count == counts.end())
-        return;
-    if (count->second < 2)
-        counts.erase(count);
-    else
-        --count->second;
 }
 
 // One more (or one less) showing of the clip per controller row of a media element.
@@ -248,15 +230,10 @@ void UsageTracker::setCompositionUsedByTimelineElement(std::uint32_t composition
         addCompositionUse(*record, compositionId, timelineId, elementId);
         return;
     }
+    // Only a use that is there is cleared: no entry is made for it.
     const auto composition = record->compositionElements.find(compositionId);
-    if (composition == record->compositionElements.end())
-        return;
-    const auto timeline = composition->second.find(timelineId);
-    if (timeline == composition->second.end())
-        return;
-    timeline->second.erase(elementId);
-    if (timeline->second.empty())
-        composition->second.erase(timeline);
+    if (composition != record->compositionElements.end())
+        removeMemberDroppingEmpty(composition->second, timelineId, elementId);
 }
 
 void UsageTracker::setKeyUsedByTimelineElement(const FixOrGroupKey &key, std::uint32_t timelineId,
@@ -286,7 +263,7 @@ void UsageTracker::setPixelMatrixLiveVideoUsage(std::uint32_t pixelMatrixId, boo
 {
     auto &matrices = modifyUsageRecord<PixelMatrixUsage>()->liveVideoMatrices;
     if (used)
-        ++matrices[pixelMatrixId];
+        raiseCount(matrices, pixelMatrixId);
     else
         lowerCount(matrices, pixelMatrixId);
 }
@@ -299,7 +276,7 @@ void UsageTracker::setTextSlotNameUsage(const DynamicText &text, bool used)
     auto &counts = modifyUsageRecord<TextSlotUsage>()->textSlotNameUsage;
     for (const QString &name : names) {
         if (used)
-            ++counts[name];
+            raiseCount(counts, name);
         else
             lowerCount(counts, name);
     }
