@@ -174,6 +174,10 @@ QStringList conversionReportLines()
 {
     return {QStringLiteral("Loading the input project"),
             QStringLiteral("Creating the output project"),
+            QStringLiteral("Initialising the output project"),
+            QStringLiteral("Converting timecode buses..."),
+            QStringLiteral("Converting audio buses..."),
+            QStringLiteral("Converting ethernet sources..."),
             QStringLiteral("Unloading the input project")};
 }
 

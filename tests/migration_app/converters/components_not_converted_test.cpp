@@ -83,7 +83,7 @@ TEST(ComponentsNotConvertedYet, TriggersTimelinesAndFixturesAreListedWithTheirCo
 
     // The conversion still completes into a project that saves and opens again.
     ASSERT_TRUE(run.saveAndReopen());
-    EXPECT_EQ(1u, run.package().objectCount());
+    EXPECT_TRUE(run.package().object(0, 0).hasObject());
 }
 
 TEST(ComponentsNotConvertedYet, AnEmptyShowListsNothing)
