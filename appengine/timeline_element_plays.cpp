@@ -1,6 +1,9 @@
 #include "appengine/timeline_element_plays.h"
 
+#include "programming/dynamic_text.h"
 #include "programming/effect_parameters.h"
+#include "programming/look_preset_parameters.h"
+#include "programming/pixel_preset_parameters.h"
 #include "programming/timeline_el.h"
 
 namespace TimelineElementPlays {
@@ -14,10 +17,10 @@ PlayedObject playedBy(const TimelineEl &element, Kind kind, Read read)
     return record ? PlayedObject{kind, read(*record)} : PlayedObject{};
 }
 
-// The media clip, custom preset and dynamic-text presets keep what they play in parameter
-// records that the programming model does not hold yet: until it does, such an element
-// plays nothing that the tracker can read.
-PlayedObject playedByRecordNotInTheModel(const TimelineEl &)
+// The script presets keep their custom preset in a parameter record that the programming
+// model does not hold yet: until it does, such an element plays nothing the tracker can
+// read.
+PlayedObject playedByScriptPreset(const TimelineEl &)
 {
     return PlayedObject{};
 }
@@ -35,20 +38,33 @@ PlayedObject playedObject(const TimelineEl &element)
             element, DaliScene,
             [](const DaliRecallSceneParameters &p) -> std::uint32_t { return p.scene; });
     case TimelineElType::MediaPreset:
-    case TimelineElType::Script2D:
-    case TimelineElType::Text: return playedByRecordNotInTheModel(element);
+        return playedBy<MediaPresetParameters>(
+            element, MediaClip, [](const MediaPresetParameters &p) { return p.clipId; });
+    case TimelineElType::Script2D: return playedByScriptPreset(element);
+    case TimelineElType::Text:
+        return playedBy<DynamicTextPreset::Parameters>(
+            element, Font,
+            [](const DynamicTextPreset::Parameters &p) { return p.properties.fontId; });
     default: return PlayedObject{};
     }
 }
 
-const DynamicText *shownText(const TimelineEl &)
+const DynamicText *shownText(const TimelineEl &element)
 {
-    return nullptr;
+    if (element.getType() != TimelineElType::Text)
+        return nullptr;
+    const auto *record = element.parameters.find<DynamicTextPreset::Parameters>();
+    return record ? &record->text : nullptr;
 }
 
-std::vector<QString> slotNames(const DynamicText &)
+std::vector<QString> slotNames(const DynamicText &text)
 {
-    return {};
+    std::vector<QString> names;
+    for (const DynamicTextPart &part : text.getParts()) {
+        if (part.kind == DynamicTextPart::Dynamic)
+            names.push_back(part.text);
+    }
+    return names;
 }
 
 } // namespace TimelineElementPlays

@@ -3,6 +3,8 @@
 #include <stdexcept>
 
 #include "programming/effect_parameters.h"
+#include "programming/look_preset_parameters.h"
+#include "programming/pixel_preset_parameters.h"
 #include "programming/timeline.h"
 #include "usage_test_support.h"
 
@@ -34,6 +36,22 @@ TimelineEl daliSceneElement(std::uint8_t scene)
 {
     TimelineEl element = elementOf(TimelineElType::DaliRecallScene);
     element.parameters.get<DaliRecallSceneParameters>().scene = scene;
+    return element;
+}
+
+TimelineEl textElement(const QString &text, std::uint32_t fontId = none)
+{
+    TimelineEl element = elementOf(TimelineElType::Text);
+    auto &parameters = element.parameters.get<DynamicTextPreset::Parameters>();
+    parameters.text.setText(text);
+    parameters.properties.fontId = fontId;
+    return element;
+}
+
+TimelineEl mediaElement(std::uint32_t clipId, std::initializer_list<FixOrGroupKey> rows)
+{
+    TimelineEl element = elementOf(TimelineElType::MediaPreset, rows);
+    element.parameters.get<MediaPresetParameters>().clipId = clipId;
     return element;
 }
 
@@ -86,6 +104,38 @@ TEST_F(TimelineUsageTest, ADaliSceneElementRecordsItsSceneNumber)
     UsageTracker::updateTimelineElementUsage(2, 6, nullptr, &element);
     EXPECT_EQ(onTimeline(2, {6}), UsageTracker::getTimelineElementsForDaliScene(255));
     EXPECT_FALSE(UsageTracker::isUsed(13, 255)); // isUsed knows scenes, clips and presets only
+}
+
+TEST_F(TimelineUsageTest, ASlotNamedTwiceIsCountedTwice)
+{
+    const TimelineEl text = textElement(QStringLiteral("<Name> meets <Name> at <Place>"), 3);
+    const TimelineEl other = textElement(QStringLiteral("Hello <Name>"), 3);
+    UsageTracker::updateTimelineElementUsage(1, 0, nullptr, &text);
+    UsageTracker::updateTimelineElementUsage(1, 1, nullptr, &other);
+    EXPECT_EQ((std::map<QString, std::uint32_t>{{QStringLiteral("Name"), 3},
+                                                {QStringLiteral("Place"), 1}}),
+              UsageTracker::getTextSlotNameUsage());
+    EXPECT_EQ(onTimeline(1, {0, 1}), UsageTracker::getTimelineElementsForFont(3));
+
+    // Same font, same text: only the slot counts go down and up again.
+    UsageTracker::updateTimelineElementUsage(1, 0, &text, &text);
+    EXPECT_EQ(3u, UsageTracker::getTextSlotNameUsage().at(QStringLiteral("Name")));
+
+    UsageTracker::updateTimelineElementUsage(1, 0, &text, nullptr);
+    EXPECT_EQ((std::map<QString, std::uint32_t>{{QStringLiteral("Name"), 1}}),
+              UsageTracker::getTextSlotNameUsage());
+    EXPECT_FALSE(UsageTracker::isTextSlotNameUsed(QStringLiteral("Place")));
+    UsageTracker::updateTimelineElementUsage(1, 1, &other, nullptr);
+    EXPECT_TRUE(UsageTracker::getTextSlotNameUsage().empty());
+    EXPECT_EQ(onTimeline(1, {}), UsageTracker::getTimelineElementsForFont(3));
+}
+
+TEST_F(TimelineUsageTest, ATextWithoutAFontUsesNoFont)
+{
+    const TimelineEl text = textElement(QStringLiteral("<Slot>"));
+    UsageTracker::updateTimelineElementUsage(1, 0, nullptr, &text);
+    EXPECT_TRUE(readUsageRecord<TimelineUsage>()->fontElements.empty());
+    EXPECT_TRUE(UsageTracker::isTextSlotNameUsed(QStringLiteral("Slot")));
 }
 
 TEST_F(TimelineUsageTest, LiveVideoCountsPerPixelMatrix)
@@ -213,6 +263,18 @@ TEST_F(MediaClipUsageTest, AClipCountsTheControllerRowsOnly)
     EXPECT_FALSE(UsageTracker::isUsed(7, 12));
 }
 
+TEST_F(MediaClipUsageTest, AnUpdateMovesTheClipWithItsControllers)
+{
+    const TimelineEl on12 = mediaElement(12, {FixOrGroupKey::controller(2)});
+    const TimelineEl on13 = mediaElement(13, {FixOrGroupKey::controller(2)});
+    UsageTracker::updateTimelineElementUsage(4, 0, nullptr, &on12);
+    EXPECT_EQ(UsageTracker::IdSet{12}, UsageTracker::getMediaClipsForController(2));
+    UsageTracker::updateTimelineElementUsage(4, 0, &on12, &on13);
+    EXPECT_EQ(UsageTracker::IdSet{13}, UsageTracker::getMediaClipsForController(2));
+    EXPECT_FALSE(UsageTracker::isUsed(7, 12));
+    EXPECT_TRUE(UsageTracker::isUsed(7, 13));
+}
+
 TEST_F(MediaClipUsageTest, AnElementTheTimelineDoesNotHoldChangesNothing)
 {
     for (const auto &at : {std::make_pair(4u, 7u), std::make_pair(5u, 0u)}) {
@@ -269,6 +331,31 @@ TEST_F(RegistrationTest, RowsScenesRowsAndWhatTheElementsPlay)
               readUsageRecord<PixelMatrixUsage>()->liveVideoMatrices);
     EXPECT_EQ(onTimeline(9, {3}),
               UsageTracker::getTimelineElementsForKey(FixOrGroupKey::fixture(1)));
+}
+
+TEST_F(RegistrationTest, ATextWithoutAFontIsRecordedUnderNone)
+{
+    std::unique_ptr<Timeline> timeline(
+        timelineWith({textElement(QStringLiteral("<A><B>")), textElement(QString(), 4)}));
+    registerAll(*timeline);
+    EXPECT_EQ(onTimeline(9, {0}), UsageTracker::getTimelineElementsForFont(none));
+    EXPECT_EQ(onTimeline(9, {1}), UsageTracker::getTimelineElementsForFont(4));
+    EXPECT_EQ(
+        (std::map<QString, std::uint32_t>{{QStringLiteral("A"), 1}, {QStringLiteral("B"), 1}}),
+        UsageTracker::getTextSlotNameUsage());
+}
+
+TEST_F(RegistrationTest, AMediaClipCountsTheControllersOfItsRowsOnly)
+{
+    std::unique_ptr<Timeline> timeline(
+        timelineWith({mediaElement(12, {FixOrGroupKey::controller(3), FixOrGroupKey::fixture(1)}),
+                      mediaElement(12, {FixOrGroupKey::contentTarget(3, 1)}),
+                      sceneElement(12, {FixOrGroupKey::controller(3)})}));
+    registerAll(*timeline);
+    EXPECT_EQ((std::map<std::uint32_t, UsageRecords::IdMap>{{12, {{3, 2}}}}),
+              readUsageRecord<TimelineUsage>()->mediaClipControllers);
+    EXPECT_EQ(onTimeline(9, {0, 1}), UsageTracker::getTimelineElementsForMediaClip(12));
+    EXPECT_EQ(onTimeline(9, {2}), UsageTracker::getTimelineElementsForScene(12));
 }
 
 TEST_F(RegistrationTest, WithoutACompositionNoneIsRecorded)
