@@ -61,6 +61,33 @@ public:
         return true;
     }
 
+    // The left value whose right value comes next after (forward) or before the one paired
+    // with `left`, wrapping round at either end; null when `left` has no pair.
+    const Left *stepByRight(const Left &left, bool forward) const
+    {
+        const auto paired = m_byLeft.find(left);
+        if (paired == m_byLeft.end())
+            return nullptr;
+        auto at = m_byRight.find(paired->second);
+        if (forward) {
+            ++at;
+            if (at == m_byRight.end())
+                at = m_byRight.begin();
+        } else {
+            if (at == m_byRight.begin())
+                at = m_byRight.end();
+            --at;
+        }
+        return &at->second;
+    }
+    // The left value of the lowest (highest) right value; null while the lookup is empty.
+    const Left *endByRight(bool lowest) const
+    {
+        if (m_byRight.empty())
+            return nullptr;
+        return lowest ? &m_byRight.begin()->second : &m_byRight.rbegin()->second;
+    }
+
     const ByLeft &byLeft() const { return m_byLeft; }
     const ByRight &byRight() const { return m_byRight; }
     std::size_t size() const { return m_byLeft.size(); }

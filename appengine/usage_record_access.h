@@ -12,6 +12,8 @@
 #include <optional>
 #include <utility>
 
+#include <QString>
+
 #include "appengine/usage_records.h"
 #include "project_store/archive/database.h"
 
@@ -52,25 +54,41 @@ Archive::ObjectPtr<Record> modifyUsageRecord()
         Archive::getMod(UsageRecords::ArrayId, Record::RecordId, 0), Record::RecordId);
 }
 
+// Writes the debug line of a change dropped because its own transaction failed.
+void reportDroppedUsageChange(const QString &change, const Archive::archive_exception &error);
+
 // A change that may be asked for outside a transaction: without the caller's transaction it
-// runs in one of its own, which is committed, or cancelled with the change dropped and
-// nothing reported when the store refuses it. Inside the caller's transaction it is part of
-// that transaction and the store's errors reach the caller.
-template <class Record, class Change>
-void changeUsageRecordInOwnTransaction(Change &&change)
+// runs in one of its own, which is committed, or cancelled with the change dropped when the
+// store refuses it; describe() names the change for the debug line that notes the drop.
+// Inside the caller's transaction it is part of that transaction and the store's errors
+// reach the caller.
+template <class Record, class Change, class Describe>
+void changeUsageRecordInOwnTransaction(Change &&change, Describe &&describe)
 {
+    const bool ownTransaction = !Archive::EditContext::contextExists(0);
     std::optional<Archive::EditContext> own;
-    if (!Archive::EditContext::contextExists(0))
-        own.emplace(0);
     try {
+        // Opening counts as part of the change: a store that refuses a new transaction
+        // (while it delivers change notifications, say) drops the change like a failed
+        // commit.
+        if (ownTransaction)
+            own.emplace(0);
         std::forward<Change>(change)(*modifyUsageRecord<Record>());
         if (own)
             own->commit();
-    } catch (const Archive::archive_exception &) {
-        if (!own)
+    } catch (const Archive::archive_exception &error) {
+        if (!ownTransaction)
             throw;
         own.reset(); // cancels what the change did
+        reportDroppedUsageChange(std::forward<Describe>(describe)(), error);
     }
+}
+
+template <class Record, class Change>
+void changeUsageRecordInOwnTransaction(Change &&change)
+{
+    changeUsageRecordInOwnTransaction<Record>(std::forward<Change>(change),
+                                              [] { return QStringLiteral("A usage change"); });
 }
 
 // Adds the record under its id, with its start values, unless the committed database holds

@@ -1,11 +1,18 @@
 #include "appengine/usage_tracker.h"
 
+#include <QDebug>
+
 #include "appengine/usage_record_access.h"
 
 void raiseMissingUsageRecord(std::uint32_t recordId)
 {
     throw Archive::archive_exception(Archive::FindError, recordId, UsageRecords::ArrayId,
                                      Archive::getDb(0)->getDatabaseId());
+}
+
+void reportDroppedUsageChange(const QString &change, const Archive::archive_exception &error)
+{
+    qDebug().noquote() << change << "was dropped:" << error.what();
 }
 
 namespace {

@@ -48,7 +48,7 @@ TEST(OwnTransaction, InsideTheCallersTransactionNothingIsCommitted)
     EXPECT_EQ(1u, committedCount());
 }
 
-TEST(OwnTransaction, AFailedOwnTransactionIsDroppedQuietly)
+TEST(OwnTransaction, AFailedOwnTransactionIsDroppedWithoutAnError)
 {
     UsageDatabase database; // no records: the change cannot be made
     bool changed = false;

@@ -3,9 +3,15 @@
 // A project database for the usage tracker's tests: the project's array table with the usage
 // array, in memory, made current (the tracker works on the current database).
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+
+#include <QStringList>
+#include <QtGlobal>
 
 #include "appengine/usage_record_access.h"
 #include "appengine/usage_tracker.h"
@@ -55,6 +61,67 @@ public:
         change();
         context.commit();
     }
+};
+
+// Adds a project object under the id (in the calling thread's transaction) and returns the
+// id it got.
+inline std::uint32_t addProjectObject(std::uint32_t arrayId, Archive::ObjectBase *object,
+                                      std::uint32_t id)
+{
+    Archive::addObject(arrayId, id, Archive::ObjectPtr<Archive::ObjectBase>(object));
+    return id;
+}
+
+// The usage records created and a transaction open for the test's changes.
+class TrackerTest : public ::testing::Test
+{
+protected:
+    TrackerTest()
+    {
+        database.createRecords();
+        context.emplace();
+    }
+
+    // Commits the test's changes so far and opens a new transaction.
+    void commitAndReopen()
+    {
+        context->commit();
+        context.reset();
+        context.emplace();
+    }
+
+    UsageDatabase database;
+    std::optional<Archive::EditContext> context;
+};
+
+// The toolkit's debug lines written while it lives.
+class DebugLines
+{
+public:
+    DebugLines() : m_previous(qInstallMessageHandler(&DebugLines::collect)) { current() = this; }
+    ~DebugLines()
+    {
+        qInstallMessageHandler(m_previous);
+        current() = nullptr;
+    }
+    DebugLines(const DebugLines &) = delete;
+    DebugLines &operator=(const DebugLines &) = delete;
+
+    QStringList lines;
+
+private:
+    static DebugLines *&current()
+    {
+        static DebugLines *capture = nullptr;
+        return capture;
+    }
+    static void collect(QtMsgType type, const QMessageLogContext &, const QString &text)
+    {
+        if (type == QtDebugMsg && current())
+            current()->lines << text;
+    }
+
+    QtMessageHandler m_previous;
 };
 
 } // namespace UsageTest
