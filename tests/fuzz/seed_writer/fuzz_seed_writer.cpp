@@ -108,6 +108,11 @@ void writeShowSeeds()
                            V1Test::V1ShowWriter::emptyShow(v).data());
     for (uint16_t v : {120, 454})
         seeds.emplace_back(QStringLiteral("fixtures_v%1.kop").arg(v), FuzzSeeds::fixtureShow(v));
+    seeds.emplace_back(QStringLiteral("groups_triggers_v310.kop"),
+                       FuzzSeeds::groupTriggerShow(310));
+    seeds.emplace_back(QStringLiteral("dali_v454.kop"), FuzzSeeds::daliShow(454));
+    for (uint16_t v : {210, 454})
+        seeds.emplace_back(QStringLiteral("audio_video_v%1.kop").arg(v), FuzzSeeds::avShow(v));
     seeds.emplace_back(QStringLiteral("triggers_v454.kop"), FuzzSeeds::triggerShow(454));
     for (uint16_t v : {229, 454})
         seeds.emplace_back(QStringLiteral("timelines_v%1.kop").arg(v), FuzzSeeds::timelineShow(v));

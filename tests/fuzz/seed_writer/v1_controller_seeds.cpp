@@ -29,4 +29,44 @@ std::string controllerShow(uint16_t v)
                         {"media clips", clips.data()}});
 }
 
+std::string daliShow(uint16_t v)
+{
+    using namespace V1Test;
+    ShowBytes dali(v);
+    DALIInterfaceValues interfaceValues;
+    interfaceValues.addressTable[0] = 7;
+    DALIGroupValues group;
+    group.id = 1;
+    group.groupNumber = 2;
+    group.name = "lobby";
+    group.members[0] = 0x01;
+    interfaceValues.groups = {group};
+    dali.u16(1);
+    writeDALIInterface(dali, interfaceValues);
+    DALIFixtureValues fixture;
+    fixture.id = 4;
+    fixture.fixtureId = 30;
+    dali.u16(1);
+    writeDALIFixture(dali, fixture);
+    DALISceneValues scene;
+    scene.id = 3;
+    scene.levels = {{4, 200}};
+    dali.u16(1);
+    writeDALIScene(dali, scene);
+    dali.u8(1).u8(0);
+    writeSchedule(dali, {0, {0x7F, 0x00}, 3, 15});
+    writeSchedule(dali, {4, {}, 4, 0});
+
+    RDKeyBytes key;
+    key.typeWord = 6;
+    key.index = 3;
+    RDSettingsValues unit;
+    unit.kind = 3;
+    unit.daliByte = 1;
+    unit.daliInterfaceId = 0;
+    ShowBytes remote(v);
+    writeQENComponent(remote, {{key, unit}}, {{key, "QEN-1"}});
+    return showWith(v, {{"DALI", dali.data()}, {"remote devices", remote.data()}});
+}
+
 } // namespace FuzzSeeds

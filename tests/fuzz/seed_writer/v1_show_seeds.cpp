@@ -5,6 +5,8 @@
 #include "support/v1_timeline_writer.h"
 #include "support/v1_trigger_writer.h"
 
+#include <vector>
+
 namespace FuzzSeeds {
 
 std::string showWith(uint16_t version, const std::map<std::string, std::string> &blocks)
@@ -22,44 +24,100 @@ std::string showWith(uint16_t version, const std::map<std::string, std::string> 
     return out + data.substr(from);
 }
 
-std::string fixtureShow(uint16_t v)
+namespace {
+
+V1Test::BlobValues exampleBlob()
+{
+    V1Test::BlobValues b;
+    b.points = {{0.5, 0.25}};
+    b.primaries = {{"red", 1, 2, 3, "ABCDEFGHIJK"}};
+    b.vertices = {{0.5, 0.25, 1.0, 0.5, 0.0, 7}, {0.125, 0.0, 2.0, 0.0, 0.0, 9}};
+    b.triangles = {{1, 0, 1}};
+    return b;
+}
+
+// The fixture elements with the calibration block where the version has one: before the
+// elements from version 353, after them for versions 304 to 352. The calibration of fixture
+// type (44, 0x40) carries a whole colour-matcher blob.
+std::string elementsWithCalibrations(uint16_t v,
+                                     const std::vector<V1Test::FixtureElementValues> &elements)
 {
     using namespace V1Test;
-    FixtureElementValues element;
-    element.model.id = 0;
-    element.model.name = "cell";
-    ParameterValues intensity;
-    intensity.functionId = 1;
-    element.model.parameters = {intensity};
-    element.model.patchPoints = {PatchPointValues()};
-    element.fixtureId = 0;
-    PatchValues patch;
-    patch.universe = 1;
-    patch.startChannel = 1;
-    element.patches = {patch};
-    ShowBytes elements(v);
-    elements.u16(1);
-    fixtureElement(elements, element);
+    ShowBytes b(v);
+    const std::string blob = calibrationBlob(exampleBlob());
+    if (v >= 353)
+        keyedCalibrationBlock(b, {{0, blob}}, {{44, 0x40, 0}});
+    b.u16(static_cast<uint16_t>(elements.size()));
+    for (const FixtureElementValues &e : elements)
+        fixtureElement(b, e);
+    if (v >= 304 && v <= 352)
+        legacyCalibrationBlock(b, {{6, blob}});
+    return b.data();
+}
+
+// One fixture of type (44, 0x40) with two calibrated elements patched to a DMX universe and a
+// KiNET power supply, a group of the fixture, a group of that group and of itself, a palette
+// and a pixel matrix.
+std::map<std::string, std::string> fixtureBlocks(uint16_t v)
+{
+    using namespace V1Test;
+    std::vector<FixtureElementValues> elements(2);
+    for (uint16_t i = 0; i < 2; ++i) {
+        FixtureElementValues &e = elements[i];
+        e.model.id = i;
+        e.model.name = "cell";
+        ParameterValues intensity;
+        intensity.functionId = 1;
+        ParameterValues red;
+        red.functionId = 5;
+        red.patchOffset = 1;
+        red.ranges = {RangeValues(), RangeValues()};
+        e.model.parameters = {intensity, red};
+        e.model.patchPoints = {PatchPointValues()};
+        e.model.flags = 0x08;
+        e.model.legacyCalibration = 6;
+        e.fixtureId = 0;
+        e.calibrationManufacturer = 44;
+        e.calibrationModel = 0x40;
+        PatchValues patch;
+        patch.universe = 1;
+        patch.startChannel = static_cast<uint16_t>(1 + 2 * i);
+        PatchValues kinet;
+        kinet.kind = 16;
+        kinet.powerSupplyId = 2;
+        kinet.port = 1;
+        e.patches = {patch, kinet};
+    }
 
     FixtureValues fixtureValues;
     fixtureValues.id = 0;
-    fixtureValues.elementIds = {0};
+    fixtureValues.spec.manufacturerId = 44;
+    fixtureValues.spec.modelKey = 0x40;
+    fixtureValues.elementIds = {0, 1};
     ShowBytes fixtures(v);
     fixtures.u16(1);
     fixture(fixtures, fixtureValues);
 
     GroupValues group;
     group.id = 3;
-    group.members = {idKey(1, 0)};
+    group.manufacturerId = 44;
+    group.modelKey = 0x40;
+    group.members = {idKey(1, 0), elementKey(0, 1)};
+    GroupValues nested;
+    nested.id = 4;
+    nested.groupNumber = 2;
+    nested.members = {idKey(3, 3), idKey(3, 4)};
     ShowBytes groups(v);
-    groups.u16(1);
+    groups.u16(2);
     referenceGroup(groups, group);
+    referenceGroup(groups, nested);
 
     PaletteValues paletteValues;
     LkelValues lkel;
     lkel.functionId = 1;
     lkel.value = 200;
     paletteValues.look.lkels = {lkel};
+    paletteValues.look.sequences = {{{1, {2, 3}}}};
     ShowBytes palettes(v);
     palettes.u16(1);
     palette(palettes, paletteValues);
@@ -74,13 +132,40 @@ std::string fixtureShow(uint16_t v)
     matrices.u16(1);
     pixelMatrix(matrices, matrix);
 
-    FixtureShowBlocks blocks;
-    blocks.elements = elements.data();
-    blocks.fixtures = fixtures.data();
-    blocks.groups = groups.data();
-    blocks.palettes = palettes.data();
-    blocks.pixelMatrices = matrices.data();
-    return showWithFixtures(v, blocks);
+    return {{"fixture elements", elementsWithCalibrations(v, elements)},
+            {"fixtures", fixtures.data()},
+            {"reference groups", groups.data()},
+            {"palettes", palettes.data()},
+            {"pixel matrices", matrices.data()}};
+}
+
+} // namespace
+
+std::string fixtureShow(uint16_t v)
+{
+    return showWith(v, fixtureBlocks(v));
+}
+
+std::string groupTriggerShow(uint16_t v)
+{
+    using namespace V1Test;
+    std::map<std::string, std::string> blocks = fixtureBlocks(v);
+    // A group master of group 3: files up to version 317 record the group's use by the
+    // trigger while loading, which makes the load collect the group's fixels.
+    TriggerRecord trigger;
+    trigger.id = 1;
+    trigger.type = 1;
+    trigger.mask = MaskValues::everything();
+    ActionRecord master;
+    master.id = 1;
+    master.type = 5;
+    master.settings = ShowBytes(v).u32(3).u8(255).u16(0).data();
+    trigger.actions = {master};
+    ShowBytes triggers(v);
+    triggers.u16(1);
+    writeTrigger(triggers, trigger);
+    blocks["triggers"] = triggers.data();
+    return showWith(v, blocks);
 }
 
 std::string triggerShow(uint16_t v)
@@ -157,6 +242,39 @@ std::string timelineShow(uint16_t v)
     return showWith(v, {{"custom presets", presets.data()},
                         {"dynamic text", dynamicText.data()},
                         {"timelines", timelines.data()}});
+}
+
+std::string avShow(uint16_t v)
+{
+    using namespace V1Test;
+    NdyComponentValues av;
+    NdyValues controller;
+    controller.id = 1;
+    av.controllers = {controller};
+    ResourceValues video;
+    video.id = 0;
+    video.path = "media/a.mov";
+    ResourceValues audio;
+    audio.id = 0;
+    audio.path = "media/a.wav";
+    av.videoResources = {video};
+    av.audioResources = {audio};
+    NdyClipValues clip;
+    clip.id = 2;
+    clip.name = "clip";
+    clip.videoPath = "media/b.mov";
+    clip.audioPath = "media/b.wav";
+    clip.videoId = 0;
+    clip.audioId = 0;
+    av.clips = {clip};
+    if (v >= 205 && v <= 218) {
+        FontValues font;
+        font.name = "font";
+        av.fonts = {font};
+    }
+    ShowBytes block(v);
+    writeNdyComponent(block, av);
+    return showWith(v, {{"audio/video controllers", block.data()}});
 }
 
 } // namespace FuzzSeeds
