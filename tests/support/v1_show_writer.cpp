@@ -439,6 +439,22 @@ V1ShowWriter V1ShowWriter::emptyShow(uint16_t version, const ShowHeader &h,
     return w;
 }
 
+std::string V1ShowWriter::emptyShowWith(uint16_t version,
+                                        const std::map<std::string, std::string> &blocks)
+{
+    const V1ShowWriter w = emptyShow(version);
+    const std::string &data = w.data();
+    std::string out;
+    size_t from = 0;
+    for (const Boundary &b : w.boundaries()) {
+        auto replacement = blocks.find(b.block);
+        out +=
+            replacement != blocks.end() ? replacement->second : data.substr(from, b.offset - from);
+        from = b.offset;
+    }
+    return out + data.substr(from);
+}
+
 bool writeFile(const std::string &path, const std::string &bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

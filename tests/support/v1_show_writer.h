@@ -4,6 +4,7 @@
 // follows the file layout field by field so that the reader can be checked against it.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,10 @@ public:
     // A whole empty show: file header, show header and body.
     static V1ShowWriter emptyShow(uint16_t version, const ShowHeader &h = ShowHeader(),
                                   const SharedShowDataValues &shared = SharedShowDataValues());
+    // The bytes of the empty show of the version with the named blocks (as boundaries() names
+    // them) replaced by the given bytes.
+    static std::string emptyShowWith(uint16_t version,
+                                     const std::map<std::string, std::string> &blocks);
 
 private:
     void emptyDaliSchedule();

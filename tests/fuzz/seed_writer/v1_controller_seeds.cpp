@@ -19,14 +19,12 @@ std::string controllerShow(uint16_t v)
     RDSettingsValues settings;
     ShowBytes remote(v);
     writeQENComponent(remote, {{key, settings}});
-    ShowBytes clips(v);
     ClipValues clip;
     clip.path = "clips/a.mov";
-    clips.u16(1);
-    writeMediaClip(clips, clip);
-    return showWith(v, {{"output nodes", nodes.data()},
-                        {"remote devices", remote.data()},
-                        {"media clips", clips.data()}});
+    return showWith(
+        v, {{"output nodes", nodes.data()},
+            {"remote devices", remote.data()},
+            {"media clips", recordBlock(v, std::vector<ClipValues>{clip}, &writeMediaClip)}});
 }
 
 std::string daliShow(uint16_t v)
@@ -41,18 +39,17 @@ std::string daliShow(uint16_t v)
     group.name = "lobby";
     group.members[0] = 0x01;
     interfaceValues.groups = {group};
-    dali.u16(1);
-    writeDALIInterface(dali, interfaceValues);
     DALIFixtureValues fixture;
     fixture.id = 4;
     fixture.fixtureId = 30;
-    dali.u16(1);
-    writeDALIFixture(dali, fixture);
     DALISceneValues scene;
     scene.id = 3;
     scene.levels = {{4, 200}};
-    dali.u16(1);
-    writeDALIScene(dali, scene);
+    // Interfaces, DALI fixtures and scenes, then the emergency-test settings.
+    dali.raw(
+        recordBlock(v, std::vector<DALIInterfaceValues>{interfaceValues}, &writeDALIInterface));
+    dali.raw(recordBlock(v, std::vector<DALIFixtureValues>{fixture}, &writeDALIFixture));
+    dali.raw(recordBlock(v, std::vector<DALISceneValues>{scene}, &writeDALIScene));
     dali.u8(1).u8(0);
     writeSchedule(dali, {0, {0x7F, 0x00}, 3, 15});
     writeSchedule(dali, {4, {}, 4, 0});

@@ -9,21 +9,6 @@
 
 namespace FuzzSeeds {
 
-std::string showWith(uint16_t version, const std::map<std::string, std::string> &blocks)
-{
-    V1Test::V1ShowWriter w = V1Test::V1ShowWriter::emptyShow(version);
-    const std::string &data = w.data();
-    std::string out;
-    size_t from = 0;
-    for (const V1Test::Boundary &b : w.boundaries()) {
-        auto replacement = blocks.find(b.block);
-        out +=
-            replacement != blocks.end() ? replacement->second : data.substr(from, b.offset - from);
-        from = b.offset;
-    }
-    return out + data.substr(from);
-}
-
 namespace {
 
 V1Test::BlobValues exampleBlob()
@@ -94,9 +79,6 @@ std::map<std::string, std::string> fixtureBlocks(uint16_t v)
     fixtureValues.spec.manufacturerId = 44;
     fixtureValues.spec.modelKey = 0x40;
     fixtureValues.elementIds = {0, 1};
-    ShowBytes fixtures(v);
-    fixtures.u16(1);
-    fixture(fixtures, fixtureValues);
 
     GroupValues group;
     group.id = 3;
@@ -107,10 +89,6 @@ std::map<std::string, std::string> fixtureBlocks(uint16_t v)
     nested.id = 4;
     nested.groupNumber = 2;
     nested.members = {idKey(3, 3), idKey(3, 4)};
-    ShowBytes groups(v);
-    groups.u16(2);
-    referenceGroup(groups, group);
-    referenceGroup(groups, nested);
 
     PaletteValues paletteValues;
     LkelValues lkel;
@@ -118,9 +96,6 @@ std::map<std::string, std::string> fixtureBlocks(uint16_t v)
     lkel.value = 200;
     paletteValues.look.lkels = {lkel};
     paletteValues.look.sequences = {{{1, {2, 3}}}};
-    ShowBytes palettes(v);
-    palettes.u16(1);
-    palette(palettes, paletteValues);
 
     MatrixValues matrix;
     matrix.width = 4;
@@ -128,15 +103,13 @@ std::map<std::string, std::string> fixtureBlocks(uint16_t v)
     PlacementValues placement;
     placement.elementId = 0;
     matrix.placements = {placement};
-    ShowBytes matrices(v);
-    matrices.u16(1);
-    pixelMatrix(matrices, matrix);
 
     return {{"fixture elements", elementsWithCalibrations(v, elements)},
-            {"fixtures", fixtures.data()},
-            {"reference groups", groups.data()},
-            {"palettes", palettes.data()},
-            {"pixel matrices", matrices.data()}};
+            {"fixtures", recordBlock(v, std::vector<FixtureValues>{fixtureValues}, &fixture)},
+            {"reference groups",
+             recordBlock(v, std::vector<GroupValues>{group, nested}, &referenceGroup)},
+            {"palettes", recordBlock(v, std::vector<PaletteValues>{paletteValues}, &palette)},
+            {"pixel matrices", recordBlock(v, std::vector<MatrixValues>{matrix}, &pixelMatrix)}};
 }
 
 } // namespace
@@ -161,10 +134,7 @@ std::string groupTriggerShow(uint16_t v)
     master.type = 5;
     master.settings = ShowBytes(v).u32(3).u8(255).u16(0).data();
     trigger.actions = {master};
-    ShowBytes triggers(v);
-    triggers.u16(1);
-    writeTrigger(triggers, trigger);
-    blocks["triggers"] = triggers.data();
+    blocks["triggers"] = recordBlock(v, std::vector<TriggerRecord>{trigger}, &writeTrigger);
     return showWith(v, blocks);
 }
 
@@ -192,22 +162,17 @@ std::string triggerShow(uint16_t v)
     level.type = 38;
     level.settings = ShowBytes(v).u32(1).u32(2).u16(3).u32(9).data();
     trigger.actions = {led, level};
-    ShowBytes triggers(v);
-    triggers.u16(1);
-    writeTrigger(triggers, trigger);
-    return showWith(v, {{"triggers", triggers.data()}});
+    return showWith(
+        v, {{"triggers", recordBlock(v, std::vector<TriggerRecord>{trigger}, &writeTrigger)}});
 }
 
 std::string timelineShow(uint16_t v)
 {
     using namespace V1Test;
-    ShowBytes presets(v);
     CustomPresetValues preset;
     preset.id = 6;
     preset.name = "Fire";
     preset.script = "function pixel() end";
-    presets.u16(1);
-    writeCustomPreset(presets, preset);
 
     DynamicTextValues text;
     FontValues font;
@@ -218,30 +183,20 @@ std::string timelineShow(uint16_t v)
     ShowBytes dynamicText(v);
     writeDynamicText(dynamicText, text);
 
-    auto fragment = [](uint16_t id, uint32_t type, const std::string &parameters) {
-        FragmentValues f;
-        f.id = id;
-        f.start = 1000 * id;
-        f.end = 1000 * id + 500;
-        f.type = type;
-        f.parameters = parameters;
-        return f;
-    };
     TimelineValues timeline;
     timeline.id = 4;
     // The parameter records of these element types are written in the layout of version 229.
     if (v == 229)
         timeline.fragments = {
-            fragment(1, 208, ShowBytes(v).u32(6).u8(0).u32(0).data()),
-            fragment(2, 301, ShowBytes(v).u8(9).u8(0).data()),
-            fragment(3, 210, ShowBytes(v).u32(2).u8(0).u32(1).data()),
+            placedFragment(1, 208, ShowBytes(v).u32(6).u8(0).u32(0).data()),
+            placedFragment(2, 301, ShowBytes(v).u8(9).u8(0).data()),
+            placedFragment(3, 210, ShowBytes(v).u32(2).u8(0).u32(1).data()),
         };
-    ShowBytes timelines(v);
-    timelines.u16(1);
-    writeTimeline(timelines, timeline);
-    return showWith(v, {{"custom presets", presets.data()},
-                        {"dynamic text", dynamicText.data()},
-                        {"timelines", timelines.data()}});
+    return showWith(
+        v, {{"custom presets",
+             recordBlock(v, std::vector<CustomPresetValues>{preset}, &writeCustomPreset)},
+            {"dynamic text", dynamicText.data()},
+            {"timelines", recordBlock(v, std::vector<TimelineValues>{timeline}, &writeTimeline)}});
 }
 
 std::string avShow(uint16_t v)

@@ -6,11 +6,29 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
+
+#include "support/v1_show_writer.h"
 
 namespace FuzzSeeds {
 
 // The empty show of the version with the named blocks replaced.
-std::string showWith(std::uint16_t version, const std::map<std::string, std::string> &blocks);
+inline std::string showWith(std::uint16_t version, const std::map<std::string, std::string> &blocks)
+{
+    return V1Test::V1ShowWriter::emptyShowWith(version, blocks);
+}
+
+// A record block: the 16-bit count, then each record as the writer writes it.
+template <class Record>
+std::string recordBlock(std::uint16_t version, const std::vector<Record> &records,
+                        void (*write)(V1Test::ShowBytes &, const Record &))
+{
+    V1Test::ShowBytes b(version);
+    b.u16(static_cast<std::uint16_t>(records.size()));
+    for (const Record &record : records)
+        write(b, record);
+    return b.data();
+}
 // Fixtures with calibrated elements, groups (one of them holding itself), a palette and a
 // pixel matrix.
 std::string fixtureShow(std::uint16_t version);

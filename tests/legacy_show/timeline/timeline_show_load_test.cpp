@@ -21,17 +21,7 @@ protected:
     // The empty show of the version with the named blocks replaced.
     std::string showWith(uint16_t version, const std::map<std::string, std::string> &blocks)
     {
-        V1Test::V1ShowWriter w = V1Test::V1ShowWriter::emptyShow(version);
-        const std::string &data = w.data();
-        std::string out;
-        size_t from = 0;
-        for (const V1Test::Boundary &b : w.boundaries()) {
-            auto replacement = blocks.find(b.block);
-            out += replacement != blocks.end() ? replacement->second
-                                               : data.substr(from, b.offset - from);
-            from = b.offset;
-        }
-        return out + data.substr(from);
+        return V1Test::V1ShowWriter::emptyShowWith(version, blocks);
     }
     Zith::LoadResult load(const std::string &bytes)
     {
@@ -46,13 +36,7 @@ protected:
     static V1Test::FragmentValues fragment(uint16_t id, uint32_t type,
                                            const std::string &parameters)
     {
-        V1Test::FragmentValues f;
-        f.id = id;
-        f.start = 1000 * id;
-        f.end = 1000 * id + 500;
-        f.type = type;
-        f.parameters = parameters;
-        return f;
+        return V1Test::placedFragment(id, type, parameters);
     }
     QTemporaryDir dir;
 };
