@@ -138,6 +138,9 @@ for t in "${chosen[@]}"; do
   if [ "$n" -gt 0 ]; then
     echo "$t: $n input(s) in $build/artifacts/$t" >&2
     faults=1
+  elif ! grep -q '(exit 0)' "$build/logs/$t.summary"; then
+    echo "$t: the fuzzer ended abnormally; see $build/logs/$t.log" >&2
+    faults=1
   fi
 done
 exit "$faults"

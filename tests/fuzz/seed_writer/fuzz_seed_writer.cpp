@@ -106,7 +106,7 @@ void writeShowSeeds()
     for (uint16_t v : {9, 62, 124, 219, 353, 454})
         seeds.emplace_back(QStringLiteral("empty_v%1.kop").arg(v),
                            V1Test::V1ShowWriter::emptyShow(v).data());
-    for (uint16_t v : {120, 454})
+    for (uint16_t v : {9, 60, 120, 454})
         seeds.emplace_back(QStringLiteral("fixtures_v%1.kop").arg(v), FuzzSeeds::fixtureShow(v));
     seeds.emplace_back(QStringLiteral("groups_triggers_v310.kop"),
                        FuzzSeeds::groupTriggerShow(310));
@@ -116,7 +116,9 @@ void writeShowSeeds()
     seeds.emplace_back(QStringLiteral("triggers_v454.kop"), FuzzSeeds::triggerShow(454));
     for (uint16_t v : {229, 454})
         seeds.emplace_back(QStringLiteral("timelines_v%1.kop").arg(v), FuzzSeeds::timelineShow(v));
-    seeds.emplace_back(QStringLiteral("controllers_v454.kop"), FuzzSeeds::controllerShow(454));
+    for (uint16_t v : {90, 454})
+        seeds.emplace_back(QStringLiteral("controllers_v%1.kop").arg(v),
+                           FuzzSeeds::controllerShow(v));
     for (const auto &seed : seeds) {
         checkShowLoads(seed.first, seed.second);
         writeSeed(folder, seed.first, fromStd(seed.second));

@@ -11,6 +11,8 @@ std::string controllerShow(uint16_t v)
     using namespace V1Test;
     NodeValues node;
     node.id = 0;
+    // Files before version 95 had the buses in use worked out from the controllers.
+    node.spec.oldMtcBus = 2;
     ShowBytes nodes(v);
     writeOutputNodeComponent(nodes, {node});
     RDKeyBytes key;
