@@ -196,12 +196,22 @@ Script2DParameters scriptParameters(std::uint32_t customPresetId, bool usePeriod
     return parameters;
 }
 
+// A grey of the level the element gives.
+const char *const levelScript =
+    "property('level', INTEGER, 5) function pixel() return level, level, level end";
+
+CustomPreset::Properties levelOf(std::int32_t level)
+{
+    CustomPreset::Properties properties;
+    properties.values[QStringLiteral("level")] =
+        CustomPreset::PropertyValue::makeInteger(level, 0, 99, 1);
+    return properties;
+}
+
 TEST_F(ScriptRender, ScriptElementsRenderOneLoopAtThirtyFramesASecond)
 {
-    const std::uint32_t presetId =
-        addPreset("property('level', INTEGER, 5) function pixel() return level, level, level end");
-    CustomPreset::Properties values;
-    values.values[QStringLiteral("level")] = CustomPreset::PropertyValue::makeInteger(55, 0, 99, 1);
+    const std::uint32_t presetId = addPreset(levelScript);
+    const CustomPreset::Properties values = levelOf(55);
     const std::atomic<bool> cancel{false};
     const FixOrGroupKey matrixRow = FixOrGroupKey::pixelMatrix(std::uint16_t(matrixId));
 
@@ -237,19 +247,17 @@ TEST_F(ScriptRender, ScriptElementsRenderOneLoopAtThirtyFramesASecond)
 
 TEST_F(ScriptRender, ParametersGivenApartTakeThePlaceOfTheElements)
 {
-    const std::uint32_t presetId =
-        addPreset("property('level', INTEGER, 5) function pixel() return level, 0, 0 end");
-    CustomPreset::Properties values;
-    values.values[QStringLiteral("level")] = CustomPreset::PropertyValue::makeInteger(55, 0, 99, 1);
+    const std::uint32_t presetId = addPreset(levelScript);
+    const CustomPreset::Properties values = levelOf(55);
     const std::atomic<bool> cancel{false};
     // The element's own parameters could not render: no loop length.
     const TimelineFragment fragment =
         scriptFragment(FixOrGroupKey::pixelMatrix(std::uint16_t(matrixId)), 0, 1000, frameArrayId,
                        scriptParameters(presetId, false, 0, values));
-    Script2DParameters given = scriptParameters(presetId, true, 100, values);
+    const Script2DParameters given = scriptParameters(presetId, true, 100, values);
     ASSERT_TRUE(render([&] { return rebuildScriptFrameArray(fragment, given, 0, cancel); }));
     EXPECT_EQ(3u, wordAt(rendered, 12));
-    EXPECT_EQ(hexBytes("C8FFFF"), rendered.mid(16, 3));
+    EXPECT_EQ(hexBytes("C8C8C8"), rendered.mid(16, 3)); // 255 - 55
 }
 
 TEST_F(ScriptRender, ScriptElementsThatCannotRender)
