@@ -141,6 +141,49 @@ bool MediaPresetParameters::isFrameArrayDirty(const MediaPresetParameters &befor
 
 namespace {
 
+using Script = Script2DParameters;
+
+// The property values belong to the custom preset: a selection of differing presets has no
+// values in common, and an edit of such a selection leaves each element's own values (and
+// its preset) alone rather than emptying them. Merged after the preset, whose mixed value
+// therefore already tells whether the presets differ.
+struct ScriptProperties : Nested<Script, CustomPreset::Properties>
+{
+    void merge(Script &r, const Script &other) const
+    {
+        if (r.customPresetId == Script::MixedPreset)
+            r.properties.values.clear();
+        else
+            r.properties.merge(other.properties);
+    }
+    void apply(Script &r, const Script &edited) const
+    {
+        if (edited.customPresetId != Script::MixedPreset)
+            r.properties.apply(edited.properties);
+    }
+};
+
+const auto scriptPeriod = periodPair(&Script::usePeriod, &Script::period);
+const ScriptProperties scriptProperties{{&Script::properties}};
+
+const auto scriptFields = std::make_tuple(value(&Script::customPresetId, Script::MixedPreset),
+                                          scriptPeriod, scriptProperties);
+// Another preset alone is rendered by the preset's own rebuild.
+const auto scriptFrameFields = std::make_tuple(scriptPeriod, scriptProperties);
+
+} // namespace
+DEFINE_PARAMETER_RECORD(Script2DParameters, scriptFields)
+
+bool Script2DParameters::isFrameArrayDirty(const Script2DParameters &before,
+                                           const Script2DParameters &after)
+{
+    return !equalAll(before, after, scriptFrameFields);
+}
+
+// ---------------------------------------------------------------------------------------
+
+namespace {
+
 using Perlin = PerlinNoisePreset::Parameters;
 
 // Up to version 83 the noise generator ignored octaves above 8.

@@ -1,7 +1,7 @@
 #pragma once
 
 // Parameter records of the pixel-matrix presets rendered into frame arrays (element types
-// 200, 207, 211 to 213, 215 to 217 and 219; the star field of type 203 and the particle
+// 200, 206, 207, 211 to 213, 215 to 217 and 219; the star field of type 203 and the particle
 // system of type 210 have files of their own). They follow the rules of the effect records
 // (programming/effect_parameters.h). Each has a static isFrameArrayDirty that tells whether
 // a change from one record to another needs the element's frames rendered again.
@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "programming/colour_gradient.h"
+#include "programming/custom_preset.h"
 #include "programming/parameter_record.h"
 #include "programming/rgb_data.h"
 
@@ -42,6 +43,26 @@ struct MediaPresetParameters
     std::uint32_t clipValue3 = 0;
     std::uint32_t clipValue4 = 0;
     std::uint16_t clipValue5 = 0;
+};
+
+// Type 206: a custom preset's script, with the element's own values of the properties the
+// script declares.
+struct Script2DParameters
+{
+    static constexpr std::uint32_t MixedPreset = 0xFFFFFFFFu;
+
+    PARAMETER_RECORD_OPERATIONS(Script2DParameters)
+    // The properties of a selection whose custom presets differ stand for no script: each
+    // element then keeps its own preset and property values.
+    void apply(const Script2DParameters &edited);
+    // Not for the custom preset alone: the preset's own rebuild renders its elements again.
+    static bool isFrameArrayDirty(const Script2DParameters &before,
+                                  const Script2DParameters &after);
+
+    std::uint32_t customPresetId = 0; // the custom preset whose script renders the element
+    bool usePeriod = false;
+    std::uint32_t period = 0;
+    CustomPreset::Properties properties;
 };
 
 namespace PerlinNoisePreset {

@@ -9,6 +9,7 @@
 #include "model/pixels/pixel_matrix.h"
 #include "programming/frame_array.h"
 #include "programming/frame_array_builder.h"
+#include "programming/pixel_preset_parameters.h"
 #include "programming/timeline_fragment.h"
 #include "project_store/archive/archive_error.h"
 #include "project_store/archive/database.h"
@@ -254,25 +255,31 @@ bool CustomPresetBuilder::makeFrameArray(std::uint32_t frameArrayId, std::uint32
     return true;
 }
 
-bool rebuildScriptFrameArray(const TimelineFragment &fragment,
-                             const ScriptElementSettings &settings, std::uint32_t generation,
+bool rebuildScriptFrameArray(const TimelineFragment &fragment, std::uint32_t generation,
                              const std::atomic<bool> &cancel)
+{
+    const auto *parameters = fragment.element.parameters.find<Script2DParameters>();
+    return parameters && rebuildScriptFrameArray(fragment, *parameters, generation, cancel);
+}
+
+bool rebuildScriptFrameArray(const TimelineFragment &fragment, const Script2DParameters &parameters,
+                             std::uint32_t generation, const std::atomic<bool> &cancel)
 {
     // 10-millisecond ticks per loop: the period itself, or the element's length shared out
     // over period loops.
     std::int64_t ticks = 0;
-    if (settings.usePeriod) {
-        ticks = settings.period / 10;
+    if (parameters.usePeriod) {
+        ticks = parameters.period / 10;
     } else {
-        if (settings.period == 0)
+        if (parameters.period == 0)
             return false;
         const std::int64_t length = std::int64_t(fragment.end) - fragment.start;
-        ticks = std::max<std::int64_t>(0, length) / 10 / settings.period;
+        ticks = std::max<std::int64_t>(0, length) / 10 / parameters.period;
     }
     const auto frames = static_cast<std::uint32_t>(
         std::min<std::int64_t>(ticks * 30 / 100, std::numeric_limits<std::uint32_t>::max()));
 
-    const auto preset = committed<CustomPreset>(CustomPresetArrayId, settings.customPresetId);
+    const auto preset = committed<CustomPreset>(CustomPresetArrayId, parameters.customPresetId);
     if (!preset)
         return false;
     const auto &rows = fragment.element.linkedRows;
@@ -281,7 +288,7 @@ bool rebuildScriptFrameArray(const TimelineFragment &fragment,
     if (!committed<PixelMatrix>(PixelMatrix::ArrayId, matrixId))
         return false;
 
-    CustomPresetBuilder builder(preset->compiled, settings.properties, nullptr);
+    CustomPresetBuilder builder(preset->compiled, parameters.properties, nullptr);
     return builder.makeFrameArray(fragment.frameArrayId, generation + preset.getSequenceNum(),
                                   matrixId, frames, cancel);
 }

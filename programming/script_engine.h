@@ -11,6 +11,7 @@
 class QImage;
 class LuaDebugger;
 class TimelineFragment;
+struct Script2DParameters;
 struct lua_State;
 
 // Compiles and runs the Lua script of a custom preset.
@@ -82,19 +83,13 @@ private:
     lua_State *m_state = nullptr;
 };
 
-// What a script element's parameter record holds for rendering.
-struct ScriptElementSettings
-{
-    std::uint32_t customPresetId = 0xFFFFFFFFu;
-    bool usePeriod = false;
-    std::uint32_t period = 0; // ms per loop, or loops over the element when usePeriod is clear
-    CustomPreset::Properties properties;
-};
-
 // Renders the frame array of one placed script element at 30 frames per second over one
-// loop, on the pixel matrix of the element's first row. False when the settings name no
-// custom preset or give no loop length, when the first row is not an existing pixel matrix,
-// and as makeFrameArray.
-bool rebuildScriptFrameArray(const TimelineFragment &fragment,
-                             const ScriptElementSettings &settings, std::uint32_t generation,
+// loop, on the pixel matrix of the element's first row, with the element's own parameters.
+// False when the element is not a script element, when its parameters name no custom
+// preset or give no loop length, when the first row is not an existing pixel matrix, and as
+// makeFrameArray.
+bool rebuildScriptFrameArray(const TimelineFragment &fragment, std::uint32_t generation,
                              const std::atomic<bool> &cancel);
+// The same with the parameters given apart from the fragment's element.
+bool rebuildScriptFrameArray(const TimelineFragment &fragment, const Script2DParameters &parameters,
+                             std::uint32_t generation, const std::atomic<bool> &cancel);

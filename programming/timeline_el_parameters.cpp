@@ -46,6 +46,7 @@ std::unique_ptr<RecordSlot> makeRecord(TimelineElType type)
     case TimelineElType::Starfield: return slotOf<StarfieldParameters>();
     case TimelineElType::ColourOnColour2D: return slotOf<ColourOnColour2DPreset::Parameters>();
     case TimelineElType::LiveVideo: return slotOf<LiveVideoPreset::Parameters>();
+    case TimelineElType::Script2D: return slotOf<Script2DParameters>();
     case TimelineElType::PerlinNoise: return slotOf<PerlinNoisePreset::Parameters>();
     case TimelineElType::Text: return slotOf<DynamicTextPreset::Parameters>();
     case TimelineElType::ColourChase2D: return slotOf<ColourChase2DPreset::Parameters>();

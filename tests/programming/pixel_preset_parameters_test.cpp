@@ -23,6 +23,23 @@ void addPoint(ColourGradient &gradient)
     gradient.addPoint(0, RGBData{1, 2, 3, 255, 128, 0x1F});
 }
 
+// The properties of a script declaring a colour "a" and then an integer "n".
+CustomPreset::Properties scriptProperties(std::int32_t n)
+{
+    CustomPreset::Properties properties;
+    properties.values[QStringLiteral("a")] = CustomPreset::PropertyValue::makeColour(1, 2, 3);
+    CustomPreset::PropertyValue &integer = properties.values[QStringLiteral("n")] =
+        CustomPreset::PropertyValue::makeInteger(n, 0, 99, 1);
+    integer.index = 1;
+    return properties;
+}
+
+// The tag 183 frame, the map of two entries, each name followed by its tag 184 frame.
+const std::string scriptPropertiesHex = "00b7 0008 00000002"
+                                        " 00000002 0061 00b8 0000 0003 010203"
+                                        " 00000002 006e 00b8 0001 0001"
+                                        " 00000037 00000000 00000063 00000001";
+
 TEST(PixelPresetParameters, EveryRecordStreamsThroughTheHolder)
 {
     const std::string swarmFilled = "01 000003e8 0005 3fe0000000000000 4000000000000000"
@@ -62,6 +79,17 @@ TEST(PixelPresetParameters, EveryRecordStreamsThroughTheHolder)
          " 00000011 00000022 00000033 00000044 0055",
          "00000000 00 00000000 00000000 00000000 00 0000 00 00"
          " 00000000 00000000 00000000 00000000 0000"},
+        {TimelineElType::Script2D,
+         [](TimelineElParameters &p) {
+             auto &r = p.get<Script2DParameters>();
+             r.customPresetId = 7;
+             r.usePeriod = true;
+             r.period = 1000;
+             r.properties = scriptProperties(55);
+         },
+         "00000007 01 000003e8 " + scriptPropertiesHex,
+         // No properties until the element is given a preset's.
+         "00000000 00 00000000 00b7 0008 00000000"},
         {TimelineElType::PerlinNoise,
          [](TimelineElParameters &p) {
              auto &r = p.get<PerlinNoisePreset::Parameters>();
@@ -252,6 +280,113 @@ TEST(MediaPresetParameters, OnlyWhatMakesTheFramesIsDirty)
         row.change(after.parameters.get<MediaPresetParameters>());
         EXPECT_EQ(row.dirty, TimelineEl::isFrameArrayDirty(before, after));
     }
+}
+
+// ---------------------------------------------------------------------------------------
+// Script elements
+
+TEST(Script2DParameters, AnotherPresetAloneNeedsNoNewFrames)
+{
+    struct Row
+    {
+        const char *what;
+        std::function<void(Script2DParameters &)> change;
+        bool dirty;
+    };
+    const std::vector<Row> rows = {
+        {"custom preset", [](Script2DParameters &r) { r.customPresetId = 9; }, false},
+        {"property value", [](Script2DParameters &r) { r.properties = scriptProperties(56); },
+         true},
+        {"a property more",
+         [](Script2DParameters &r) {
+             r.properties.values[QStringLiteral("b")] =
+                 CustomPreset::PropertyValue::makeBoolean(true);
+         },
+         true},
+        {"period", [](Script2DParameters &r) { r.period = 9; }, true},
+        {"use period", [](Script2DParameters &r) { r.usePeriod = true; }, true},
+        // Only the valid mark of a multi-selection edit: the same values.
+        {"valid mark",
+         [](Script2DParameters &r) { r.properties.values[QStringLiteral("n")].valid = false; },
+         false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        TimelineEl before;
+        before.setType(TimelineElType::Script2D);
+        auto &script = before.parameters.get<Script2DParameters>();
+        script.customPresetId = 3;
+        script.period = 1000;
+        script.properties = scriptProperties(55);
+        TimelineEl after = before;
+        row.change(after.parameters.get<Script2DParameters>());
+        EXPECT_EQ(row.dirty, TimelineEl::isFrameArrayDirty(before, after));
+    }
+}
+
+Script2DParameters scriptRecord(std::uint32_t preset, std::uint32_t period, std::int32_t n)
+{
+    Script2DParameters record;
+    record.customPresetId = preset;
+    record.usePeriod = true;
+    record.period = period;
+    record.properties = scriptProperties(n);
+    return record;
+}
+
+TEST(Script2DParameters, MergeAndApplyOfOneSharedPreset)
+{
+    const Script2DParameters a = scriptRecord(3, 1000, 10);
+    const Script2DParameters b = scriptRecord(3, 2000, 20);
+    Script2DParameters merged = a;
+    merged.merge(b);
+    EXPECT_EQ(3u, merged.customPresetId);
+    EXPECT_EQ(0xFFFFFFFFu, merged.period);
+    EXPECT_TRUE(merged.properties.values.at(QStringLiteral("a")).valid);
+    EXPECT_FALSE(merged.properties.values.at(QStringLiteral("n")).valid);
+
+    // The user sets the colour: each element takes it and keeps its own period and "n".
+    merged.properties.values[QStringLiteral("a")] =
+        CustomPreset::PropertyValue::makeColour(9, 9, 9);
+    Script2DParameters element = b;
+    element.apply(merged);
+    Script2DParameters expected = b;
+    expected.properties.values[QStringLiteral("a")] =
+        CustomPreset::PropertyValue::makeColour(9, 9, 9);
+    EXPECT_EQ(expected, element);
+
+    // An edited preset is taken.
+    merged.customPresetId = 4;
+    element.apply(merged);
+    EXPECT_EQ(4u, element.customPresetId);
+}
+
+TEST(Script2DParameters, DifferingPresetsMergeMixedAndApplyTheirPropertiesToNone)
+{
+    const Script2DParameters a = scriptRecord(3, 1000, 10);
+    Script2DParameters b = scriptRecord(4, 1000, 20);
+    Script2DParameters merged = a;
+    merged.merge(b);
+    EXPECT_EQ(Script2DParameters::MixedPreset, merged.customPresetId);
+    EXPECT_TRUE(merged.properties.values.empty());
+    EXPECT_EQ(1000u, merged.period);
+
+    // Once mixed, it stays mixed even against an equal preset.
+    merged.merge(a);
+    EXPECT_EQ(Script2DParameters::MixedPreset, merged.customPresetId);
+    EXPECT_TRUE(merged.properties.values.empty());
+
+    // Applied unchanged, nothing changes; the element keeps its preset and its values.
+    Script2DParameters element = b;
+    element.apply(merged);
+    EXPECT_EQ(b, element);
+
+    // The period still applies across differing presets.
+    merged.period = 500;
+    element.apply(merged);
+    Script2DParameters expected = b;
+    expected.period = 500;
+    EXPECT_EQ(expected, element);
 }
 
 // ---------------------------------------------------------------------------------------

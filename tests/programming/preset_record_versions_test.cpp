@@ -32,6 +32,8 @@ TEST(PresetRecordVersions, OlderLayoutsReadIntoTheCurrentOne)
     const std::string textTail = "00c5 ffffffff 0007 00000000"
                                  " 00c3 ffffffff 00 00 00 00 00 00 00000000 00 0004";
     const std::string gradient = "00b9 0000 ";
+    const std::string scriptProperties = "00b7 0008 00000001 00000002 006e 00b8 0000 0001"
+                                         " 00000037 00000000 00000063 00000001";
     const std::vector<Row> rows = {
         // Media: clip value 1 from 105, values 2 to 4 from 109 (105 to 108 kept value 3 and
         // two numbers now dropped), value 5 from 120.
@@ -95,6 +97,11 @@ TEST(PresetRecordVersions, OlderLayoutsReadIntoTheCurrentOne)
          "01 000003e8 0003 " + textTail, savedAfterLoading<DynamicTextPreset::Parameters>},
         {"DynamicTextPreset", 103, "01 000003e8 0003 " + textTail, "01 000003e8 0003 " + textTail,
          savedAfterLoading<DynamicTextPreset::Parameters>},
+        // Script elements: one layout at every version.
+        {"Script2D", 70, "00000007 01 000003e8 " + scriptProperties,
+         "00000007 01 000003e8 " + scriptProperties, savedAfterLoading<Script2DParameters>},
+        {"Script2D", 146, "00000007 00 00000002 " + scriptProperties,
+         "00000007 00 00000002 " + scriptProperties, savedAfterLoading<Script2DParameters>},
         // Colour on colour: a stored pulse width of 0 is 100, at every version.
         {"ColourOnColour2D", 146, "00 00000000 0000 " + contour + "0000 0000 00 00",
          "00 00000000 0000 " + contour + "0000 0064 00 00",

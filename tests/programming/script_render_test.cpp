@@ -9,6 +9,7 @@
 #include "model/placed_fixtures.h"
 #include "programming/custom_preset.h"
 #include "programming/frame_array.h"
+#include "programming/pixel_preset_parameters.h"
 #include "programming/script_engine.h"
 #include "programming/timeline_fragment.h"
 #include "project_store/archive/database.h"
@@ -170,21 +171,47 @@ TEST_F(ScriptRender, WithoutATransactionOrFrameArrayNothingIsMade)
     EXPECT_FALSE(missing.makeFrameArray(frameArrayId + 1, 0, matrixId, 1, cancel));
 }
 
+// A script element with the parameters given on one row.
 TimelineFragment scriptFragment(const FixOrGroupKey &row, std::int32_t start, std::int32_t end,
-                                std::uint32_t frameArrayId)
+                                std::uint32_t frameArrayId, const Script2DParameters &parameters,
+                                TimelineElType type = TimelineElType::Script2D)
 {
     TimelineEl element;
-    element.setType(TimelineElType::Script2D);
+    element.setType(type);
+    if (auto *script = element.parameters.find<Script2DParameters>())
+        *script = parameters;
     element.linkedRows.insert(row);
     return TimelineFragment(element, frameArrayId, start, end, 0, 0);
 }
 
+Script2DParameters scriptParameters(std::uint32_t customPresetId, bool usePeriod,
+                                    std::uint32_t period,
+                                    const CustomPreset::Properties &properties = {})
+{
+    Script2DParameters parameters;
+    parameters.customPresetId = customPresetId;
+    parameters.usePeriod = usePeriod;
+    parameters.period = period;
+    parameters.properties = properties;
+    return parameters;
+}
+
+// A grey of the level the element gives.
+const char *const levelScript =
+    "property('level', INTEGER, 5) function pixel() return level, level, level end";
+
+CustomPreset::Properties levelOf(std::int32_t level)
+{
+    CustomPreset::Properties properties;
+    properties.values[QStringLiteral("level")] =
+        CustomPreset::PropertyValue::makeInteger(level, 0, 99, 1);
+    return properties;
+}
+
 TEST_F(ScriptRender, ScriptElementsRenderOneLoopAtThirtyFramesASecond)
 {
-    const std::uint32_t presetId =
-        addPreset("property('level', INTEGER, 5) function pixel() return level, level, level end");
-    CustomPreset::Properties values;
-    values.values[QStringLiteral("level")] = CustomPreset::PropertyValue::makeInteger(55, 0, 99, 1);
+    const std::uint32_t presetId = addPreset(levelScript);
+    const CustomPreset::Properties values = levelOf(55);
     const std::atomic<bool> cancel{false};
     const FixOrGroupKey matrixRow = FixOrGroupKey::pixelMatrix(std::uint16_t(matrixId));
 
@@ -204,19 +231,33 @@ TEST_F(ScriptRender, ScriptElementsRenderOneLoopAtThirtyFramesASecond)
     };
     std::uint32_t generation = 0;
     for (const auto &row : table) {
-        const ScriptElementSettings settings{presetId, row.usePeriod, row.period, values};
         const TimelineFragment fragment =
-            scriptFragment(matrixRow, row.start, row.end, frameArrayId);
+            scriptFragment(matrixRow, row.start, row.end, frameArrayId,
+                           scriptParameters(presetId, row.usePeriod, row.period, values));
         generation += 100;
-        ASSERT_TRUE(render([&] {
-            return rebuildScriptFrameArray(fragment, settings, generation, cancel);
-        })) << row.what;
+        ASSERT_TRUE(render([&] { return rebuildScriptFrameArray(fragment, generation, cancel); }))
+            << row.what;
         EXPECT_EQ(3u, wordAt(rendered, 8)) << row.what;
         EXPECT_EQ(row.frames, wordAt(rendered, 12)) << row.what;
         if (row.frames != 0) {
             EXPECT_EQ(hexBytes("C8C8C8"), rendered.mid(16, 3)) << row.what; // 255 - 55
         }
     }
+}
+
+TEST_F(ScriptRender, ParametersGivenApartTakeThePlaceOfTheElements)
+{
+    const std::uint32_t presetId = addPreset(levelScript);
+    const CustomPreset::Properties values = levelOf(55);
+    const std::atomic<bool> cancel{false};
+    // The element's own parameters could not render: no loop length.
+    const TimelineFragment fragment =
+        scriptFragment(FixOrGroupKey::pixelMatrix(std::uint16_t(matrixId)), 0, 1000, frameArrayId,
+                       scriptParameters(presetId, false, 0, values));
+    const Script2DParameters given = scriptParameters(presetId, true, 100, values);
+    ASSERT_TRUE(render([&] { return rebuildScriptFrameArray(fragment, given, 0, cancel); }));
+    EXPECT_EQ(3u, wordAt(rendered, 12));
+    EXPECT_EQ(hexBytes("C8C8C8"), rendered.mid(16, 3)); // 255 - 55
 }
 
 TEST_F(ScriptRender, ScriptElementsThatCannotRender)
@@ -231,20 +272,24 @@ TEST_F(ScriptRender, ScriptElementsThatCannotRender)
         bool usePeriod;
         std::uint32_t period;
         FixOrGroupKey row;
+        TimelineElType type;
     } table[] = {
-        {"no loop length", presetId, false, 0, matrixRow},
-        {"no such preset", presetId + 1, true, 1000, matrixRow},
-        {"not on a pixel matrix", presetId, true, 1000, FixOrGroupKey::group(1)},
-        {"no such pixel matrix", presetId, true, 1000, FixOrGroupKey::pixelMatrix(99)},
+        {"no loop length", presetId, false, 0, matrixRow, TimelineElType::Script2D},
+        {"no such preset", presetId + 1, true, 1000, matrixRow, TimelineElType::Script2D},
+        {"a mixed preset", Script2DParameters::MixedPreset, true, 1000, matrixRow,
+         TimelineElType::Script2D},
+        {"not on a pixel matrix", presetId, true, 1000, FixOrGroupKey::group(1),
+         TimelineElType::Script2D},
+        {"no such pixel matrix", presetId, true, 1000, FixOrGroupKey::pixelMatrix(99),
+         TimelineElType::Script2D},
+        {"not a script element", presetId, true, 1000, matrixRow, TimelineElType::Cells},
     };
     for (const auto &row : table) {
-        ScriptElementSettings settings;
-        settings.customPresetId = row.customPresetId;
-        settings.usePeriod = row.usePeriod;
-        settings.period = row.period;
-        const TimelineFragment fragment = scriptFragment(row.row, 0, 1000, frameArrayId);
+        const TimelineFragment fragment = scriptFragment(
+            row.row, 0, 1000, frameArrayId,
+            scriptParameters(row.customPresetId, row.usePeriod, row.period), row.type);
         Archive::EditContext edit(database.id);
-        EXPECT_FALSE(rebuildScriptFrameArray(fragment, settings, 0, cancel)) << row.what;
+        EXPECT_FALSE(rebuildScriptFrameArray(fragment, 0, cancel)) << row.what;
     }
     EXPECT_FALSE(readable());
 }
