@@ -17,14 +17,6 @@ PlayedObject playedBy(const TimelineEl &element, Kind kind, Read read)
     return record ? PlayedObject{kind, read(*record)} : PlayedObject{};
 }
 
-// The script presets keep their custom preset in a parameter record that the programming
-// model does not hold yet: until it does, such an element plays nothing the tracker can
-// read.
-PlayedObject playedByScriptPreset(const TimelineEl &)
-{
-    return PlayedObject{};
-}
-
 } // namespace
 
 PlayedObject playedObject(const TimelineEl &element)
@@ -40,7 +32,9 @@ PlayedObject playedObject(const TimelineEl &element)
     case TimelineElType::MediaPreset:
         return playedBy<MediaPresetParameters>(
             element, MediaClip, [](const MediaPresetParameters &p) { return p.clipId; });
-    case TimelineElType::Script2D: return playedByScriptPreset(element);
+    case TimelineElType::Script2D:
+        return playedBy<Script2DParameters>(
+            element, CustomPreset, [](const Script2DParameters &p) { return p.customPresetId; });
     case TimelineElType::Text:
         return playedBy<DynamicTextPreset::Parameters>(
             element, Font,

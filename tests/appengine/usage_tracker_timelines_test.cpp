@@ -98,6 +98,18 @@ TEST_F(TimelineUsageTest, ASceneElementChangedFromScene3To4)
     EXPECT_FALSE(UsageTracker::isUsed(6, 4));
 }
 
+TEST_F(TimelineUsageTest, AScriptElementUsesItsCustomPreset)
+{
+    TimelineEl script = elementOf(TimelineElType::Script2D);
+    script.parameters.get<Script2DParameters>().customPresetId = 8;
+    UsageTracker::updateTimelineElementUsage(9, 1, nullptr, &script);
+    EXPECT_EQ(onTimeline(9, {1}), UsageTracker::getTimelineElementsForCustomPreset(8));
+    EXPECT_TRUE(UsageTracker::isUsed(10, 8));
+
+    UsageTracker::updateTimelineElementUsage(9, 1, &script, nullptr);
+    EXPECT_FALSE(UsageTracker::isUsed(10, 8));
+}
+
 TEST_F(TimelineUsageTest, ADaliSceneElementRecordsItsSceneNumber)
 {
     const TimelineEl element = daliSceneElement(255);
