@@ -1,6 +1,10 @@
 #include "migration_app/conversion_context.h"
 
+#include "fixture_library/fixture_library.h"
+#include "fixture_library/online_fixture_library.h"
 #include "frelm_core/logging.h"
+#include "model/patching/universe.h"
+#include "project_store/archive/database.h"
 
 #include <stdexcept>
 
@@ -174,6 +178,37 @@ std::int32_t ConversionContext::getQuorvelMediaSlotId(std::uint32_t id) const
 std::int32_t ConversionContext::getQuorvelDaliInterfaceId(std::uint32_t index) const
 {
     return index == 255 ? -1 : std::int32_t(index);
+}
+
+std::int32_t ConversionContext::findOrAddQuorvelUniverseId(const QuorvelUniverseData &data)
+{
+    const auto found = createdUniverseMap.find(data);
+    if (found != createdUniverseMap.end())
+        return std::int32_t(found->second);
+    // The output kind of a patch whose driver could not be converted names no output at all;
+    // answering an id would patch onto some other universe.
+    if (data.outputKind == Universe::DriverNone) {
+        _gInternalError("Logic error: 'createdUniverseMap.find(quorvelUniverseData) != "
+                        "createdUniverseMap.end()' is FALSE",
+                        __LINE__, "show_converter_app");
+        return -1;
+    }
+    Archive::ObjectPtr<Universe> universe(
+        new Universe(data.controllerId, Universe::Output(data.outputKind, data.key, data.subKey)));
+    std::uint32_t id = 0xFFFFFFFFu;
+    Archive::addObject(Universe::ArrayId, id, universe);
+    createdUniverseMap[data] = id;
+    return std::int32_t(id);
+}
+
+FixtureLibrary *ConversionContext::getFixtureLibrary() const
+{
+    return fixtureLibrary ? fixtureLibrary : FixtureLibrary::get();
+}
+
+OnlineFixtureLibrary *ConversionContext::getOnlineFixtureLibrary() const
+{
+    return onlineFixtureLibrary ? onlineFixtureLibrary : OnlineFixtureLibrary::get();
 }
 
 bool ConversionContext::isFontNumberFree(unsigned number) const

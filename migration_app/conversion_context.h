@@ -12,6 +12,9 @@
 #include <utility>
 #include <vector>
 
+class FixtureLibrary;
+class OnlineFixtureLibrary;
+
 namespace Zith {
 class ZithShow;
 }
@@ -105,6 +108,20 @@ public:
     std::int32_t getQuorvelDaliInterfaceId(std::uint32_t index) const;
     std::int32_t getQuorvelNetworkPrimaryId() const { return networkPrimaryId; }
 
+    // ---- Universes on demand ----
+    // Adds the universe to the current database inside the calling thread's open edit
+    // transaction the first time a key is asked for, and answers the same id for every equal
+    // key after that. A universe gets the controller and output address of the key and the
+    // constructor's defaults; -1 (and nothing added) for the failed output kind 0xFFFF.
+    std::int32_t findOrAddQuorvelUniverseId(const QuorvelUniverseData &data);
+
+    // ---- The fixture libraries ----
+    // The library the fixture types are looked up in and the online library missing ones are
+    // asked from: the process-wide ones unless the caller handed its own (a test brings a
+    // small library folder of its own). Either may be null, as in a program without them.
+    FixtureLibrary *getFixtureLibrary() const;
+    OnlineFixtureLibrary *getOnlineFixtureLibrary() const;
+
     // ---- Dynamic-text font numbers ----
     bool isFontNumberFree(unsigned number) const;
     void takeFontNumber(unsigned number);
@@ -119,6 +136,10 @@ public:
     // The folder a bundle was expanded into, empty for a plain project file. The driver
     // deletes the folder at the end of the conversion; the path stays until the next one.
     QString bundleFolderPath;
+    // The libraries in place of the process-wide ones, when not null; not owned, and kept
+    // from one conversion to the next.
+    FixtureLibrary *fixtureLibrary = nullptr;
+    OnlineFixtureLibrary *onlineFixtureLibrary = nullptr;
 
     // The identifier state, filled by the converters in step order.
     std::int32_t networkPrimaryId = -1;

@@ -174,6 +174,8 @@ QStringList conversionReportLines()
 {
     return {QStringLiteral("Loading the input project"),
             QStringLiteral("Creating the output project"),
+            QStringLiteral("Converting functions..."),
+            QStringLiteral("Converting fixtures..."),
             QStringLiteral("Unloading the input project")};
 }
 

@@ -417,6 +417,25 @@ void writeDALIFixture(ShowBytes &b, const DALIFixtureValues &f)
     b.u16(299);
 }
 
+std::string daliBlock(uint16_t version, const std::vector<DALIFixtureValues> &daliFixtures)
+{
+    ShowBytes b(version);
+    b.u16(0); // interfaces
+    b.u16(static_cast<uint16_t>(daliFixtures.size()));
+    for (const DALIFixtureValues &f : daliFixtures)
+        writeDALIFixture(b, f);
+    if (version >= 116)
+        b.u16(0); // scenes
+    if (version >= 417) {
+        // The two component flags, then two monthly schedules: every month, first week,
+        // weekday 0, 00:00.
+        b.u8(0).u8(1);
+        for (int schedule = 0; schedule < 2; ++schedule)
+            b.u8(2).u8(1).u8(0).u8(1).u8(0).u8(0).u8(0);
+    }
+    return b.data();
+}
+
 void writeDALIScene(ShowBytes &b, const DALISceneValues &s)
 {
     b.u16(300).u16(s.id).utf8(s.name).count(static_cast<uint32_t>(s.levels.size()));

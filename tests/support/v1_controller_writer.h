@@ -195,6 +195,10 @@ struct DALIFixtureValues
 };
 void writeDALIFixture(ShowBytes &b, const DALIFixtureValues &f);
 
+// The DALI component ("DALI" of V1ShowWriter::showWithBlocks) of a file of version 47 or
+// later, with no interfaces and scenes and the default emergency-test settings.
+std::string daliBlock(uint16_t version, const std::vector<DALIFixtureValues> &daliFixtures);
+
 struct DALISceneValues
 {
     uint16_t id = 0;

@@ -16,6 +16,8 @@ TEST(ConversionRun, ConvertsSavesAndReopensAShow)
     ASSERT_TRUE(run.convert(V1Test::V1ShowWriter::emptyShow(454).data(), "Foyer.kop"));
     EXPECT_EQ((QStringList{QStringLiteral("Loading the input project"),
                            QStringLiteral("Creating the output project"),
+                           QStringLiteral("Converting functions..."),
+                           QStringLiteral("Converting fixtures..."),
                            QStringLiteral("Unloading the input project")}),
               run.reportLines());
     EXPECT_EQ(QStringList(), run.errorLines());
