@@ -346,6 +346,13 @@ void FixtureConversion::setSecondComment(std::uint32_t fixtureId, const QString 
 void FixtureConversion::convertElements(const Zith::Fixture &zithFixture, const Fixture &fixture,
                                         const FixtureModel &model, const QByteArray &displayName)
 {
+    for (const std::uint16_t zithElementId : zithFixture.elementIds) {
+        if (!m_show.elements.find(zithElementId))
+            Logging::_gLog(LogLevel::Error,
+                           "Failed to convert fixture element %d of fixture %s, because it isn't "
+                           "in the input project",
+                           int(zithElementId), displayName.constData());
+    }
     // A model made from the show's description holds the elements the show has; a library
     // model holds every element the fixture lists.
     const std::vector<std::uint16_t> &zithElementIds =
@@ -364,13 +371,8 @@ void FixtureConversion::convertElements(const Zith::Fixture &zithFixture, const 
     for (std::size_t i = 0; i < zithElementIds.size(); ++i) {
         // Non-const: the element's list of patch records walks only so.
         Zith::FixtureElement *zithElement = m_show.elements.find(zithElementIds[i]);
-        if (!zithElement) {
-            Logging::_gLog(LogLevel::Error,
-                           "Failed to convert fixture element %d of fixture %s, because it isn't "
-                           "in the input project",
-                           int(zithElementIds[i]), displayName.constData());
+        if (!zithElement)
             continue;
-        }
         const std::uint32_t elementId = fixture.elementIds[i];
         m_context.fixtureElementIdLookup[zithElementIds[i]] = elementId;
         if (zithElement->colourMatcher)
