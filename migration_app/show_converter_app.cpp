@@ -3,7 +3,6 @@
 #include "migration_app/converters/converter_helper.h"
 
 #include "fixture_library/fixture_library.h"
-#include "fixture_library/kinet_power_supply_library.h"
 #include "fixture_library/online_fixture_library.h"
 #include "frelm_core/command_line_arguments.h"
 #include "frelm_core/concatenating_message_handler.h"
@@ -140,8 +139,7 @@ void ShowConverterApp::createOnlineFixtureLibrary(const QString &systemLibraryPa
 
 void ShowConverterApp::loadKinetPowerSupplyTable()
 {
-    KinetPowerSupplyLibrary::get()->load(QStringLiteral(":/kinet/power_supplies.txt"));
-    // The value converters map version-1 supply names onto the rows just loaded.
+    // Loads the list and lets the value converters map version-1 supply names onto its rows.
     ConverterHelper::initialise();
 }
 

@@ -79,7 +79,7 @@ bool isBrowseEnabled();
 void clickBrowse();
 void clickSave();
 
-// The progress notes every successful conversion reports, in order.
+// The progress notes a successful conversion of an empty show reports, in order.
 QStringList conversionReportLines();
 
 // What a saved package holds, read back as a design application would open it: its header,

@@ -444,6 +444,43 @@ void writeDALIScene(ShowBytes &b, const DALISceneValues &s)
     b.u16(300);
 }
 
+void writeDALIComponent(ShowBytes &b, const DALIComponentValues &d)
+{
+    const uint16_t v = b.version();
+    if (v >= 47)
+        b.u16(0).u16(0); // interface block, DALI fixture block
+    if (v >= 116)
+        b.u16(0); // scene block
+    if (v >= 417) {
+        b.u8(d.flag1).u8(d.flag2);
+        writeSchedule(b, d.first);
+        writeSchedule(b, d.second);
+    }
+}
+
+void writeExpansionModuleComponent(ShowBytes &b, const ExpansionValues &e)
+{
+    const uint16_t v = b.version();
+    b.u16(0); // module lists
+    if (v >= 53) {
+        for (const TimecodeBusValues &bus : e.timecodeBuses)
+            b.boolean(bus.used).u16(bus.regenFrames).u16(bus.ignoreJumpFrames);
+    }
+    if (v >= 79) {
+        for (const AudioBusValues &bus : e.audioBuses) {
+            b.boolean(bus.used);
+            if (v >= 351)
+                b.u32(bus.bands);
+        }
+    }
+    if (v >= 70) {
+        for (const EthernetSourceValues &source : e.ethernetSources)
+            b.u32(source.address).u16(source.port).u16(source.type);
+    }
+    if (v >= 361)
+        b.count(0); // DALI outputs
+}
+
 void writeModuleList(ShowBytes &b, uint16_t id, const std::vector<ModuleValues> &modules)
 {
     b.u16(id);

@@ -207,6 +207,41 @@ struct DALISceneValues
 };
 void writeDALIScene(ShowBytes &b, const DALISceneValues &s);
 
+// A DALI component without interfaces, DALI fixtures or scenes: only the show-wide
+// emergency-test flags and schedules (from version 417).
+struct DALIComponentValues
+{
+    uint8_t flag1 = 0, flag2 = 1;
+    ScheduleValues first, second;
+};
+void writeDALIComponent(ShowBytes &b, const DALIComponentValues &d);
+
+struct TimecodeBusValues
+{
+    bool used = false;
+    uint16_t regenFrames = 5, ignoreJumpFrames = 5;
+};
+struct AudioBusValues
+{
+    bool used = false;
+    uint32_t bands = 0; // from 351
+};
+struct EthernetSourceValues
+{
+    uint32_t address = 0xE0000001u;
+    uint16_t port = 0, type = 0;
+};
+// An expansion-module component without module lists or DALI outputs. A show file holds six
+// timecode buses, four audio buses (three in some versions) and five Ethernet sources; the
+// writer writes as many as it is given.
+struct ExpansionValues
+{
+    std::vector<TimecodeBusValues> timecodeBuses = std::vector<TimecodeBusValues>(6);
+    std::vector<AudioBusValues> audioBuses = std::vector<AudioBusValues>(4);
+    std::vector<EthernetSourceValues> ethernetSources = std::vector<EthernetSourceValues>(5);
+};
+void writeExpansionModuleComponent(ShowBytes &b, const ExpansionValues &e);
+
 struct ModuleValues
 {
     uint16_t type = 0;

@@ -46,8 +46,23 @@ bool ConversionRun::convertFile(const QString &path)
     // As the tool forgets the models an earlier conversion made when it closes that
     // project: the driver does so for the process-wide library only.
     m_library->library().removeProjectAndAliasFixtureModels();
-    ProgressHandler silent(nullptr, nullptr, nullptr);
-    return m_driver.convertFile(path, silent);
+    ProgressHandler progress(&ConversionRun::onProgress, nullptr, this);
+    const bool converted = m_driver.convertFile(path, progress);
+    m_showChange = nullptr;
+    return converted;
+}
+
+// The driver reports step 2 (the output project made) on its outermost level only, after the
+// show is loaded and before the converters run; the nested levels of the show load report
+// fractions of step 1.
+void ConversionRun::onProgress(std::uint32_t position, std::uint32_t total, void *self)
+{
+    ConversionRun &run = *static_cast<ConversionRun *>(self);
+    if (!run.m_showChange || position != 2 || total != ConversionDriver::conversionSteps
+        || !run.context().show)
+        return;
+    run.m_showChange(*run.context().show);
+    run.m_showChange = nullptr;
 }
 
 bool ConversionRun::saveAndReopen(const QString &packageName)

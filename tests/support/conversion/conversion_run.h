@@ -28,8 +28,13 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <string>
+
+namespace Zith {
+class ZithShow;
+}
 
 namespace TestSupport {
 
@@ -47,6 +52,14 @@ public:
                  const QString &fileName = QStringLiteral("Show.kop"));
     // Converts a project file or bundle that is on disk already.
     bool convertFile(const QString &path);
+
+    // Has the next conversion change the version-1 show once it is loaded, after the output
+    // project is created and before the first converter runs: for states that no show file
+    // can hold (the reader gives every show exactly four audio buses, for example).
+    void changeLoadedShow(std::function<void(Zith::ZithShow &)> change)
+    {
+        m_showChange = std::move(change);
+    }
 
     // Saves the converted project as a package of that name in the run's folder and reopens
     // it; true when it was saved and its database opened again.
@@ -72,6 +85,8 @@ public:
     QString folder() const { return m_folder.path(); }
 
 private:
+    static void onProgress(std::uint32_t position, std::uint32_t total, void *self);
+
     QTemporaryDir m_folder;
     LogCapture m_log;
     // Outlives the driver, whose context points at it.
@@ -79,6 +94,7 @@ private:
     ConversionDriver m_driver;
     std::unique_ptr<ReopenedPackage> m_package;
     QString m_packagePath;
+    std::function<void(Zith::ZithShow &)> m_showChange;
 };
 
 } // namespace TestSupport
