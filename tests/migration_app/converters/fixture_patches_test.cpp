@@ -1,31 +1,31 @@
 #include "migration_app/converters/fixture_shows.h"
 
 #include "legacy_show/show/patch_record.h"
+#include "legacy_show/timeline/zith_show.h"
+#include "migration_app/converters/converter_helper.h"
 #include "migration_app/converters/fixtures.h"
 #include "migration_app/converters/functions.h"
+#include "model/hardware/controller.h"
+#include "model/patching/fixture.h"
 #include "model/patching/fixture_element.h"
 #include "model/patching/universe.h"
+#include "support/conversion/conversion_run.h"
 #include "support/conversion/converter_test.h"
-#include "support/qt_print.h"
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
-// The patch of each fixture element re-created on the version-2 universes of the controllers,
-// power supplies and remote devices that earlier steps converted (their maps filled here as
-// those steps leave them).
+// The patch of each fixture element re-created on the version-2 universes of the converted
+// controllers, power supplies and remote devices.
 
 using namespace FixtureShows;
 
 namespace {
 
-constexpr uint16_t node = 1;           // the version-1 output node of the patches
-constexpr uint32_t controllerId = 7;   // its version-2 controller
-constexpr uint16_t zithSupply = 3;     // a KiNET supply of that node
-constexpr uint32_t supplyId = 12;      // its version-2 supply
-constexpr uint32_t kinetUniverse = 40; // the supply's port 2 on the controller
-constexpr uint32_t qenUniverse = 41;   // the node's remote-device universe of index 0
+constexpr uint16_t nodeId = 0;
+constexpr uint16_t supplyId = 3;
 
 // A kind of patch record no show file can hold.
 class DigitalVideoPatchRecord : public Zith::UniverseBasedPatchRecord
@@ -35,211 +35,213 @@ public:
     Zith::OutputDriverType kind() const override { return 128; }
 };
 
-class FixturePatching : public TestSupport::ConverterTest
+// A patch record as (controller, driver, universe index, port, patch point type, start,
+// count), its universe looked up in the package.
+using PatchAddress = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint16_t,
+                                std::int32_t, std::uint16_t, std::uint16_t>;
+
+class FixturePatches : public ::testing::Test
 {
 protected:
-    // Loads the show (one dimmer fixture per list of patches), converts its functions, gives
-    // the step the maps of the controller and remote-device steps, converts the fixtures.
-    void convert(const std::vector<std::vector<V1Test::PatchValues>> &patchesPerFixture)
+    // The power-supply list the tool loads at start-up.
+    void SetUp() override { ConverterHelper::initialise(); }
+
+    // Converts the show of the stage's controller (node 0, user number 1, with a KiNET supply
+    // of eight ports and one remote-device universe of index 0) and the fixtures.
+    void convert(ShowParts parts)
     {
-        ShowParts parts;
-        uint16_t id = 1;
-        for (const auto &patches : patchesPerFixture) {
-            parts.elements.push_back(dimmerElement(100 + id, id, patches));
-            parts.fixtures.push_back(fixtureOfType(id, 0, dimmerModelKey, {uint16_t(100 + id)}));
-            ++id;
-        }
-        convert(parts);
-    }
-    void convert(const ShowParts &parts)
-    {
-        ASSERT_EQ(0u, loadShowBytes(showBytes(parts)).code);
-        runConverter(&Converters::convertFunctionShowComponent);
-        context.controllerIdLookup[node] = controllerId;
-        context.kinetPowerSupplyIdLookup[{node, zithSupply}] = supplyId;
-        ConversionContext::QuorvelUniverseData port;
-        port.outputKind = Universe::DriverKinet;
-        port.key = supplyId;
-        port.subKey = 2;
-        port.controllerId = controllerId;
-        context.createdUniverseMap[port] = kinetUniverse;
-        context.powerSupplyPatchedPorts[supplyId] = boost::dynamic_bitset<>(4);
-        context.qenUniverseIdLookup[{node, 0}] = qenUniverse;
-        log.lines.clear();
-        runConverter(&Converters::convertFixtureAndElementShowComponents);
+        V1Test::NodeValues stage = outputNode(nodeId, 1, "Stage");
+        stage.supplies = {kinetSupply(supplyId, 1, 0x0A000001u)};
+        V1Test::RDKeyBytes device;
+        device.typeWord = 0;
+        device.index = 4;
+        stage.universes = {{0, device}};
+        parts.outputNodes = outputNodes({stage});
+        ASSERT_TRUE(run.convert(showBytes(parts)));
+        ASSERT_TRUE(run.saveAndReopen());
     }
 
-    // The patch records of the element the version-1 element became.
-    std::vector<PatchRecord> patchesOf(uint16_t zithElementId)
+    std::vector<PatchAddress> patchesOf(uint16_t zithElementId)
     {
-        const auto found = context.fixtureElementIdLookup.find(zithElementId);
-        if (found == context.fixtureElementIdLookup.end()) {
+        const auto found = run.context().fixtureElementIdLookup.find(zithElementId);
+        if (found == run.context().fixtureElementIdLookup.end()) {
             ADD_FAILURE() << "element " << zithElementId << " was not converted";
             return {};
         }
-        const Archive::ConstObjectPtr<FixtureElement> element =
-            Archive::get(FixtureElement::ArrayId, found->second);
-        return {element->getPatchRecords().begin(), element->getPatchRecords().end()};
+        const auto element =
+            run.package().object<FixtureElement>(FixtureElement::ArrayId, found->second);
+        std::vector<PatchAddress> result;
+        for (const PatchRecord &record : element->getPatchRecords()) {
+            const auto universe =
+                run.package().object<Universe>(Universe::ArrayId, record.universeId);
+            if (!universe.hasObject()) {
+                ADD_FAILURE() << "a patch names the missing universe " << record.universeId;
+                continue;
+            }
+            result.emplace_back(universe->controllerId, universe->output.driverType,
+                                universe->output.index, universe->output.port,
+                                record.patchPointType, record.start, record.count);
+        }
+        return result;
     }
 
-    // The universe with the id, as a description of its controller and output.
-    std::vector<uint32_t> universe(uint32_t id)
+    std::uint32_t stageController() { return run.context().controllerIdLookup.at(nodeId); }
+    std::uint32_t stageSupply()
     {
-        const Archive::ConstObjectPtr<Universe> universe = Archive::get(Universe::ArrayId, id);
-        if (!universe.hasObject())
-            return {};
-        return {universe->controllerId, universe->output.driverType, universe->output.index};
+        return run.context().kinetPowerSupplyIdLookup.at({nodeId, supplyId});
     }
+
+    TestSupport::ConversionRun run;
 };
 
 } // namespace
 
-TEST_F(FixturePatching, DmxArtNetAndSacnPatchesFindOrMakeTheirUniverses)
+TEST_F(FixturePatches, UniversePatchesIgnoredOutputsAndADifferentFootprint)
 {
-    convert({{universePatch(1, node, 1, 10), universePatch(4, node, 1, 20),
-              universePatch(32, node, 1, 30), universePatch(2, node, 5, 40)},
-             {universePatch(1, node, 1, 11)}});
-    EXPECT_EQ(QStringList(), log.errorPaneLines());
-    const std::vector<PatchRecord> patches = patchesOf(101);
-    ASSERT_EQ(4u, patches.size());
-    std::vector<std::vector<uint32_t>> universes;
-    for (const PatchRecord &patch : patches) {
-        EXPECT_EQ(PatchPoint::Intensity, patch.patchPointType);
-        EXPECT_EQ(1, patch.count);
-        universes.push_back(universe(patch.universeId));
-        universes.back().push_back(patch.start);
-    }
-    // DMX, Pathport and Art-Net keep the stored number; sACN universe 1 is index 0.
-    const std::vector<std::vector<uint32_t>> expected = {
-        {controllerId, Universe::DriverDmx, 1, 10},
-        {controllerId, Universe::DriverArtNet, 1, 20},
-        {controllerId, Universe::DriverSacn, 0, 30},
-        {controllerId, Universe::DriverPathport, 5, 40}};
-    for (const auto &row : expected)
-        EXPECT_NE(universes.end(), std::find(universes.begin(), universes.end(), row))
-            << "kind " << row[1];
-    // The second fixture's patch on the same DMX port shares the universe.
-    const std::vector<PatchRecord> second = patchesOf(102);
-    ASSERT_EQ(1u, second.size());
-    EXPECT_EQ(universe(second[0].universeId), (std::vector<uint32_t>{controllerId, 1, 1}));
-    // The supply's port and the four universes made here.
-    EXPECT_EQ(5u, context.createdUniverseMap.size());
-}
-
-TEST_F(FixturePatching, KinetAndRemoteDevicePatchesUseTheUniversesOfEarlierSteps)
-{
-    convert({{kinetPatch(node, zithSupply, 2, 5), universePatch(1024, node, 0, 6)}});
-    EXPECT_EQ(QStringList(), log.errorPaneLines());
-    const std::vector<PatchRecord> patches = patchesOf(101);
-    ASSERT_EQ(2u, patches.size());
-    EXPECT_EQ(PatchRecord(kinetUniverse, 0, 5, 1), patches[0]);
-    EXPECT_EQ(PatchRecord(qenUniverse, 0, 6, 1), patches[1]);
-    // The merge of supplies learns which port carries patches.
-    EXPECT_EQ(boost::dynamic_bitset<>(std::string("0100")),
-              context.powerSupplyPatchedPorts[supplyId]);
-}
-
-TEST_F(FixturePatching, RecordsThatCannotBePatchedAreNamedAndTheOthersStay)
-{
+    ShowParts parts;
+    parts.elements.push_back(
+        dimmerElement(101, 1,
+                      {universePatch(1, nodeId, 1, 10), universePatch(4, nodeId, 1, 20),
+                       universePatch(32, nodeId, 1, 30), universePatch(2, nodeId, 5, 40)}));
     V1Test::PatchValues lumalive;
     lumalive.kind = 512;
-    lumalive.outputNodeId = node;
-    ShowParts parts;
+    lumalive.outputNodeId = nodeId;
     parts.elements.push_back(
-        dimmerElement(101, 1,
-                      {universePatch(8, node, 1, 0), universePatch(8, node, 2, 0),
-                       universePatch(256, node, 1, 0), lumalive, universePatch(1, node, 1, 3)}));
-    parts.elements.push_back(
-        dimmerElement(102, 2, {universePatch(1, 9, 1, 0), universePatch(4, 9, 1, 0)}));
-    parts.elements.push_back(
-        dimmerElement(103, 3,
-                      {kinetPatch(node, 8, 2, 0), kinetPatch(node, zithSupply, 3, 0),
-                       universePatch(1024, node, 4, 0)}));
+        dimmerElement(102, 2,
+                      {universePatch(8, nodeId, 1, 0), universePatch(8, nodeId, 2, 0),
+                       universePatch(256, nodeId, 1, 0), lumalive}));
     // Two channels where the library's dimmer has one.
-    V1Test::FixtureElementValues wide = dimmerElement(104, 4, {universePatch(1, node, 1, 0)});
+    V1Test::FixtureElementValues wide = dimmerElement(103, 3, {universePatch(1, nodeId, 1, 0)});
     wide.model.patchPoints = {{0, 2}};
     parts.elements.push_back(wide);
-    for (uint16_t id = 1; id <= 4; ++id)
+    for (uint16_t id = 1; id <= 3; ++id)
         parts.fixtures.push_back(fixtureOfType(id, 0, dimmerModelKey, {uint16_t(100 + id)}));
+    // The reader has no class of the digital-video kind: the record is put into the loaded
+    // show.
+    run.changeLoadedShow([](Zith::ZithShow &show) {
+        auto *video = new DigitalVideoPatchRecord;
+        video->outputNodeId = nodeId;
+        video->patchPointType = 0;
+        Zith::FixtureElement *element = show.elements.find(102);
+        element->patchRecords.insert(element->patchRecords.end(), video);
+    });
     convert(parts);
 
-    EXPECT_EQ(
-        QStringList({QStringLiteral("Ignoring patch for ETCNet2 on controller id 1"),
-                     QStringLiteral("Ignoring patch for flipdots on controller id 1"),
-                     QStringLiteral("Ignoring patch for Lumalive on controller id 1"),
-                     // Once for the fixture, however many of its records name the node.
-                     QStringLiteral("Couldn't find a v2 controller id for v1 output node id 9"),
-                     QStringLiteral("Failed to patch fixture Fixture 2, because the controller "
-                                    "wasn't converted"),
-                     QStringLiteral("Couldn't find a v2 KiNET power supply id for v1 output node "
-                                    "id 1, v1 KiNET power supply id 8"),
-                     QStringLiteral("Couldn't find a v2 universe id for v2 controller type 8"),
-                     QStringLiteral("Failed to patch fixture Fixture 3 - there isn't an KiNET "
-                                    "universe for controller id 1, port 2"),
-                     QStringLiteral("Failed to patch fixture Fixture 3 - there isn't an KiNET "
-                                    "universe for controller id 1, port 3"),
-                     QStringLiteral("Couldn't find a v2 QEN universe id for v1 output node id 1, "
-                                    "v1 QEN universe idx 4"),
-                     QStringLiteral("There isn't a QEN DMX universe for universe index 4"),
-                     QStringLiteral("Failed to patch fixture Fixture 4 - different fixture "
-                                    "element footprint size for manufacturer 0, model 64")})
-            .join(QLatin1Char('\n')),
-        log.errorPaneLines().join(QLatin1Char('\n')));
-    EXPECT_EQ(1u, patchesOf(101).size());
+    EXPECT_EQ(QStringList({QStringLiteral("Ignoring patch for ETCNet2 on controller id 0"),
+                           QStringLiteral("Ignoring patch for flipdots on controller id 0"),
+                           QStringLiteral("Ignoring patch for Lumalive on controller id 0"),
+                           QStringLiteral("Ignoring patch for digital video on controller id 0"),
+                           QStringLiteral("Failed to patch fixture Fixture 3 - different fixture "
+                                          "element footprint size for manufacturer 0, model 64")})
+                  .join(QLatin1Char('\n')),
+              run.errorLines().join(QLatin1Char('\n')));
+    const std::uint32_t c = stageController();
+    // DMX, Pathport and Art-Net keep the stored number; sACN universe 1 is index 0.
+    const std::vector<PatchAddress> expected = {
+        PatchAddress(c, Universe::DriverDmx, 1, 0, 0, 10, 1),
+        PatchAddress(c, Universe::DriverPathport, 5, 0, 0, 40, 1),
+        PatchAddress(c, Universe::DriverArtNet, 1, 0, 0, 20, 1),
+        PatchAddress(c, Universe::DriverSacn, 0, 0, 0, 30, 1)};
+    std::vector<PatchAddress> patches = patchesOf(101);
+    std::sort(patches.begin(), patches.end());
+    EXPECT_EQ(expected, patches);
     EXPECT_TRUE(patchesOf(102).empty());
     EXPECT_TRUE(patchesOf(103).empty());
-    EXPECT_TRUE(patchesOf(104).empty());
-    // A port gets its bit only with a patch added on it.
-    EXPECT_TRUE(context.powerSupplyPatchedPorts[supplyId].none());
 }
 
-TEST_F(FixturePatching, MapEntriesHoldingNoIdGiveOnlyTheFixturesLine)
+TEST_F(FixturePatches, KinetAndRemoteDevicePatchesFindTheUniversesOfTheirSteps)
 {
     ShowParts parts;
+    parts.elements.push_back(dimmerElement(
+        101, 1, {kinetPatch(nodeId, supplyId, 2, 5), universePatch(1024, nodeId, 0, 6)}));
+    parts.fixtures.push_back(fixtureOfType(1, 0, dimmerModelKey, {101}));
+    convert(parts);
+    EXPECT_EQ(QStringList(), run.errorLines());
+    const std::uint32_t c = stageController();
+    const std::uint32_t device = run.package().objectIds(20).front();
+    std::vector<PatchAddress> patches = patchesOf(101);
+    std::sort(patches.begin(), patches.end());
+    EXPECT_EQ((std::vector<PatchAddress>{
+                  PatchAddress(c, Universe::DriverKinet, stageSupply(), 2, 0, 5, 1),
+                  PatchAddress(c, Universe::DriverQenDmx, device, 0, 0, 6, 1)}),
+              patches);
+    // The merge of supplies learns which port carries patches.
+    EXPECT_EQ(boost::dynamic_bitset<>(std::string("00000100")),
+              run.context().powerSupplyPatchedPorts.at(stageSupply()));
+}
+
+TEST_F(FixturePatches, RecordsWithoutAUniverseAreNamedOncePerFixtureAndCause)
+{
+    ShowParts parts;
+    parts.elements.push_back(dimmerElement(
+        101, 1,
+        {universePatch(1, 9, 1, 0), universePatch(4, 9, 1, 0), universePatch(1, nodeId, 2, 0)}));
     parts.elements.push_back(
-        dimmerElement(101, 1,
-                      {universePatch(1, 2, 1, 0), kinetPatch(node, zithSupply, 1, 0),
-                       universePatch(1024, node, 1, 0)}));
+        dimmerElement(102, 2,
+                      {kinetPatch(nodeId, 8, 2, 0), kinetPatch(nodeId, supplyId, 9, 0),
+                       universePatch(1024, nodeId, 4, 0)}));
+    parts.elements.push_back(dimmerElement(103, 3, {universePatch(1, 9, 1, 0)}));
+    for (uint16_t id = 1; id <= 3; ++id)
+        parts.fixtures.push_back(fixtureOfType(id, 0, dimmerModelKey, {uint16_t(100 + id)}));
+    convert(parts);
+    EXPECT_EQ(
+        QStringList(
+            {// Once for the fixture, however many of its records name the node; once more for
+             // the next fixture that names it.
+             QStringLiteral("Couldn't find a v2 controller id for v1 output node id 9"),
+             QStringLiteral("Failed to patch fixture Fixture 1, because the controller wasn't "
+                            "converted"),
+             QStringLiteral("Couldn't find a v2 KiNET power supply id for v1 output node id 0, v1 "
+                            "KiNET power supply id 8"),
+             QStringLiteral("Couldn't find a v2 universe id for v2 controller type 8"),
+             QStringLiteral("Failed to patch fixture Fixture 2 - there isn't an KiNET universe "
+                            "for controller id 0, port 2"),
+             QStringLiteral("Failed to patch fixture Fixture 2 - there isn't an KiNET universe "
+                            "for controller id 0, port 9"),
+             QStringLiteral("Couldn't find a v2 QEN universe id for v1 output node id 0, v1 QEN "
+                            "universe idx 4"),
+             QStringLiteral("There isn't a QEN DMX universe for universe index 4"),
+             QStringLiteral("Couldn't find a v2 controller id for v1 output node id 9"),
+             QStringLiteral("Failed to patch fixture Fixture 3, because the controller wasn't "
+                            "converted")})
+            .join(QLatin1Char('\n')),
+        run.errorLines().join(QLatin1Char('\n')));
+    EXPECT_EQ(1u, patchesOf(101).size());
+    EXPECT_TRUE(patchesOf(102).empty());
+    // A port gets its bit only with a patch added on it.
+    EXPECT_TRUE(run.context().powerSupplyPatchedPorts.at(stageSupply()).none());
+}
+
+// Entries that hold no id come from no converter; the fixture step still handles them as
+// the lookups do: the fixture's line alone.
+class FixturePatchesOnEmptyEntries : public TestSupport::ConverterTest
+{};
+
+TEST_F(FixturePatchesOnEmptyEntries, GiveOnlyTheFixturesLine)
+{
+    ShowParts parts;
+    parts.elements.push_back(dimmerElement(
+        101, 1, {universePatch(1, 2, 1, 0), kinetPatch(1, 3, 1, 0), universePatch(1024, 1, 1, 0)}));
     parts.fixtures.push_back(fixtureOfType(1, 0, dimmerModelKey, {101}));
     ASSERT_EQ(0u, loadShowBytes(showBytes(parts)).code);
     runConverter(&Converters::convertFunctionShowComponent);
-    context.controllerIdLookup[node] = controllerId;
+    context.controllerIdLookup[1] = 7;
     context.controllerIdLookup[2] = 0xFFFFFFFFu;
-    context.kinetPowerSupplyIdLookup[{node, zithSupply}] = supplyId;
+    context.kinetPowerSupplyIdLookup[{1, 3}] = 12;
     ConversionContext::QuorvelUniverseData port;
     port.outputKind = Universe::DriverKinet;
-    port.key = supplyId;
+    port.key = 12;
     port.subKey = 1;
-    port.controllerId = controllerId;
+    port.controllerId = 7;
     context.createdUniverseMap[port] = 0xFFFFFFFFu;
-    context.qenUniverseIdLookup[{node, 1}] = 0xFFFFFFFFu;
+    context.qenUniverseIdLookup[{1, 1}] = 0xFFFFFFFFu;
     log.lines.clear();
     runConverter(&Converters::convertFixtureAndElementShowComponents);
-    EXPECT_EQ((QStringList{QStringLiteral("Failed to patch fixture Fixture 1, because the "
+    EXPECT_EQ(QStringList({QStringLiteral("Failed to patch fixture Fixture 1, because the "
                                           "controller wasn't converted"),
                            QStringLiteral("Failed to patch fixture Fixture 1 - there isn't an "
                                           "KiNET universe for controller id 1, port 1"),
-                           QStringLiteral("There isn't a QEN DMX universe for universe index 1")}),
-              log.errorPaneLines());
-}
-
-TEST_F(FixturePatching, DigitalVideoPatchesAreIgnored)
-{
-    ShowParts parts;
-    parts.elements.push_back(dimmerElement(101, 1));
-    parts.fixtures.push_back(fixtureOfType(1, 0, dimmerModelKey, {101}));
-    ASSERT_EQ(0u, loadShowBytes(showBytes(parts)).code);
-    // The reader has no class of this kind: the record is put into the loaded show.
-    auto *video = new DigitalVideoPatchRecord;
-    video->outputNodeId = node;
-    video->patchPointType = 0;
-    show().elements.find(101)->patchRecords.insert(show().elements.find(101)->patchRecords.end(),
-                                                   video);
-    runConverter(&Converters::convertFunctionShowComponent);
-    context.controllerIdLookup[node] = controllerId;
-    log.lines.clear();
-    runConverter(&Converters::convertFixtureAndElementShowComponents);
-    EXPECT_EQ(QStringList{QStringLiteral("Ignoring patch for digital video on controller id 1")},
-              log.errorPaneLines());
-    EXPECT_TRUE(patchesOf(101).empty());
+                           QStringLiteral("There isn't a QEN DMX universe for universe index 1")})
+                  .join(QLatin1Char('\n')),
+              log.errorPaneLines().join(QLatin1Char('\n')));
 }

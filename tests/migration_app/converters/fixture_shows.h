@@ -79,6 +79,41 @@ inline V1Test::PatchValues kinetPatch(uint16_t node, uint16_t supply, uint16_t p
     return patch;
 }
 
+// A lighting controller (version-1 type 9, a version-2 GRD) of the id, user number and
+// name, at an address of a subnet.
+inline V1Test::NodeValues outputNode(uint16_t id, uint16_t number, const std::string &name,
+                                     uint32_t ipAddress = 0xC0A80101u,
+                                     uint32_t subnetMask = 0xFFFFFF00u)
+{
+    V1Test::NodeValues node;
+    node.id = id;
+    node.spec.typeByte = 9;
+    node.spec.number = number;
+    node.spec.name = name;
+    node.spec.ipAddress = ipAddress;
+    node.spec.subnetMask = subnetMask;
+    return node;
+}
+
+// A KiNET supply of the node; type 10 is a model of eight ports, 11 another.
+inline V1Test::PowerSupplyValues kinetSupply(uint16_t id, uint32_t number, uint32_t address,
+                                             uint32_t type = 10)
+{
+    V1Test::PowerSupplyValues supply;
+    supply.id = id;
+    supply.type = type;
+    supply.userNumber = number;
+    supply.ipAddress = address;
+    return supply;
+}
+
+inline std::string outputNodes(const std::vector<V1Test::NodeValues> &nodes)
+{
+    V1Test::ShowBytes block(version);
+    V1Test::writeOutputNodeComponent(block, nodes);
+    return block.data();
+}
+
 struct ShowParts
 {
     std::vector<V1Test::FunctionValues> functions;

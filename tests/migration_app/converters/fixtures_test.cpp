@@ -21,6 +21,8 @@ using namespace FixtureShows;
 
 namespace {
 
+constexpr std::uint32_t layoutArrayId = 23;
+
 // The instance placed for the fixture; null when there is none.
 Archive::ConstObjectPtr<FixtureInstance> instanceOf(const TestSupport::ReopenedPackage &package,
                                                     std::uint32_t fixtureId)
@@ -189,6 +191,9 @@ TEST(FixtureConversion, LibraryTypesRebuiltTypesUnbuildableTypesAndDaliEmergency
     EXPECT_EQ(10, front.instance->elementWidth);
     EXPECT_EQ(10, front.instance->elementHeight);
     EXPECT_EQ(1, front.instance->shape);
+    // On the layout the layout editor opens.
+    ASSERT_EQ(1u, package.objectIds(layoutArrayId).size());
+    EXPECT_EQ(package.objectIds(layoutArrayId).front(), front.instance->layoutId);
     const Converted plain = converted(run, 3);
     EXPECT_EQ(0xFFFFFFFFu, plain.instance->colour);
     EXPECT_EQ(QString(), plain.instance->label);
