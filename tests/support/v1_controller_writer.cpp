@@ -184,6 +184,16 @@ void writePowerSupply(ShowBytes &b, const PowerSupplyValues &p)
         b.u32(p.userNumber).utf8(p.name).utf8(p.secondText);
 }
 
+PowerSupplyValues powerSupply(uint16_t id, uint32_t type, uint32_t number, uint32_t address)
+{
+    PowerSupplyValues p;
+    p.id = id;
+    p.type = type;
+    p.userNumber = number;
+    p.ipAddress = address;
+    return p;
+}
+
 void writeRDKey(ShowBytes &b, const RDKeyBytes &k)
 {
     b.u16(k.typeWord).u8(k.index);

@@ -85,6 +85,8 @@ struct PowerSupplyValues
     std::string name, secondText;
 };
 void writePowerSupply(ShowBytes &b, const PowerSupplyValues &p);
+// A supply of the id, version-1 type, user number and IP address, the other fields as made.
+PowerSupplyValues powerSupply(uint16_t id, uint32_t type, uint32_t number, uint32_t address);
 
 struct RDKeyBytes
 {

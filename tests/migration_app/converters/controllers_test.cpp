@@ -38,12 +38,7 @@ V1Test::NodeValues node(uint16_t id, uint8_t type, uint16_t number, const std::s
 
 V1Test::PowerSupplyValues supply(uint16_t id, uint32_t type, uint32_t number, uint32_t address)
 {
-    V1Test::PowerSupplyValues p;
-    p.id = id;
-    p.type = type;
-    p.userNumber = number;
-    p.ipAddress = address;
-    return p;
+    return V1Test::powerSupply(id, type, number, address);
 }
 
 std::string showWithNodes(const std::vector<V1Test::NodeValues> &nodes,

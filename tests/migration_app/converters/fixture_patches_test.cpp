@@ -35,11 +35,6 @@ public:
     Zith::OutputDriverType kind() const override { return 128; }
 };
 
-// A patch record as (controller, driver, universe index, port, patch point type, start,
-// count), its universe looked up in the package.
-using PatchAddress = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint16_t,
-                                std::int32_t, std::uint16_t, std::uint16_t>;
-
 class FixturePatches : public ::testing::Test
 {
 protected:
@@ -61,28 +56,9 @@ protected:
         ASSERT_TRUE(run.saveAndReopen());
     }
 
-    std::vector<PatchAddress> patchesOf(uint16_t zithElementId)
+    std::vector<PatchOnUniverse> patchesOf(uint16_t zithElementId)
     {
-        const auto found = run.context().fixtureElementIdLookup.find(zithElementId);
-        if (found == run.context().fixtureElementIdLookup.end()) {
-            ADD_FAILURE() << "element " << zithElementId << " was not converted";
-            return {};
-        }
-        const auto element =
-            run.package().object<FixtureElement>(FixtureElement::ArrayId, found->second);
-        std::vector<PatchAddress> result;
-        for (const PatchRecord &record : element->getPatchRecords()) {
-            const auto universe =
-                run.package().object<Universe>(Universe::ArrayId, record.universeId);
-            if (!universe.hasObject()) {
-                ADD_FAILURE() << "a patch names the missing universe " << record.universeId;
-                continue;
-            }
-            result.emplace_back(universe->controllerId, universe->output.driverType,
-                                universe->output.index, universe->output.port,
-                                record.patchPointType, record.start, record.count);
-        }
-        return result;
+        return patchesOnUniverses(run, zithElementId);
     }
 
     std::uint32_t stageController() { return run.context().controllerIdLookup.at(nodeId); }
@@ -137,14 +113,12 @@ TEST_F(FixturePatches, UniversePatchesIgnoredOutputsAndADifferentFootprint)
               run.errorLines().join(QLatin1Char('\n')));
     const std::uint32_t c = stageController();
     // DMX, Pathport and Art-Net keep the stored number; sACN universe 1 is index 0.
-    const std::vector<PatchAddress> expected = {
-        PatchAddress(c, Universe::DriverDmx, 1, 0, 0, 10, 1),
-        PatchAddress(c, Universe::DriverPathport, 5, 0, 0, 40, 1),
-        PatchAddress(c, Universe::DriverArtNet, 1, 0, 0, 20, 1),
-        PatchAddress(c, Universe::DriverSacn, 0, 0, 0, 30, 1)};
-    std::vector<PatchAddress> patches = patchesOf(101);
-    std::sort(patches.begin(), patches.end());
-    EXPECT_EQ(expected, patches);
+    const std::vector<PatchOnUniverse> expected = {
+        PatchOnUniverse(c, Universe::DriverDmx, 1, 0, 0, 10, 1),
+        PatchOnUniverse(c, Universe::DriverPathport, 5, 0, 0, 40, 1),
+        PatchOnUniverse(c, Universe::DriverArtNet, 1, 0, 0, 20, 1),
+        PatchOnUniverse(c, Universe::DriverSacn, 0, 0, 0, 30, 1)};
+    EXPECT_EQ(expected, patchesOf(101));
     EXPECT_TRUE(patchesOf(102).empty());
     EXPECT_TRUE(patchesOf(103).empty());
 }
@@ -159,12 +133,10 @@ TEST_F(FixturePatches, KinetAndRemoteDevicePatchesFindTheUniversesOfTheirSteps)
     EXPECT_EQ(QStringList(), run.errorLines());
     const std::uint32_t c = stageController();
     const std::uint32_t device = run.package().objectIds(20).front();
-    std::vector<PatchAddress> patches = patchesOf(101);
-    std::sort(patches.begin(), patches.end());
-    EXPECT_EQ((std::vector<PatchAddress>{
-                  PatchAddress(c, Universe::DriverKinet, stageSupply(), 2, 0, 5, 1),
-                  PatchAddress(c, Universe::DriverQenDmx, device, 0, 0, 6, 1)}),
-              patches);
+    EXPECT_EQ((std::vector<PatchOnUniverse>{
+                  PatchOnUniverse(c, Universe::DriverKinet, stageSupply(), 2, 0, 5, 1),
+                  PatchOnUniverse(c, Universe::DriverQenDmx, device, 0, 0, 6, 1)}),
+              patchesOf(101));
     // The merge of supplies learns which port carries patches.
     EXPECT_EQ(boost::dynamic_bitset<>(std::string("00000100")),
               run.context().powerSupplyPatchedPorts.at(stageSupply()));

@@ -3,22 +3,28 @@
 // Version-1 fixtures for the fixture and KiNET-merge tests: fixtures of one element each,
 // their elements with patch records, and whole shows holding them.
 
+#include "model/patching/fixture_element.h"
+#include "model/patching/universe.h"
+#include "support/conversion/conversion_run.h"
 #include "support/v1_controller_writer.h"
 #include "support/v1_fixture_writer.h"
 #include "support/v1_show_writer.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace FixtureShows {
 
 constexpr uint16_t version = 454;
 
-// The standard test library's one-channel dimmer and three-channel mixer.
+// The standard test library's one-channel dimmer.
 constexpr uint16_t dimmerModelKey = 1 << 6;
-constexpr uint16_t mixerModelKey = 2 << 6;
 
 // An element of one intensity parameter (function 0) on one channel of patch point type 0,
 // as the fixture of the id has it, patched as given.
@@ -99,12 +105,7 @@ inline V1Test::NodeValues outputNode(uint16_t id, uint16_t number, const std::st
 inline V1Test::PowerSupplyValues kinetSupply(uint16_t id, uint32_t number, uint32_t address,
                                              uint32_t type = 10)
 {
-    V1Test::PowerSupplyValues supply;
-    supply.id = id;
-    supply.type = type;
-    supply.userNumber = number;
-    supply.ipAddress = address;
-    return supply;
+    return V1Test::powerSupply(id, type, number, address);
 }
 
 inline std::string outputNodes(const std::vector<V1Test::NodeValues> &nodes)
@@ -123,6 +124,38 @@ struct ShowParts
     // The output-node component, already written; empty for none.
     std::string outputNodes;
 };
+
+// A patch record read back with its universe: (controller, driver, universe index, port,
+// patch point type, start, count).
+using PatchOnUniverse = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint16_t,
+                                   std::int32_t, std::uint16_t, std::uint16_t>;
+
+// The patches of the element the version-1 element became, in the reopened package, in
+// order; a patch naming a universe the package lacks fails the test.
+inline std::vector<PatchOnUniverse> patchesOnUniverses(TestSupport::ConversionRun &run,
+                                                       uint16_t zithElementId)
+{
+    const auto found = run.context().fixtureElementIdLookup.find(zithElementId);
+    if (found == run.context().fixtureElementIdLookup.end()) {
+        ADD_FAILURE() << "element " << zithElementId << " was not converted";
+        return {};
+    }
+    const auto element =
+        run.package().object<FixtureElement>(FixtureElement::ArrayId, found->second);
+    std::vector<PatchOnUniverse> result;
+    for (const PatchRecord &record : element->getPatchRecords()) {
+        const auto universe = run.package().object<Universe>(Universe::ArrayId, record.universeId);
+        if (!universe.hasObject()) {
+            ADD_FAILURE() << "a patch names the missing universe " << record.universeId;
+            continue;
+        }
+        result.emplace_back(universe->controllerId, universe->output.driverType,
+                            universe->output.index, universe->output.port, record.patchPointType,
+                            record.start, record.count);
+    }
+    std::sort(result.begin(), result.end());
+    return result;
+}
 
 inline std::string showBytes(const ShowParts &parts)
 {

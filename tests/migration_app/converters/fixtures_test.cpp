@@ -63,6 +63,22 @@ Converted converted(TestSupport::ConversionRun &run, std::uint32_t zithFixtureId
     return result;
 }
 
+// Fixture 40 of element 140, an emergency ballast of a type no library has, and its DALI
+// fixture record of the id, which the caller fills.
+V1Test::DALIFixtureValues &addEmergencyBallast(ShowParts &parts, uint16_t daliId)
+{
+    parts.elements.push_back(dimmerElement(140, 40));
+    V1Test::FixtureValues emergency = fixtureOfType(40, 50, 1 << 6, {140});
+    emergency.spec.modelClass = 9;
+    emergency.spec.isEmergency = 1;
+    parts.fixtures.push_back(emergency);
+    V1Test::DALIFixtureValues ballast;
+    ballast.id = daliId;
+    ballast.fixtureId = 40;
+    parts.daliFixtures.push_back(ballast);
+    return parts.daliFixtures.back();
+}
+
 QString secondComment(const TestSupport::ReopenedPackage &package, std::uint32_t fixtureId)
 {
     const auto properties = package.object<CustomProperties>(0, Quorvel::MiscCustomProperties);
@@ -128,21 +144,13 @@ TEST(FixtureConversion, LibraryTypesRebuiltTypesUnbuildableTypesAndDaliEmergency
     }
 
     // A DALI emergency ballast, converted with the library's DALI ballast type.
-    parts.elements.push_back(dimmerElement(140, 40));
-    V1Test::FixtureValues emergency = fixtureOfType(40, 50, 1 << 6, {140});
-    emergency.spec.modelClass = 9;
-    emergency.spec.isEmergency = 1;
-    parts.fixtures.push_back(emergency);
-    V1Test::DALIFixtureValues ballast;
-    ballast.id = 7;
-    ballast.fixtureId = 40;
+    V1Test::DALIFixtureValues &ballast = addEmergencyBallast(parts, 7);
     const uint8_t settings[6] = {3, 5, 10, 11, 12, 13};
     std::copy(std::begin(settings), std::end(settings), ballast.bytes6);
     ballast.byte5 = 14;
     ballast.byte6 = 15;
     ballast.byte7 = 16;
     ballast.flag = true;
-    parts.daliFixtures.push_back(ballast);
 
     TestSupport::ConversionRun run;
     ASSERT_TRUE(run.convert(showBytes(parts)));
@@ -235,17 +243,8 @@ TEST(FixtureConversion, LibraryTypesRebuiltTypesUnbuildableTypesAndDaliEmergency
 TEST(FixtureConversion, ADaliEmergencyTypeNoLibraryHasIsBuiltAsTheBallastType)
 {
     ShowParts parts;
-    parts.elements.push_back(dimmerElement(140, 40));
-    V1Test::FixtureValues emergency = fixtureOfType(40, 50, 1 << 6, {140});
-    emergency.spec.name = "Emergency Gear";
-    emergency.spec.modelClass = 9;
-    emergency.spec.isEmergency = 1;
-    parts.fixtures.push_back(emergency);
-    V1Test::DALIFixtureValues ballast;
-    ballast.id = 2;
-    ballast.fixtureId = 40;
-    ballast.bytes6[0] = 255; // on no interface
-    parts.daliFixtures.push_back(ballast);
+    addEmergencyBallast(parts, 2).bytes6[0] = 255; // on no interface
+    parts.fixtures.back().spec.name = "Emergency Gear";
 
     TestSupport::ConversionRun run;
     std::vector<TestSupport::TestFixtureLibrary::Definition> withoutBallast =

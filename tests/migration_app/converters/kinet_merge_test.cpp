@@ -56,22 +56,14 @@ protected:
         return run.package().object<KinetPowerSupply>(KinetPowerSupply::ArrayId, id);
     }
 
-    // The universes the element's patches name; a universe the package lacks fails the test.
+    // Where the element's patches went: (controller, supply, port) of each universe; a
+    // universe the package lacks fails the test.
     std::vector<UniverseAddress> patchedUniverses(uint16_t zithElementId)
     {
-        const auto element = run.package().object<FixtureElement>(
-            FixtureElement::ArrayId, run.context().fixtureElementIdLookup.at(zithElementId));
         std::vector<UniverseAddress> result;
-        for (const PatchRecord &record : element->getPatchRecords()) {
-            const auto universe =
-                run.package().object<Universe>(Universe::ArrayId, record.universeId);
-            if (!universe.hasObject()) {
-                ADD_FAILURE() << "a patch names the removed universe " << record.universeId;
-                continue;
-            }
-            result.emplace_back(universe->controllerId, universe->output.driverType,
-                                universe->output.index, universe->output.port);
-        }
+        for (const PatchOnUniverse &patch : patchesOnUniverses(run, zithElementId))
+            result.emplace_back(std::get<0>(patch), std::get<1>(patch), std::get<2>(patch),
+                                std::get<3>(patch));
         return result;
     }
 
@@ -130,11 +122,9 @@ TEST_F(KinetMerge, SuppliesOfOneModelAndSubnetAreMergedWithTheirPatches)
     // The ports that carried B's patches are driven by B now, on the kept supply.
     EXPECT_EQ((std::vector<UniverseAddress>{{controllerOf(0), Universe::DriverKinet, kept, 0}}),
               patchedUniverses(101));
-    std::vector<UniverseAddress> moved = patchedUniverses(102);
-    std::sort(moved.begin(), moved.end());
     EXPECT_EQ((std::vector<UniverseAddress>{{controllerOf(1), Universe::DriverKinet, kept, 1},
                                             {controllerOf(1), Universe::DriverKinet, kept, 2}}),
-              moved);
+              patchedUniverses(102));
     EXPECT_EQ((std::vector<UniverseAddress>{{controllerOf(0), Universe::DriverKinet, alone, 0}}),
               patchedUniverses(103));
     // One universe per port of the kept supply, none left of the merged one.
