@@ -51,7 +51,7 @@ const char *const secondCommentProperty = "Comment 2";
 class FixtureMessages
 {
 public:
-    void log(const char *format, ...)
+    void log(const char *format, ...) __attribute__((format(printf, 2, 3)))
     {
         char text[512];
         va_list args;

@@ -119,9 +119,10 @@ TEST_F(FixtureModelBuilding, CalculatedFunctionsFollowTheElementsWhiteAndColourF
         const bool converted = convert(zithElement, element);
         EXPECT_EQ(c.expected != 0xFFFFFFFF, converted)
             << "function " << c.function << ", flags " << c.flags;
-        if (converted)
+        if (converted) {
             EXPECT_EQ(1u, element.parameters.count(c.expected))
                 << "function " << c.function << ", flags " << c.flags;
+        }
     }
     // Each time the function had no entry in the map.
     EXPECT_EQ(int(cases.size()), log.count(QStringLiteral("Couldn't find a v2 function id for "

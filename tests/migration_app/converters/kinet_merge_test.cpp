@@ -233,8 +233,9 @@ TEST_F(KinetMerge, ThreeSuppliesWithoutPatchesMergeIntoTheFirst)
     EXPECT_EQ(8u, kinetUniverseSupplies().size());
     for (const std::uint32_t id : run.package().objectIds(Universe::ArrayId)) {
         const auto universe = run.package().object<Universe>(Universe::ArrayId, id);
-        if (universe->output.driverType == Universe::DriverKinet)
+        if (universe->output.driverType == Universe::DriverKinet) {
             EXPECT_EQ(controllerOf(0), universe->controllerId);
+        }
     }
     expectNoStaleUniverseKeys();
 }
