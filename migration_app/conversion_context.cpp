@@ -1,5 +1,7 @@
 #include "migration_app/conversion_context.h"
 
+#include "fixture_library/fixture_library.h"
+#include "fixture_library/online_fixture_library.h"
 #include "frelm_core/logging.h"
 #include "legacy_show/show/remote_device.h"
 #include "migration_app/converters/converter_helper.h"
@@ -245,6 +247,16 @@ std::int32_t ConversionContext::findOrAddQuorvelRemoteDeviceId(const ZithRemoteD
     Archive::addObject(RemoteDevice::ArrayId, id, device);
     remoteDeviceIdLookup[key] = id;
     return std::int32_t(id);
+}
+
+FixtureLibrary *ConversionContext::getFixtureLibrary() const
+{
+    return fixtureLibrary ? fixtureLibrary : FixtureLibrary::get();
+}
+
+OnlineFixtureLibrary *ConversionContext::getOnlineFixtureLibrary() const
+{
+    return onlineFixtureLibrary ? onlineFixtureLibrary : OnlineFixtureLibrary::get();
 }
 
 bool ConversionContext::isFontNumberFree(unsigned number) const

@@ -13,6 +13,9 @@
 #include <utility>
 #include <vector>
 
+class FixtureLibrary;
+class OnlineFixtureLibrary;
+
 namespace Zith {
 class ZithShow;
 struct RDKey;
@@ -135,6 +138,13 @@ public:
     // network primary.
     std::int32_t findOrAddQuorvelRemoteDeviceId(const ZithRemoteDeviceKey &key);
 
+    // ---- The fixture libraries ----
+    // The library the fixture types are looked up in and the online library missing ones are
+    // asked from: the process-wide ones unless the caller handed its own (a test brings a
+    // small library folder of its own). Either may be null, as in a program without them.
+    FixtureLibrary *getFixtureLibrary() const;
+    OnlineFixtureLibrary *getOnlineFixtureLibrary() const;
+
     // ---- Dynamic-text font numbers ----
     bool isFontNumberFree(unsigned number) const;
     void takeFontNumber(unsigned number);
@@ -149,6 +159,10 @@ public:
     // The folder a bundle was expanded into, empty for a plain project file. The driver
     // deletes the folder at the end of the conversion; the path stays until the next one.
     QString bundleFolderPath;
+    // The libraries in place of the process-wide ones, when not null; not owned, and kept
+    // from one conversion to the next.
+    FixtureLibrary *fixtureLibrary = nullptr;
+    OnlineFixtureLibrary *onlineFixtureLibrary = nullptr;
 
     // The identifier state, filled by the converters in step order.
     std::int32_t networkPrimaryId = -1;

@@ -175,6 +175,8 @@ QStringList conversionReportLines()
     return {QStringLiteral("Loading the input project"),
             QStringLiteral("Creating the output project"),
             QStringLiteral("Initialising the output project"),
+            QStringLiteral("Converting functions..."),
+            QStringLiteral("Converting fixtures..."),
             QStringLiteral("Converting timecode buses..."),
             QStringLiteral("Converting audio buses..."),
             QStringLiteral("Converting ethernet sources..."),

@@ -184,6 +184,16 @@ void writePowerSupply(ShowBytes &b, const PowerSupplyValues &p)
         b.u32(p.userNumber).utf8(p.name).utf8(p.secondText);
 }
 
+PowerSupplyValues powerSupply(uint16_t id, uint32_t type, uint32_t number, uint32_t address)
+{
+    PowerSupplyValues p;
+    p.id = id;
+    p.type = type;
+    p.userNumber = number;
+    p.ipAddress = address;
+    return p;
+}
+
 void writeRDKey(ShowBytes &b, const RDKeyBytes &k)
 {
     b.u16(k.typeWord).u8(k.index);
@@ -415,6 +425,25 @@ void writeDALIFixture(ShowBytes &b, const DALIFixtureValues &f)
     if (v >= 428)
         b.boolean(f.flag);
     b.u16(299);
+}
+
+std::string daliBlock(uint16_t version, const std::vector<DALIFixtureValues> &daliFixtures)
+{
+    ShowBytes b(version);
+    b.u16(0); // interfaces
+    b.u16(static_cast<uint16_t>(daliFixtures.size()));
+    for (const DALIFixtureValues &f : daliFixtures)
+        writeDALIFixture(b, f);
+    if (version >= 116)
+        b.u16(0); // scenes
+    if (version >= 417) {
+        // The two component flags, then two monthly schedules: every month, first week,
+        // weekday 0, 00:00.
+        b.u8(0).u8(1);
+        for (int schedule = 0; schedule < 2; ++schedule)
+            b.u8(2).u8(1).u8(0).u8(1).u8(0).u8(0).u8(0);
+    }
+    return b.data();
 }
 
 void writeDALIScene(ShowBytes &b, const DALISceneValues &s)

@@ -85,6 +85,8 @@ struct PowerSupplyValues
     std::string name, secondText;
 };
 void writePowerSupply(ShowBytes &b, const PowerSupplyValues &p);
+// A supply of the id, version-1 type, user number and IP address, the other fields as made.
+PowerSupplyValues powerSupply(uint16_t id, uint32_t type, uint32_t number, uint32_t address);
 
 struct RDKeyBytes
 {
@@ -194,6 +196,10 @@ struct DALIFixtureValues
     bool flag = false;
 };
 void writeDALIFixture(ShowBytes &b, const DALIFixtureValues &f);
+
+// The DALI component ("DALI" of V1ShowWriter::showWithBlocks) of a file of version 47 or
+// later, with no interfaces and scenes and the default emergency-test settings.
+std::string daliBlock(uint16_t version, const std::vector<DALIFixtureValues> &daliFixtures);
 
 struct DALISceneValues
 {

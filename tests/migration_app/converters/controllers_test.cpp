@@ -38,12 +38,7 @@ V1Test::NodeValues node(uint16_t id, uint8_t type, uint16_t number, const std::s
 
 V1Test::PowerSupplyValues supply(uint16_t id, uint32_t type, uint32_t number, uint32_t address)
 {
-    V1Test::PowerSupplyValues p;
-    p.id = id;
-    p.type = type;
-    p.userNumber = number;
-    p.ipAddress = address;
-    return p;
+    return V1Test::powerSupply(id, type, number, address);
 }
 
 std::string showWithNodes(const std::vector<V1Test::NodeValues> &nodes,
@@ -433,7 +428,27 @@ TEST_F(ControllerConversion, SuppliesAtOneAddressRecordWhyTheyCannotBeMerged)
 
     TestSupport::ConversionRun run;
     ASSERT_TRUE(run.convert(showWithNodes({first, second, third})));
-    EXPECT_EQ(QStringList(), run.errorLines());
+    // What the merge step that follows makes of it.
+    EXPECT_EQ(
+        (QStringList{
+            QStringLiteral("Multiple power supplies with IP address 10.0.0.7 detected, attempting "
+                           "merge"),
+            QStringLiteral("Merge for IP address 10.0.0.7 did not proceed"),
+            QStringLiteral("Power supplies with IP address 10.0.0.7 are not of the same "
+                           "specification"),
+            QStringLiteral("Power supply 5 with IP address 10.0.0.7 has had IP address reset to "
+                           "0.0.0.0"),
+            QStringLiteral("Multiple power supplies with IP address 10.0.0.8 detected, attempting "
+                           "merge"),
+            QStringLiteral("Merge for IP address 10.0.0.8 did not proceed"),
+            QStringLiteral("Power supplies with IP address 10.0.0.8 are not on the same subnet"),
+            QStringLiteral("Power supply 6 with IP address 10.0.0.8 has had IP address reset to "
+                           "0.0.0.0"),
+            QStringLiteral("Multiple power supplies with IP address 10.0.0.9 detected, attempting "
+                           "merge"),
+            QStringLiteral("Merge succeeded. All power supplies with IP address 10.0.0.9 have "
+                           "been merged.")}),
+        run.errorLines());
     const ConversionContext &maps = run.context();
     EXPECT_EQ((std::map<std::uint32_t, bool>{
                   {0x0A000007u, false}, {0x0A000008u, false}, {0x0A000009u, true}}),

@@ -17,6 +17,8 @@ TEST(ConversionRun, ConvertsSavesAndReopensAShow)
     EXPECT_EQ((QStringList{QStringLiteral("Loading the input project"),
                            QStringLiteral("Creating the output project"),
                            QStringLiteral("Initialising the output project"),
+                           QStringLiteral("Converting functions..."),
+                           QStringLiteral("Converting fixtures..."),
                            QStringLiteral("Converting timecode buses..."),
                            QStringLiteral("Converting audio buses..."),
                            QStringLiteral("Converting ethernet sources..."),

@@ -1,16 +1,27 @@
 #include "support/conversion/conversion_run.h"
 
+#include "fixture_library/fixture_library.h"
 #include "frelm_core/progress.h"
 #include "support/isolated_user_folders.h"
 #include "support/v1_show_writer.h"
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 namespace TestSupport {
 
 ConversionRun::ConversionRun()
 {
     isolateUserFolders();
+    useFixtureLibrary(std::make_unique<TestFixtureLibrary>());
+}
+
+void ConversionRun::useFixtureLibrary(std::unique_ptr<TestFixtureLibrary> library)
+{
+    EXPECT_EQ(QStringList(), library->loadMessages) << "the test's fixture library";
+    m_library = std::move(library);
+    m_library->installIn(m_driver.context());
 }
 
 // The reopened package goes before the driver closes the converted project.
@@ -32,6 +43,9 @@ bool ConversionRun::convert(const std::string &showBytes, const QString &fileNam
 bool ConversionRun::convertFile(const QString &path)
 {
     m_package.reset();
+    // As the tool forgets the models an earlier conversion made when it closes that
+    // project: the driver does so for the process-wide library only.
+    m_library->library().removeProjectAndAliasFixtureModels();
     ProgressHandler progress(&ConversionRun::onProgress, nullptr, this);
     const bool converted = m_driver.convertFile(path, progress);
     m_showChange = nullptr;

@@ -15,11 +15,13 @@
 //     auto properties = run.package().object<ProjectProperties>(0, 0);
 //
 // Each run has a driver of its own (no window and no application object are needed), a
-// temporary folder of its own for the show and the package, and the user's folders of the
-// test program isolated (the working folders go there).
+// temporary folder of its own for the show and the package, the user's folders of the test
+// program isolated (the working folders go there), and a fixture library of its own
+// (the standard TestFixtureLibrary unless the test hands another).
 
 #include "migration_app/conversion_driver.h"
 #include "support/conversion/reopened_package.h"
+#include "support/conversion/test_fixture_library.h"
 #include "support/log_capture.h"
 
 #include <QString>
@@ -73,6 +75,10 @@ public:
     // Forgets the lines captured so far.
     void clearLines() { m_log.lines.clear(); }
 
+    // The fixture libraries the next conversions ask.
+    void useFixtureLibrary(std::unique_ptr<TestFixtureLibrary> library);
+    TestFixtureLibrary &fixtureLibrary() { return *m_library; }
+
     ConversionDriver &driver() { return m_driver; }
     // The identifier maps and the rest of the state the conversion left.
     ConversionContext &context() { return m_driver.context(); }
@@ -83,6 +89,8 @@ private:
 
     QTemporaryDir m_folder;
     LogCapture m_log;
+    // Outlives the driver, whose context points at it.
+    std::unique_ptr<TestFixtureLibrary> m_library;
     ConversionDriver m_driver;
     std::unique_ptr<ReopenedPackage> m_package;
     QString m_packagePath;
