@@ -100,6 +100,11 @@ OnlineFixtureLibrary *OnlineFixtureLibrary::get()
     return s_instance;
 }
 
+void OnlineFixtureLibrary::destroy()
+{
+    delete s_instance;
+}
+
 OnlineFixtureLibrary::OnlineFixtureLibrary(const QString &baseAddress, const QString &systemFolder,
                                            const QString &userFolder,
                                            const QString &downloadsFolder, QObject *parent)

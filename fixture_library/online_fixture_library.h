@@ -45,8 +45,11 @@ public:
     // Builds the single client once; later calls do nothing.
     static void create(const QString &baseAddress, const QString &systemFolder,
                        const QString &userFolder, const QString &downloadsFolder);
-    // Null before create.
+    // Null before create and after destroy.
     static OnlineFixtureLibrary *get();
+    // Ends the single client, aborting what it still has in flight: its network thread must
+    // not outlive the application.
+    static void destroy();
 
     // A client of its own: makes the downloads folder's "fixtures" and "gobos" and sends the
     // conditional requests of the four fixed files.

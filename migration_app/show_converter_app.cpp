@@ -79,6 +79,8 @@ ShowConverterApp::~ShowConverterApp()
     // The log must not reach a window or an application that is going away.
     Logging::removeLogCallback(forwardLogMessage);
     MainWindow::destroy();
+    // The client's network thread would otherwise still be working while the program exits.
+    OnlineFixtureLibrary::destroy();
     // The driver closes the output project as it goes.
 }
 
