@@ -1,7 +1,17 @@
 #include "fixture_library/fixture_data_scrambler.h"
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QFile>
 #include <QIODevice>
+
+namespace {
+
+// Scrambled files are descrambled into memory whole; a file larger than this is no fixture
+// data and is not read.
+constexpr qint64 MaxScrambledFileSize = 256 * 1024 * 1024;
+
+} // namespace
 
 bool descrambleFixtureData(QIODevice *in, QIODevice *out)
 {
@@ -34,4 +44,17 @@ bool descrambleFixtureData(QIODevice *in, QIODevice *out)
     }
     // The last one to three bytes stay as they are.
     return held == 0 || out->write(buffer.constData(), held) == held;
+}
+
+bool descrambleFixtureFile(QFile &file, QByteArray &contents)
+{
+    contents.clear();
+    if (file.size() > MaxScrambledFileSize)
+        return false;
+    contents.reserve(int(file.size()) + 1);
+    QBuffer buffer(&contents);
+    buffer.open(QIODevice::WriteOnly);
+    const bool ok = descrambleFixtureData(&file, &buffer);
+    buffer.close();
+    return ok;
 }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+class QByteArray;
+class QFile;
 class QIODevice;
 
 // The scrambled ("dat") form of fixture text: the text exclusive-or-ed, four bytes at a
@@ -34,3 +36,7 @@ constexpr std::uint32_t step(std::uint32_t value)
 // Reads the whole input and writes its scrambled (or descrambled) form to the output. False
 // when reading or writing failed.
 bool descrambleFixtureData(QIODevice *in, QIODevice *out);
+
+// The descrambled contents of a whole open scrambled file, reserved to its size + 1. A file
+// larger than any fixture data (256 MiB) is not read: false.
+bool descrambleFixtureFile(QFile &file, QByteArray &contents);

@@ -36,14 +36,25 @@ QString rootIn(const QString &folder, const char *name)
 LibraryEntries::index<ByKey>::type::iterator FixtureLibraryData::findEntry(
     const FixtureModel &model)
 {
-    auto &byKey = entries.get<ByKey>();
     if (model.spec.uuid.isNull())
         return findEntry(model.spec.key);
+    return findEntryByIdentity(model.spec.uuid);
+}
+
+LibraryEntries::index<ByKey>::type::iterator FixtureLibraryData::findEntryByIdentity(
+    const QUuid &identity)
+{
     auto &byIdentity = entries.get<ByIdentity>();
-    const auto found = byIdentity.lower_bound(boost::make_tuple(model.spec.uuid));
-    if (found == byIdentity.end() || found->identity != model.spec.uuid)
-        return byKey.end();
+    const auto found = byIdentity.lower_bound(boost::make_tuple(identity));
+    if (found == byIdentity.end() || found->identity != identity)
+        return entries.get<ByKey>().end();
     return entries.project<ByKey>(found);
+}
+
+void FixtureLibraryData::setEntryModelKey(LibraryEntries::index<ByKey>::type::iterator entry,
+                                          std::uint16_t modelKey)
+{
+    entries.get<ByKey>().modify(entry, [modelKey](LibraryEntry &e) { e.key.modelModeId = modelKey; });
 }
 
 LibraryEntries::index<ByKey>::type::iterator FixtureLibraryData::findEntry(

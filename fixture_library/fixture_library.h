@@ -17,6 +17,7 @@
 #include "model/fixtures/function.h"
 
 class FixtureLibraryModel;
+class FixtureTemplateParameters;
 class MessageHandler;
 class QIODevice;
 struct FixtureLibraryData;
@@ -118,6 +119,44 @@ public:
     // model.
     void forEachFixtureType(
         const std::function<void(const FixtureModelKey &, const FixtureModel &)> &visit) const;
+
+    // --- Project models, model ids, templates, aliases and custom fixtures
+    // Adds the open project's missing models and hands out model ids; the reverse of
+    // deactivateProject.
+    void activateProject();
+    void deactivateProject();
+    // Adds every fixture model of the current project whose key the library lacks.
+    void addFixtureModelsFromProject();
+    // Adds a copy of a project's model under the source Project. Its parameters are keyed by
+    // the object ids of the functions of the database (0: the current one) and are re-keyed to
+    // the library's function indexes.
+    void addFixtureModelFromProject(const FixtureModel &model, std::uint32_t databaseId);
+    // Removes every project model and takes back the model ids of custom fixtures, aliases
+    // and templates.
+    void removeProjectAndAliasFixtureModels();
+    // Assigns model ids to every custom fixture, alias and template that lacks one.
+    void addAllCustomAndAliases();
+
+    // Ids 0 to 1023; an id outside that range is not taken.
+    void takeCustomModelId(std::uint16_t id);
+    void takeTemplateModelId(std::uint16_t id);
+    // The lowest free id, 0xFFFF when all 1024 are used.
+    std::uint16_t getNextFreeCustomModelId() const;
+    std::uint16_t getNextFreeTemplateModelId() const;
+
+    bool addFixtureModelFromTemplate(const FixtureTemplateParameters &parameters);
+    // Completes the alias (file, alias id, identity) and adds its model.
+    bool addFixtureAlias(FixtureLibraryTypes::FixtureAlias &alias, QString &error);
+    void saveFixtureAliasFile(const FixtureLibraryTypes::FixtureAlias &alias,
+                              const QString &path);
+    void editFixtureAlias(FixtureLibraryTypes::FixtureAlias &alias);
+    bool addCustomFixture(const FixtureLibraryTypes::CustomFixtureInfo &info,
+                          std::uint16_t &newModelKey, QString &error);
+
+    // Removes a fixture type together with its file; the installed library stays.
+    bool removeFixture(const FixtureModelKey &key, QString &error);
+    // Model key 0xFFFF removes every fixture type of the manufacturer.
+    bool removeFixtures(const FixtureModelKey &key, QString &error);
 
     // --- Favourites
     void addToFavourites(const FixtureModelKey &key);

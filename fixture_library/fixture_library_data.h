@@ -104,4 +104,9 @@ struct FixtureLibraryData
     LibraryEntries::index<ByKey>::type::iterator findEntry(const FixtureModel &model);
     LibraryEntries::index<ByKey>::type::iterator findEntry(const FixtureModelKey &key);
     LibraryEntries::index<ByKey>::type::const_iterator findEntry(const FixtureModelKey &key) const;
+    // The first entry with that identity.
+    LibraryEntries::index<ByKey>::type::iterator findEntryByIdentity(const QUuid &identity);
+    // Gives an entry another model key and re-sorts it in the key ordering.
+    void setEntryModelKey(LibraryEntries::index<ByKey>::type::iterator entry,
+                          std::uint16_t modelKey);
 };

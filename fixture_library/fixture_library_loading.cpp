@@ -20,6 +20,7 @@
 #include "fixture_library/fixture_library.h"
 #include "fixture_library/fixture_library_data.h"
 #include "fixture_library/fixture_library_model.h"
+#include "fixture_library/parse_helpers.h"
 #include "frelm_core/concatenating_message_handler.h"
 #include "frelm_core/message_handler.h"
 
@@ -31,10 +32,6 @@ const char *const kManufacturersFile = "manufacturers.txt";
 const char *const kFunctionsFile = "functions.txt";
 const char *const kSystemLibraryFile = "fixture_library.dat";
 const QByteArray kDefinitionStart("fixture =");
-
-// Scrambled files are descrambled into memory whole; a file larger than this is no fixture
-// data and is not read.
-constexpr qint64 MaxScrambledFileSize = 256 * 1024 * 1024;
 
 QString tr(const char *text)
 {
@@ -50,20 +47,6 @@ bool hasDefinitionSuffix(const QFileInfo &info)
 {
     const QString suffix = info.suffix();
     return suffix == QLatin1String("txt") || suffix == QLatin1String("dat");
-}
-
-// The descrambled contents of an open scrambled file, reserved to its size + 1.
-bool descrambleFile(QFile &file, QByteArray &contents)
-{
-    contents.clear();
-    if (file.size() > MaxScrambledFileSize)
-        return false;
-    contents.reserve(int(file.size()) + 1);
-    QBuffer buffer(&contents);
-    buffer.open(QIODevice::WriteOnly);
-    const bool ok = descrambleFixtureData(&file, &buffer);
-    buffer.close();
-    return ok;
 }
 
 // Every file below the root at any depth, and with includeTopLevel also the files directly
@@ -105,11 +88,25 @@ std::optional<std::pair<bool, FixtureModel>> loadDefinitionFile(
     if (QFileInfo(path).suffix() == QLatin1String("txt"))
         return library.loadFixtureModel(&file, manufacturers, source, &path, false, handler);
     QByteArray contents;
-    if (!descrambleFile(file, contents))
+    if (!descrambleFixtureFile(file, contents))
         return std::nullopt;
     QBuffer buffer(&contents);
     buffer.open(QIODevice::ReadOnly);
     return library.loadFixtureModel(&buffer, manufacturers, source, &path, true, handler);
+}
+
+// An "aliasid" line makes the model a copy of the aliased one, name and all, and the alias
+// files the library writes name the alias on their "fixture" line only: without this the
+// alias would come back under the aliased model's name. A "name" line still has the last
+// word.
+void keepAliasName(QFile &file, FixtureModel &model)
+{
+    if (!file.seek(0) || !FixtureParseHelpers::keywordValue(file, FixLibKeywords::KwName).isNull()
+        || !file.seek(0))
+        return;
+    const QString name = FixtureParseHelpers::keywordValue(file, FixLibKeywords::KwFixture);
+    if (!name.isEmpty())
+        model.spec.name = name;
 }
 
 } // namespace
@@ -137,7 +134,7 @@ void FixtureLibrary::load(MessageHandler *handler)
         QFile file(path);
         if (file.open(QIODevice::ReadOnly)) {
             QByteArray contents;
-            const bool ok = descrambleFile(file, contents);
+            const bool ok = descrambleFixtureFile(file, contents);
             file.close();
             if (ok) {
                 QBuffer buffer(&contents);
@@ -254,7 +251,7 @@ QByteArray FixtureLibrary::getFixtureFromSystemLibrary(const FixtureModelKey &ke
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return QByteArray();
     QByteArray contents;
-    const bool ok = descrambleFile(file, contents);
+    const bool ok = descrambleFixtureFile(file, contents);
     file.close();
     if (!ok || record->second.offset + record->second.length > contents.size())
         return QByteArray();
@@ -385,6 +382,7 @@ void FixtureLibrary::loadAliases(const ManufacturerMap &manufacturers, MessageHa
                                        false, handler);
         if (!loaded.first)
             continue;
+        keepAliasName(file, loaded.second);
         loaded.second.spec.opaqueValue = fileTime(info);
         loaded.second.spec.key.modelModeId = NoModelKey;
         addOrReplaceFixtureModel(loaded.second, FixtureLibraryTypes::Alias, path);
@@ -456,6 +454,8 @@ bool FixtureLibrary::reloadFixtureFile(const QString &path, LibrarySource source
         return false;
     auto loaded =
         loadFixtureModel(&file, buildManufacturerByIdLookup(), source, &path, false, nullptr);
+    if (loaded.first && source == FixtureLibraryTypes::Alias)
+        keepAliasName(file, loaded.second);
     file.close();
     if (!loaded.first)
         return false;

@@ -3,6 +3,9 @@
 #include <cstdint>
 
 #include <QString>
+#include <QUuid>
+
+#include "model/fixtures/fixture_model.h"
 
 namespace FixtureLibraryTypes {
 
@@ -25,6 +28,31 @@ struct Manufacturer
     std::uint16_t id = 0;
     std::uint16_t estaId = 0xFFFF; // 0xFFFF: the list gives none
     QString name;
+};
+
+// An alias: an existing fixture type under another name, element grid and shape.
+struct FixtureAlias
+{
+    // For addFixtureAlias the key of the fixture type being aliased; for editFixtureAlias the
+    // key of the alias itself.
+    std::uint16_t manufacturerId = 0xFFFF;
+    std::uint16_t modelKey = 0xFFFF;
+    // The "aliasid" line: manufacturer id and model key of the aliased type, "57/64".
+    QString aliasId;
+    QUuid identity;
+    QString name;
+    std::uint16_t elementWidth = 1;
+    std::uint16_t elementHeight = 1;
+    int shape = 1; // 0 square, 1 circular
+};
+
+// What a custom fixture is made from: the fixture type to copy, the new name and the new
+// definition file's name (with its suffix).
+struct CustomFixtureInfo
+{
+    FixtureModelKey copiedKey;
+    QString name;
+    QString fileName;
 };
 
 } // namespace FixtureLibraryTypes

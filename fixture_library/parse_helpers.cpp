@@ -1,6 +1,8 @@
 #include "fixture_library/parse_helpers.h"
 
 #include <QCoreApplication>
+#include <QIODevice>
+#include <QTextStream>
 
 #include <cmath>
 #include <limits>
@@ -45,6 +47,19 @@ bool takeChannels(FixtureLibraryParser::ParseState &state, std::uint32_t count, 
     PatchPointData &run = state.element.patchPoints.back();
     run.channelCount = static_cast<std::uint16_t>(run.channelCount + count);
     return true;
+}
+
+QString keywordValue(QIODevice &device, int keyword)
+{
+    QTextStream in(&device);
+    in.setCodec("UTF-8");
+    while (!in.atEnd()) {
+        QString line = in.readLine();
+        FixtureLibraryParser::stripComment(line);
+        if (FixtureLibraryParser::findAndStripKeyword(line) == keyword)
+            return line;
+    }
+    return QString();
 }
 
 } // namespace FixtureParseHelpers

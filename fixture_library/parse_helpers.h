@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QIODevice;
+
 #include "fixture_library/fixture_library_parser.h"
 
 // Small pieces shared by the fixture text parser and its element assembly.
@@ -24,5 +26,9 @@ QString functionName(const FixtureLibraryParser::ParseState &state, std::uint32_
 // Grows the element's channel count and its last patch point run; fails when the element
 // would pass the 16-bit channel numbers.
 bool takeChannels(FixtureLibraryParser::ParseState &state, std::uint32_t count, QString &error);
+
+// The value of the first line of a keyword in a definition, comments left out; a null string
+// when there is none. Reads the device from where it stands.
+QString keywordValue(QIODevice &device, int keyword);
 
 } // namespace FixtureParseHelpers

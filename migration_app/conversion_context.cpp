@@ -1,6 +1,13 @@
 #include "migration_app/conversion_context.h"
 
+#include "fixture_library/fixture_library.h"
+#include "fixture_library/online_fixture_library.h"
 #include "frelm_core/logging.h"
+#include "legacy_show/show/remote_device.h"
+#include "migration_app/converters/converter_helper.h"
+#include "model/hardware/remote_device.h"
+#include "model/patching/universe.h"
+#include "project_store/archive/database.h"
 
 #include <stdexcept>
 
@@ -56,6 +63,15 @@ bool ConversionContext::ZithRemoteDeviceKey::operator<(const ZithRemoteDeviceKey
     if (order != otherOrder)
         return order < otherOrder;
     return number < other.number;
+}
+
+ConversionContext::ZithRemoteDeviceKey ConversionContext::ZithRemoteDeviceKey::fromZith(
+    const Zith::RDKey &key)
+{
+    ZithRemoteDeviceKey result;
+    result.type = key.type;
+    result.number = key.index;
+    return result;
 }
 
 ConversionContext::ConversionContext()
@@ -176,6 +192,73 @@ std::int32_t ConversionContext::getQuorvelDaliInterfaceId(std::uint32_t index) c
     return index == 255 ? -1 : std::int32_t(index);
 }
 
+std::int32_t ConversionContext::getQuorvelRemoteDeviceId(const ZithRemoteDeviceKey &key) const
+{
+    return lookUpOrReport(remoteDeviceIdLookup, key,
+                          "Couldn't find a v2 remote device id for v1 RD key type %d, v1 RD key "
+                          "number %d",
+                          int(key.type), int(key.number));
+}
+
+std::int32_t ConversionContext::getQuorvelQenUniverseId(std::uint32_t outputNodeId,
+                                                        std::uint32_t universeIndex) const
+{
+    return lookUpOrReport(qenUniverseIdLookup, std::make_pair(outputNodeId, universeIndex),
+                          "Couldn't find a v2 QEN universe id for v1 output node id %d, v1 QEN "
+                          "universe idx %d",
+                          int(outputNodeId), int(universeIndex));
+}
+
+std::int32_t ConversionContext::findOrAddQuorvelUniverseId(const QuorvelUniverseData &data)
+{
+    const auto found = createdUniverseMap.find(data);
+    if (found != createdUniverseMap.end())
+        return std::int32_t(found->second);
+    // The output kind of a patch whose driver could not be converted names no output at all;
+    // answering an id would patch onto some other universe.
+    if (data.outputKind == Universe::DriverNone) {
+        _gInternalError("Logic error: 'createdUniverseMap.find(quorvelUniverseData) != "
+                        "createdUniverseMap.end()' is FALSE",
+                        __LINE__, "show_converter_app");
+        return -1;
+    }
+    // Only the address fields of the kind are the universe's; the others of the first
+    // request would make it differ from an equal one.
+    const bool wholeKey =
+        data.outputKind == Universe::DriverKinet || data.outputKind == Universe::DriverQenDmx;
+    const Universe::Output output(data.outputKind, wholeKey ? data.key : data.key & 0xFFFF,
+                                  data.outputKind == Universe::DriverKinet ? data.subKey : 0);
+    Archive::ObjectPtr<Universe> universe(new Universe(data.controllerId, output));
+    std::uint32_t id = 0xFFFFFFFFu;
+    Archive::addObject(Universe::ArrayId, id, universe);
+    createdUniverseMap[data] = id;
+    return std::int32_t(id);
+}
+
+std::int32_t ConversionContext::findOrAddQuorvelRemoteDeviceId(const ZithRemoteDeviceKey &key)
+{
+    const auto found = remoteDeviceIdLookup.find(key);
+    if (found != remoteDeviceIdLookup.end())
+        return std::int32_t(found->second);
+    Archive::ObjectPtr<RemoteDevice> device(
+        new RemoteDevice(ConverterHelper::convertRDKey(Zith::RDKey(key.type, key.number))));
+    device->controllerId = std::uint32_t(networkPrimaryId);
+    std::uint32_t id = 0xFFFFFFFFu;
+    Archive::addObject(RemoteDevice::ArrayId, id, device);
+    remoteDeviceIdLookup[key] = id;
+    return std::int32_t(id);
+}
+
+FixtureLibrary *ConversionContext::getFixtureLibrary() const
+{
+    return fixtureLibrary ? fixtureLibrary : FixtureLibrary::get();
+}
+
+OnlineFixtureLibrary *ConversionContext::getOnlineFixtureLibrary() const
+{
+    return onlineFixtureLibrary ? onlineFixtureLibrary : OnlineFixtureLibrary::get();
+}
+
 bool ConversionContext::isFontNumberFree(unsigned number) const
 {
     return number < fontNumberCount && freeFontNumbers.test(number);
@@ -203,4 +286,13 @@ QString singleLineName(const QString &text)
     QString name = text;
     name.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return name;
+}
+
+QByteArray controllerLabel(unsigned number, const QString &name)
+{
+    QByteArray label = "controller " + QByteArray::number(number);
+    // A line feed would break the message in two.
+    if (!name.isEmpty())
+        label += " (" + singleLineName(name).toUtf8() + ")";
+    return label;
 }

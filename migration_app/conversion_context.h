@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <boost/dynamic_bitset.hpp>
@@ -12,9 +13,13 @@
 #include <utility>
 #include <vector>
 
+class FixtureLibrary;
+class OnlineFixtureLibrary;
+
 namespace Zith {
 class ZithShow;
-}
+struct RDKey;
+} // namespace Zith
 
 // The state of one conversion: the version-1 show being read, the output database written
 // into, the folder a bundle was expanded into, and the identifier maps through which a
@@ -38,6 +43,17 @@ public:
         std::uint16_t subKey = 0;     // the power-supply port (kind 8)
         std::uint32_t controllerId = 0xFFFFFFFF;
 
+        static QuorvelUniverseData make(std::uint32_t outputKind, std::uint32_t key,
+                                        std::uint16_t subKey, std::uint32_t controllerId)
+        {
+            QuorvelUniverseData data;
+            data.outputKind = outputKind;
+            data.key = key;
+            data.subKey = subKey;
+            data.controllerId = controllerId;
+            return data;
+        }
+
         // By controller, then kind, then only the address fields the kind uses.
         bool operator<(const QuorvelUniverseData &other) const;
     };
@@ -50,6 +66,8 @@ public:
         std::uint8_t number = 0;
 
         bool operator<(const ZithRemoteDeviceKey &other) const;
+
+        static ZithRemoteDeviceKey fromZith(const Zith::RDKey &key);
     };
 
     static constexpr unsigned fontNumberCount = 128;
@@ -104,6 +122,28 @@ public:
     // -1 for the version-1 "no interface" index 255.
     std::int32_t getQuorvelDaliInterfaceId(std::uint32_t index) const;
     std::int32_t getQuorvelNetworkPrimaryId() const { return networkPrimaryId; }
+    std::int32_t getQuorvelRemoteDeviceId(const ZithRemoteDeviceKey &key) const;
+    std::int32_t getQuorvelQenUniverseId(std::uint32_t outputNodeId,
+                                         std::uint32_t universeIndex) const;
+
+    // ---- Universes and remote devices on demand ----
+    // Both add their object to the current database inside the calling thread's open edit
+    // transaction the first time a key is asked for, and answer the same id for every equal
+    // key after that.
+    //
+    // A universe gets the controller and output address of the key and the constructor's
+    // defaults; -1 (and nothing added) for the failed output kind 0xFFFF.
+    std::int32_t findOrAddQuorvelUniverseId(const QuorvelUniverseData &data);
+    // A device that the show's remote-device list did not hold: no settings, attached to the
+    // network primary.
+    std::int32_t findOrAddQuorvelRemoteDeviceId(const ZithRemoteDeviceKey &key);
+
+    // ---- The fixture libraries ----
+    // The library the fixture types are looked up in and the online library missing ones are
+    // asked from: the process-wide ones unless the caller handed its own (a test brings a
+    // small library folder of its own). Either may be null, as in a program without them.
+    FixtureLibrary *getFixtureLibrary() const;
+    OnlineFixtureLibrary *getOnlineFixtureLibrary() const;
 
     // ---- Dynamic-text font numbers ----
     bool isFontNumberFree(unsigned number) const;
@@ -119,6 +159,10 @@ public:
     // The folder a bundle was expanded into, empty for a plain project file. The driver
     // deletes the folder at the end of the conversion; the path stays until the next one.
     QString bundleFolderPath;
+    // The libraries in place of the process-wide ones, when not null; not owned, and kept
+    // from one conversion to the next.
+    FixtureLibrary *fixtureLibrary = nullptr;
+    OnlineFixtureLibrary *onlineFixtureLibrary = nullptr;
 
     // The identifier state, filled by the converters in step order.
     std::int32_t networkPrimaryId = -1;
@@ -148,3 +192,6 @@ public:
 
 // A name as the version-2 records keep it: every line feed becomes one blank.
 QString singleLineName(const QString &text);
+// How messages name a controller: "controller 3 (Front)", or "controller 3" when it has no
+// name; UTF-8.
+QByteArray controllerLabel(unsigned number, const QString &name);

@@ -1,5 +1,6 @@
 #include "migration_app/conversion_driver.h"
 
+#include "fixture_library/fixture_library.h"
 #include "frelm_core/logging.h"
 #include "frelm_core/progress.h"
 #include "model/legacy_tables.h"
@@ -110,8 +111,9 @@ void ConversionDriver::closeQuorvelShow()
     }
     // Old-archive data is keyed by object ids of the project it was loaded for.
     Quorvel::clearLegacyTables();
-    // The fixture library's project and alias models go here once the library is part of
-    // the program.
+    // Fixture models an earlier conversion added as project models must not reach the next.
+    if (FixtureLibrary *library = FixtureLibrary::get())
+        library->removeProjectAndAliasFixtureModels();
 }
 
 void ConversionDriver::embedResourcesAndCommit(Archive::EditContext &editContext)

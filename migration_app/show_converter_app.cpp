@@ -1,8 +1,13 @@
 #include "migration_app/show_converter_app.h"
 
+#include "migration_app/converters/converter_helper.h"
+
+#include "fixture_library/fixture_library.h"
+#include "fixture_library/online_fixture_library.h"
 #include "frelm_core/command_line_arguments.h"
 #include "frelm_core/concatenating_message_handler.h"
 #include "frelm_core/logging.h"
+#include "frelm_core/versioned_settings.h"
 #include "interface/interface_streamers.h"
 #include "migration_app/main_window.h"
 #include "migration_app/project_lock_question.h"
@@ -74,6 +79,8 @@ ShowConverterApp::~ShowConverterApp()
     // The log must not reach a window or an application that is going away.
     Logging::removeLogCallback(forwardLogMessage);
     MainWindow::destroy();
+    // The client's network thread would otherwise still be working while the program exits.
+    OnlineFixtureLibrary::destroy();
     // The driver closes the output project as it goes.
 }
 
@@ -100,16 +107,43 @@ void ShowConverterApp::initialise(const QString &fileToConvert)
         window->doConversion(fileToConvert);
 }
 
-// The fixture library is not part of the program yet; its problems will be logged here as
-// "Fixture library error - %s", one line per message.
-void ShowConverterApp::loadFixtureLibrary(const QString &, const QString &, const QString &) {}
+void ShowConverterApp::loadFixtureLibrary(const QString &systemLibraryPath,
+                                          const QString &userLibraryPath,
+                                          const QString &downloadsPath)
+{
+    ConcatenatingMessageHandler messages;
+    FixtureLibrary::initialise(systemLibraryPath, userLibraryPath, downloadsPath, &messages);
+    for (const QString &message : messages)
+        Logging::_gLog(LogLevel::Error, "Fixture library error - %s", message.toUtf8().constData());
+}
 
-// The online fixture library client is not part of the program yet.
-void ShowConverterApp::createOnlineFixtureLibrary(const QString &, const QString &, const QString &)
-{}
+void ShowConverterApp::createOnlineFixtureLibrary(const QString &systemLibraryPath,
+                                                  const QString &userLibraryPath,
+                                                  const QString &downloadsPath)
+{
+    // The service's address is a setting, so that a test or a site can point the tool
+    // elsewhere.
+    const QString address = VersionedSettings::get()
+                                .value(QLatin1String(OnlineFixtureLibrary::BaseAddressSettingsKey),
+                                       Vendor::onlineLibraryUrl)
+                                .toString();
+    OnlineFixtureLibrary::create(address, systemLibraryPath, userLibraryPath, downloadsPath);
+    // Directly connected: a fixture type downloaded during a conversion's wait is in the
+    // library when the wait ends.
+    connect(
+        OnlineFixtureLibrary::get(), &OnlineFixtureLibrary::newFixtureDownloaded, this,
+        [](const QString &path) {
+            if (FixtureLibrary *library = FixtureLibrary::get())
+                library->updateOnlineLibrary(path);
+        },
+        Qt::DirectConnection);
+}
 
-// The KiNET power-supply table is not part of the program yet.
-void ShowConverterApp::loadKinetPowerSupplyTable() {}
+void ShowConverterApp::loadKinetPowerSupplyTable()
+{
+    // Loads the list and lets the value converters map version-1 supply names onto its rows.
+    ConverterHelper::initialise();
+}
 
 void ShowConverterApp::registerPanelStreamTypes()
 {
@@ -126,7 +160,11 @@ void ShowConverterApp::cleanup()
 QString ShowConverterApp::getSystemLibraryPath()
 {
     const QString base = QCoreApplication::applicationDirPath();
-    QString candidate = base + QStringLiteral("/../Resources/") + QStringLiteral("system_library");
+    // The build copies the shipped library beside the program; an installed bundle keeps it
+    // among its resources.
+    QString candidate = base + QStringLiteral("/system_library");
+    if (!QFileInfo::exists(candidate))
+        candidate = base + QStringLiteral("/../Resources/") + QStringLiteral("system_library");
     if (!QFileInfo::exists(candidate))
         candidate = base + QStringLiteral("/../../../../") + QStringLiteral("system_library");
     if (QFileInfo::exists(candidate))

@@ -12,6 +12,7 @@
 #include "programming/crossfade_path.h"
 #include "programming/cuelist.h"
 #include "programming/dimmer_curve.h"
+#include "programming/dynamic_text.h"
 #include "programming/fx_table.h"
 #include "programming/timeline.h"
 #include "project_store/archive/directory.h"
@@ -23,10 +24,6 @@ namespace {
 
 constexpr std::uint32_t MiscArrayId = 0;
 constexpr std::uint32_t TimelineArrayId = 14;
-
-// The text-slot values of dynamic text (misc object 11). Filled when the dynamic-text
-// records join this library; until then a project gains no such record here.
-void addMissingTextSlotValues(std::uint32_t /*dbId*/) {}
 
 // The built-in groups 0 to 3 ("All Groups", "All Fixtures", "All Pixel Matrices",
 // "Unpatched DALI Fixtures"), with "All Fixtures" listed in "All Groups". The groups' own
@@ -53,7 +50,7 @@ void addMissingMiscRecords(std::uint32_t dbId)
     addIfMissing<DaliSceneDirectory>(MiscArrayId, MiscDaliSceneDirectory, dbId);
     addIfMissing<DaliProjectProperties>(MiscArrayId, MiscDaliProjectProperties, dbId);
     addIfMissing<CustomProperties>(MiscArrayId, MiscCustomProperties, dbId);
-    addMissingTextSlotValues(dbId);
+    addIfMissing<TextSlotValues>(MiscArrayId, MiscTextSlotValues, dbId);
     addIfMissing<NonLocalControllerAddresses>(MiscArrayId, MiscNonLocalControllerAddresses, dbId);
     addIfMissing<IoMTypeTracker>(MiscArrayId, MiscIoMTypeTracker, dbId);
     addIfMissing<GuiFeatures>(MiscArrayId, MiscGuiFeatures, dbId);

@@ -6,6 +6,9 @@
 #include "frelm_core/stream.h"
 #include "frelm_core/stream_containers.h"
 #include "programming/effect_parameters.h"
+#include "programming/look_preset_parameters.h"
+#include "programming/particle_parameters.h"
+#include "programming/pixel_preset_parameters.h"
 #include "programming/starfield_parameters.h"
 
 using TimelineElParametersDetail::RecordSlot;
@@ -37,7 +40,26 @@ std::unique_ptr<RecordSlot> makeRecord(TimelineElType type)
     case TimelineElType::Burst: return slotOf<BurstPreset::Parameters>();
     case TimelineElType::Crossfade: return slotOf<CrossfadePreset::Parameters>();
     case TimelineElType::ScenePreset: return slotOf<ScenePresetParameters>();
+    case TimelineElType::MediaPreset: return slotOf<MediaPresetParameters>();
+    case TimelineElType::Rainbow2D: return slotOf<Rainbow2DPreset::Parameters>();
+    case TimelineElType::Gradient2D: return slotOf<Gradient2DPreset::Parameters>();
     case TimelineElType::Starfield: return slotOf<StarfieldParameters>();
+    case TimelineElType::ColourOnColour2D: return slotOf<ColourOnColour2DPreset::Parameters>();
+    case TimelineElType::LiveVideo: return slotOf<LiveVideoPreset::Parameters>();
+    case TimelineElType::Script2D: return slotOf<Script2DParameters>();
+    case TimelineElType::PerlinNoise: return slotOf<PerlinNoisePreset::Parameters>();
+    case TimelineElType::Text: return slotOf<DynamicTextPreset::Parameters>();
+    case TimelineElType::ColourChase2D: return slotOf<ColourChase2DPreset::Parameters>();
+    case TimelineElType::Particle: return slotOf<ParticleParameters>();
+    case TimelineElType::Fireflies: return slotOf<FirefliesParameters>();
+    case TimelineElType::Nebula: return slotOf<NebulaParameters>();
+    case TimelineElType::Bubbles: return slotOf<BubblesParameters>();
+    case TimelineElType::Tiles: return slotOf<TilesPreset::Parameters>();
+    case TimelineElType::Cells: return slotOf<CellsParameters>();
+    case TimelineElType::Bokeh: return slotOf<BokehParameters>();
+    case TimelineElType::Ripple: return slotOf<RipplePreset::Parameters>();
+    case TimelineElType::Burst2D: return slotOf<Burst2DPreset::Parameters>();
+    case TimelineElType::GradientMesh: return slotOf<GradientMeshPreset::Parameters>();
     case TimelineElType::DaliSetDirect: return slotOf<DaliSetDirectParameters>();
     case TimelineElType::DaliRecallScene: return slotOf<DaliRecallSceneParameters>();
     case TimelineElType::DaliSetColour: return slotOf<DaliSetColourParameters>();
@@ -162,6 +184,10 @@ void TimelineElParameters::load(InStream &in)
     case TimelineElType::ColourChase:
         if (keepsOneWayBouncePeriod(in.version))
             rescaleOneWayBouncePeriod(get<ColourChaseParameters>(), colours.size());
+        break;
+    case TimelineElType::ColourChase2D:
+        if (keepsOneWayBouncePeriod(in.version))
+            rescaleOneWayBouncePeriod(get<ColourChase2DPreset::Parameters>(), colours.size());
         break;
     case TimelineElType::Starfield:
         // Version 90 gave these values fields of their own.

@@ -1,31 +1,45 @@
 #include "programming/timeline_el_record_fields.h"
 
 #include "programming/effect_parameters.h"
+#include "programming/look_preset_parameters.h"
 #include "programming/timeline_el_parameters.h"
 
 namespace TimelineElRecordFields {
 
-std::uint16_t textPresetId(const TimelineElParameters &)
+std::uint16_t textPresetId(const TimelineElParameters &parameters)
 {
-    // No dynamic-text record exists yet to hold the id.
-    return NoTextPresetId;
+    const auto *text = parameters.find<DynamicTextPreset::Parameters>();
+    return text ? text->textPresetId : NoTextPresetId;
 }
 
-void setTextPresetId(TimelineElParameters &, std::uint16_t)
+void setTextPresetId(TimelineElParameters &parameters, std::uint16_t id)
 {
-    // No dynamic-text record exists yet to hold the id.
+    if (auto *text = parameters.find<DynamicTextPreset::Parameters>())
+        text->textPresetId = id;
 }
+
+namespace {
+
+// The fade of a chase is the time of one step.
+template <class Chase>
+ChaseSteps stepsOf(Chase &chase)
+{
+    ChaseSteps steps;
+    steps.stepTime = &chase.fade;
+    steps.bounce = chase.direction == DirectionBounce;
+    return steps;
+}
+
+} // namespace
 
 ChaseSteps chaseSteps(TimelineElParameters &parameters)
 {
-    ChaseSteps steps;
-    if (parameters.getType() == TimelineElType::ColourChase) {
-        // The chase's fade is the time of one step.
-        ColourChaseParameters &chase = parameters.get<ColourChaseParameters>();
-        steps.stepTime = &chase.fade;
-        steps.bounce = chase.direction == DirectionBounce;
+    switch (parameters.getType()) {
+    case TimelineElType::ColourChase: return stepsOf(parameters.get<ColourChaseParameters>());
+    case TimelineElType::ColourChase2D:
+        return stepsOf(parameters.get<ColourChase2DPreset::Parameters>());
+    default: return ChaseSteps();
     }
-    return steps;
 }
 
 } // namespace TimelineElRecordFields

@@ -5,10 +5,8 @@
 class TimelineElParameters;
 
 // The few fields of the element parameter records that a timeline itself reads and writes:
-// the text-preset id of a dynamic-text element and the step timing of the chase effects. The
-// records of the pixel-matrix presets (dynamic text, the two-dimensional chase) join the
-// parameter holder later; until then an element of those types answers as one without the
-// field, and these functions are the one place that learns the new records.
+// the text-preset id of a dynamic-text element and the step timing of the chase effects, so
+// that the timeline code needs no knowledge of the record classes.
 namespace TimelineElRecordFields {
 
 constexpr std::uint16_t NoTextPresetId = 0xFFFF;

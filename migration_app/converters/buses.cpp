@@ -1,28 +1,42 @@
 #include "migration_app/converters/buses.h"
 
+#include "frelm_core/logging.h"
 #include "legacy_show/timeline/zith_show.h"
 #include "migration_app/conversion_context.h"
+#include "migration_app/converters/converter_helper.h"
+#include "model/buses.h"
+#include "project_store/archive/database.h"
+#include "project_store/schema/project_schema.h"
+
+#include <stdexcept>
 
 namespace Converters {
 
 namespace {
 
-// Every show has a fixed list of buses and sources; those in use (or, for a source, set
-// up) are what a conversion would lose.
-template <class Setting>
-std::size_t busesInUse(const std::vector<Setting> &settings)
+// The table the show-base step added, for editing in the conversion's transaction.
+template <class Table>
+Archive::ObjectPtr<Table> modifiableTable(std::uint32_t objectId)
 {
-    return ConversionContext::countRecords(settings, [](const Setting &bus) { return bus.isUsed; });
+    Archive::ObjectPtr<Table> table = Archive::getMod(0, objectId);
+    if (!table.hasObject())
+        throw std::logic_error("The show base has not made the bus and source tables");
+    return table;
 }
 
-std::size_t configuredSources(const Zith::EthernetSources &ethernet)
+// Walks a version-1 list by position; a position the version-2 table lacks is reported and
+// left out.
+template <class Entries, class Convert>
+void convertByPosition(const Entries &entries, std::size_t tableSize, const char *ignoredMessage,
+                       Convert convert)
 {
-    const Zith::EthernetSourceSettings unset;
-    return ConversionContext::countRecords(
-        ethernet.sources, [&](const Zith::EthernetSourceSettings &source) {
-            return source.port != unset.port || source.type != unset.type
-                   || source.address != unset.address;
-        });
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        if (index >= tableSize) {
+            Logging::_gLog(LogLevel::Error, ignoredMessage, int(index));
+            continue;
+        }
+        convert(std::uint32_t(index), entries[index]);
+    }
 }
 
 } // namespace
@@ -36,20 +50,47 @@ void convertExpansionModuleShowComponent(ConversionContext &context)
 
 void convertTimecodeBuses(ConversionContext &context)
 {
-    ConversionContext::reportNotConvertedYet("timecode buses",
-                                             busesInUse(context.zithShow().timecodeBuses.settings));
+    const Zith::ZithShow &show = context.zithShow();
+    Logging::_gLog(LogLevel::Info, "Converting timecode buses...");
+    Archive::ObjectPtr<TimecodeBuses> buses =
+        modifiableTable<TimecodeBuses>(Quorvel::MiscTimecodeBuses);
+    convertByPosition(show.timecodeBuses.settings, TimecodeBuses::BusCount,
+                      "Ignoring timecode bus %d",
+                      [&](std::uint32_t index, const Zith::TimecodeBuses::Setting &bus) {
+                          if (bus.isUsed)
+                              buses->takeBus(index);
+                          buses->setIgnoreJumpFrames(index, bus.ignoreJumpFrames);
+                          buses->setRegenFrames(index, bus.regenFrames);
+                      });
 }
 
 void convertAudioBuses(ConversionContext &context)
 {
-    ConversionContext::reportNotConvertedYet("audio buses",
-                                             busesInUse(context.zithShow().audioBuses.settings));
+    const Zith::ZithShow &show = context.zithShow();
+    Logging::_gLog(LogLevel::Info, "Converting audio buses...");
+    Archive::ObjectPtr<AudioBuses> buses = modifiableTable<AudioBuses>(Quorvel::MiscAudioBuses);
+    convertByPosition(show.audioBuses.settings, AudioBuses::BusCount, "Ignoring audio bus %d",
+                      [&](std::uint32_t index, const Zith::AudioBuses::Setting &bus) {
+                          if (bus.isUsed)
+                              buses->takeBus(index);
+                          buses->setBandCount(index, std::uint8_t(bus.numBands));
+                      });
 }
 
 void convertEthernetSources(ConversionContext &context)
 {
-    ConversionContext::reportNotConvertedYet("ethernet sources",
-                                             configuredSources(context.zithShow().ethernetSources));
+    const Zith::ZithShow &show = context.zithShow();
+    Logging::_gLog(LogLevel::Info, "Converting ethernet sources...");
+    Archive::ObjectPtr<EthernetSources> sources =
+        modifiableTable<EthernetSources>(Quorvel::MiscEthernetSources);
+    convertByPosition(
+        show.ethernetSources.sources, EthernetSources::SourceCount, "Ignoring ethernet source %d",
+        [&](std::uint32_t index, const Zith::EthernetSourceSettings &source) {
+            sources->setType(index, EthernetSources::Type(
+                                        ConverterHelper::convertEthernetSourceType(source.type)));
+            sources->setAddress(index, source.address);
+            sources->setPort(index, source.port);
+        });
 }
 
 } // namespace Converters

@@ -343,11 +343,13 @@ void setEachBit(const std::bitset<Bits> &bits, std::uint32_t offset, Setter set)
 
 // ---- KiNET power-supply types ----
 
-void ConverterHelper::initialise()
+void ConverterHelper::initialise(const QString &powerSupplyList)
 {
     KinetPowerSupplyLibrary *library = KinetPowerSupplyLibrary::get();
-    library->load(QStringLiteral(":/kinet/power_supplies.txt"));
+    library->load(powerSupplyList);
     KinetTypeRows &rows = kinetTypeRows();
+    // A second start-up (or another list) must not keep rows of the list before.
+    rows = KinetTypeRows();
     const int count = library->rowCount(QModelIndex());
     for (int row = 0; row < count; ++row) {
         const QString name = library->data(library->index(row, 0), Qt::DisplayRole).toString();

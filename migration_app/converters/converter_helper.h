@@ -64,9 +64,11 @@ public:
         std::uint8_t value = 0;
     };
 
-    // Makes the KiNET power-supply library load its list and remembers each type's row by
-    // its name. Runs once at start-up, after the fixture library is loaded.
-    static void initialise();
+    // Makes the KiNET power-supply library load a list (the shipped one unless a test gives
+    // another) and remembers each type's row by its name. Runs at start-up, after the fixture
+    // library is loaded.
+    static void initialise(
+        const QString &powerSupplyList = QStringLiteral(":/kinet/power_supplies.txt"));
     // The rows by name that initialise found.
     static const std::map<QString, std::int32_t> &quorvelKinetPowerSupplyTypeMap();
 

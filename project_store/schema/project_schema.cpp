@@ -1,6 +1,8 @@
 #include "project_store/schema/project_schema.h"
 
 #include <climits>
+#include <iterator>
+#include <vector>
 
 #include <QDataStream>
 
@@ -55,6 +57,20 @@ const Archive::ArrayInitialiser arrayInit[43] = {
     {35, BinaryStream, QStringLiteral("user_interface_state"), 12},
     {0xFFFFFFFFu, 0, QString(), 0},
 };
+
+const Archive::ArrayInitialiser *arrayInitWithUsage()
+{
+    // The untracked stream split marks an array whose changes the store does not track: it
+    // is skipped when the database is loaded or saved and never makes it modified.
+    static const Archive::ArrayInitialiser usageRow{
+        37, BinaryStream | Archive::Array::UntrackedSplit, QStringLiteral("usage"), 26};
+    static const std::vector<Archive::ArrayInitialiser> rows = [] {
+        std::vector<Archive::ArrayInitialiser> table(std::begin(arrayInit), std::end(arrayInit));
+        table.insert(table.end() - 1, usageRow);
+        return table;
+    }();
+    return rows.data();
+}
 
 const QString migrationFileName = QStringLiteral(".migration");
 

@@ -11,6 +11,12 @@
 // a binary stream file of its own (options 0x80000000). Array 37 does not exist.
 extern const Archive::ArrayInitialiser arrayInit[43];
 
+// The project's array table with one more array before the end row: "usage" (array 37),
+// where the usage tracker keeps its records (ids 0 to 25). For a host that runs the
+// tracker on its project database. The usage array is neither loaded nor saved, so a
+// project's files are the same with it or without it.
+const Archive::ArrayInitialiser *arrayInitWithUsage();
+
 // Name of the package entry that holds the MigrationData record.
 extern const QString migrationFileName;
 

@@ -28,7 +28,7 @@ void parse(KinetPowerSupplyLibrary &library, const QByteArray &text)
 TEST(KinetPowerSupplyLibrary, ShippedListRows)
 {
     KinetPowerSupplyLibrary &library = shipped();
-    ASSERT_EQ(22, library.rowCount());
+    ASSERT_EQ(25, library.rowCount());
     const struct
     {
         int row;
@@ -43,6 +43,8 @@ TEST(KinetPowerSupplyLibrary, ShippedListRows)
         {9, "sPDS-480ca 7.5V", 16, 2, true},
         {14, "Accent Powercore", 1, 2, false},
         {21, "Luminous Textile Panel", 10, 2, true},
+        {23, "iColor Accent (Data Enabler EO)", 1, 1, false},
+        {24, "PDS-60ca 24V Ethernet", 2, 1, true},
     };
     for (const auto &r : rows) {
         const QModelIndex index = library.index(r.row, 0);
@@ -53,8 +55,8 @@ TEST(KinetPowerSupplyLibrary, ShippedListRows)
         EXPECT_EQ(r.chromasic, index.data(Role::ChromasicRole).toBool());
     }
     EXPECT_FALSE(library.index(0, 0).data(Qt::EditRole).isValid());
-    EXPECT_FALSE(library.data(library.index(22, 0), Qt::DisplayRole).isValid());
-    EXPECT_EQ(22, library.rowCount(library.index(3, 0)));
+    EXPECT_FALSE(library.data(library.index(25, 0), Qt::DisplayRole).isValid());
+    EXPECT_EQ(25, library.rowCount(library.index(3, 0)));
 }
 
 TEST(KinetPowerSupplyLibrary, ByName)

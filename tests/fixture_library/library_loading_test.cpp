@@ -275,7 +275,9 @@ TEST(FixtureLibraryLoading, AliasesAreReadFromTheirFolder)
     EXPECT_EQ(QStringList(), QStringList(folders.messages));
     const FixtureModel *alias = library->getFixtureModel(key(100, 0xFFFF));
     ASSERT_NE(nullptr, alias);
-    EXPECT_EQ(QStringLiteral("Pixel Bar 8"), alias->spec.name);
+    // The alias keeps the name of its "fixture" line, not the aliased model's.
+    EXPECT_EQ(QStringLiteral("My Bar"), alias->spec.name);
+    EXPECT_EQ(8, alias->spec.elementDimensionX);
     EXPECT_EQ(FixtureLibraryTypes::Alias, library->getSourceLibrary(key(100, 0xFFFF)));
     EXPECT_EQ(aliasFile, library->getFixtureFilePath(key(100, 0xFFFF)));
     EXPECT_TRUE(TestFiles::readFile(aliasFile).contains("\nuuid = {"));

@@ -1,8 +1,10 @@
 #include "migration_app/app_test_support.h"
 
+#include "fixture_library/online_fixture_library.h"
 #include "frelm_core/file_archive.h"
 #include "frelm_core/logging.h"
 #include "frelm_core/progress.h"
+#include "frelm_core/versioned_settings.h"
 #include "model/project_records.h"
 #include "project_store/archive/database.h"
 #include "project_store/package/quorvel_project.h"
@@ -26,6 +28,12 @@ namespace AppTest {
 QString isolateUserFolders()
 {
     return ::isolateUserFolders();
+}
+
+void keepOnlineLibraryOffline()
+{
+    VersionedSettings::get().setValue(QLatin1String(OnlineFixtureLibrary::BaseAddressSettingsKey),
+                                      QStringLiteral("http://127.0.0.1:1"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -166,6 +174,12 @@ QStringList conversionReportLines()
 {
     return {QStringLiteral("Loading the input project"),
             QStringLiteral("Creating the output project"),
+            QStringLiteral("Initialising the output project"),
+            QStringLiteral("Converting functions..."),
+            QStringLiteral("Converting fixtures..."),
+            QStringLiteral("Converting timecode buses..."),
+            QStringLiteral("Converting audio buses..."),
+            QStringLiteral("Converting ethernet sources..."),
             QStringLiteral("Unloading the input project")};
 }
 

@@ -20,6 +20,11 @@ namespace AppTest {
 // temporary folder, removed when the program ends. Call before the application exists.
 QString isolateUserFolders();
 
+// Points the online fixture library at a loopback address where nothing listens, so that its
+// requests fail at once and never leave the machine. Call after the application exists (the
+// settings store is named after it) and before its initialisation runs.
+void keepOnlineLibraryOffline();
+
 // Scripted answers for every dialog and question of the window, recorded as they are asked,
 // so that no modal loop runs.
 class FakeDialogs : public FileManagement::DialogProvider, public UnsavedResultQuestion
@@ -74,7 +79,7 @@ bool isBrowseEnabled();
 void clickBrowse();
 void clickSave();
 
-// The progress notes every successful conversion reports, in order.
+// The progress notes a successful conversion of an empty show reports, in order.
 QStringList conversionReportLines();
 
 // What a saved package holds, read back as a design application would open it: its header,

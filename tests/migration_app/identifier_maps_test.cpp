@@ -20,16 +20,8 @@ protected:
 using UniverseKey = ConversionContext::QuorvelUniverseData;
 using DeviceKey = ConversionContext::ZithRemoteDeviceKey;
 
-UniverseKey universe(std::uint32_t kind, std::uint32_t key, std::uint16_t subKey,
-                     std::uint32_t controller)
-{
-    UniverseKey data;
-    data.outputKind = kind;
-    data.key = key;
-    data.subKey = subKey;
-    data.controllerId = controller;
-    return data;
-}
+// A universe key of (kind, key, sub-key, controller).
+constexpr auto universe = &UniverseKey::make;
 
 bool equivalent(const UniverseKey &a, const UniverseKey &b)
 {

@@ -18,6 +18,7 @@
 #include "programming/cuelist.h"
 #include "programming/default_objects.h"
 #include "programming/dimmer_curve.h"
+#include "programming/dynamic_text.h"
 #include "programming/fx_table.h"
 #include "programming/timeline.h"
 #include "project_store/archive/directory.h"
@@ -88,6 +89,7 @@ TEST_F(DefaultObjects, AnEmptyProjectGainsEveryBuiltInObject)
     EXPECT_TRUE(holds<DaliSceneDirectory>(0, 8, db));
     EXPECT_TRUE(holds<DaliProjectProperties>(0, 9, db));
     EXPECT_TRUE(holds<CustomProperties>(0, 10, db));
+    EXPECT_TRUE(holds<TextSlotValues>(0, 11, db));
     EXPECT_TRUE(holds<NonLocalControllerAddresses>(0, 13, db));
     EXPECT_TRUE(holds<IoMTypeTracker>(0, 14, db));
     EXPECT_FALSE(Archive::get(0, 1, db).hasObject()) << "misc 1 holds nothing";

@@ -52,15 +52,28 @@ TEST(ProgrammingValueRegistration, ValuesAreRegisteredUnderTheirTags)
     EXPECT_EQ(QStringList(), Quorvel::registrationProblems({185, 186, 194}));
 }
 
-// The timeline records are registered under their tags; nested records carry the name of
-// their enclosing class.
+// The timeline, text and font records are registered under their tags; nested records carry
+// the name of their enclosing class (the glyph record right after the legacy font metrics).
 TEST(ProgrammingValueRegistration, TimelineRecordsAreRegistered)
 {
     const std::vector<std::pair<std::uint32_t, const char *>> table = {
-        {102, "TimelineProperties"}, {110, "Timeline"},
-        {175, "TimelineOptions"},    {176, "Cuelist"},
-        {193, "TimelineEl"},         {196, "TimelineFragment"},
-        {332, "WaypointSection"},    {333, "WaypointSection"},
+        {102, "TimelineProperties"},
+        {110, "Timeline"},
+        {175, "TimelineOptions"},
+        {176, "Cuelist"},
+        {193, "TimelineEl"},
+        {195, "TextProperties"},
+        {196, "TimelineFragment"},
+        {197, "DynamicText"},
+        {198, "DynamicTextPart"},
+        {202, "FontData"},
+        {204, "BitmapFont"},
+        {205, "LegacyBitmapFontMetrics"},
+        {335, "BitmapFont"},
+        {207, "TextSlotValues"},
+        {273, "ParticleSystem"},
+        {332, "WaypointSection"},
+        {333, "WaypointSection"},
     };
     expectRegistered(table);
 }

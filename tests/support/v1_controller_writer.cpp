@@ -184,6 +184,16 @@ void writePowerSupply(ShowBytes &b, const PowerSupplyValues &p)
         b.u32(p.userNumber).utf8(p.name).utf8(p.secondText);
 }
 
+PowerSupplyValues powerSupply(uint16_t id, uint32_t type, uint32_t number, uint32_t address)
+{
+    PowerSupplyValues p;
+    p.id = id;
+    p.type = type;
+    p.userNumber = number;
+    p.ipAddress = address;
+    return p;
+}
+
 void writeRDKey(ShowBytes &b, const RDKeyBytes &k)
 {
     b.u16(k.typeWord).u8(k.index);
@@ -417,12 +427,68 @@ void writeDALIFixture(ShowBytes &b, const DALIFixtureValues &f)
     b.u16(299);
 }
 
+std::string daliBlock(uint16_t version, const std::vector<DALIFixtureValues> &daliFixtures)
+{
+    ShowBytes b(version);
+    b.u16(0); // interfaces
+    b.u16(static_cast<uint16_t>(daliFixtures.size()));
+    for (const DALIFixtureValues &f : daliFixtures)
+        writeDALIFixture(b, f);
+    if (version >= 116)
+        b.u16(0); // scenes
+    if (version >= 417) {
+        // The two component flags, then two monthly schedules: every month, first week,
+        // weekday 0, 00:00.
+        b.u8(0).u8(1);
+        for (int schedule = 0; schedule < 2; ++schedule)
+            b.u8(2).u8(1).u8(0).u8(1).u8(0).u8(0).u8(0);
+    }
+    return b.data();
+}
+
 void writeDALIScene(ShowBytes &b, const DALISceneValues &s)
 {
     b.u16(300).u16(s.id).utf8(s.name).count(static_cast<uint32_t>(s.levels.size()));
     for (const auto &l : s.levels)
         b.u32(l.first).u8(l.second);
     b.u16(300);
+}
+
+void writeDALIComponent(ShowBytes &b, const DALIComponentValues &d)
+{
+    const uint16_t v = b.version();
+    if (v >= 47)
+        b.u16(0).u16(0); // interface block, DALI fixture block
+    if (v >= 116)
+        b.u16(0); // scene block
+    if (v >= 417) {
+        b.u8(d.flag1).u8(d.flag2);
+        writeSchedule(b, d.first);
+        writeSchedule(b, d.second);
+    }
+}
+
+void writeExpansionModuleComponent(ShowBytes &b, const ExpansionValues &e)
+{
+    const uint16_t v = b.version();
+    b.u16(0); // module lists
+    if (v >= 53) {
+        for (const TimecodeBusValues &bus : e.timecodeBuses)
+            b.boolean(bus.used).u16(bus.regenFrames).u16(bus.ignoreJumpFrames);
+    }
+    if (v >= 79) {
+        for (const AudioBusValues &bus : e.audioBuses) {
+            b.boolean(bus.used);
+            if (v >= 351)
+                b.u32(bus.bands);
+        }
+    }
+    if (v >= 70) {
+        for (const EthernetSourceValues &source : e.ethernetSources)
+            b.u32(source.address).u16(source.port).u16(source.type);
+    }
+    if (v >= 361)
+        b.count(0); // DALI outputs
 }
 
 void writeModuleList(ShowBytes &b, uint16_t id, const std::vector<ModuleValues> &modules)

@@ -85,6 +85,8 @@ struct PowerSupplyValues
     std::string name, secondText;
 };
 void writePowerSupply(ShowBytes &b, const PowerSupplyValues &p);
+// A supply of the id, version-1 type, user number and IP address, the other fields as made.
+PowerSupplyValues powerSupply(uint16_t id, uint32_t type, uint32_t number, uint32_t address);
 
 struct RDKeyBytes
 {
@@ -195,6 +197,10 @@ struct DALIFixtureValues
 };
 void writeDALIFixture(ShowBytes &b, const DALIFixtureValues &f);
 
+// The DALI component ("DALI" of V1ShowWriter::showWithBlocks) of a file of version 47 or
+// later, with no interfaces and scenes and the default emergency-test settings.
+std::string daliBlock(uint16_t version, const std::vector<DALIFixtureValues> &daliFixtures);
+
 struct DALISceneValues
 {
     uint16_t id = 0;
@@ -202,6 +208,41 @@ struct DALISceneValues
     std::vector<std::pair<uint32_t, uint8_t>> levels;
 };
 void writeDALIScene(ShowBytes &b, const DALISceneValues &s);
+
+// A DALI component without interfaces, DALI fixtures or scenes: only the show-wide
+// emergency-test flags and schedules (from version 417).
+struct DALIComponentValues
+{
+    uint8_t flag1 = 0, flag2 = 1;
+    ScheduleValues first, second;
+};
+void writeDALIComponent(ShowBytes &b, const DALIComponentValues &d);
+
+struct TimecodeBusValues
+{
+    bool used = false;
+    uint16_t regenFrames = 5, ignoreJumpFrames = 5;
+};
+struct AudioBusValues
+{
+    bool used = false;
+    uint32_t bands = 0; // from 351
+};
+struct EthernetSourceValues
+{
+    uint32_t address = 0xE0000001u;
+    uint16_t port = 0, type = 0;
+};
+// An expansion-module component without module lists or DALI outputs. A show file holds six
+// timecode buses, four audio buses (three in some versions) and five Ethernet sources; the
+// writer writes as many as it is given.
+struct ExpansionValues
+{
+    std::vector<TimecodeBusValues> timecodeBuses = std::vector<TimecodeBusValues>(6);
+    std::vector<AudioBusValues> audioBuses = std::vector<AudioBusValues>(4);
+    std::vector<EthernetSourceValues> ethernetSources = std::vector<EthernetSourceValues>(5);
+};
+void writeExpansionModuleComponent(ShowBytes &b, const ExpansionValues &e);
 
 struct ModuleValues
 {

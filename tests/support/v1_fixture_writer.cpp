@@ -404,6 +404,29 @@ void pixelMatrix(ShowBytes &b, const MatrixValues &m)
     b.marker(0x1313, 289);
 }
 
+std::string fixtureElementsBlock(uint16_t version,
+                                 const std::vector<FixtureElementValues> &elements)
+{
+    ShowBytes b(version);
+    if (version >= 353)
+        b.u16(0).count(0); // calibrations, key map
+    b.u16(static_cast<uint16_t>(elements.size()));
+    for (const FixtureElementValues &e : elements)
+        fixtureElement(b, e);
+    if (version >= 304 && version <= 352)
+        b.u16(0).count(0); // legacy calibrations, name pairs
+    return b.data();
+}
+
+std::string fixturesBlock(uint16_t version, const std::vector<FixtureValues> &fixtures)
+{
+    ShowBytes b(version);
+    b.u16(static_cast<uint16_t>(fixtures.size()));
+    for (const FixtureValues &f : fixtures)
+        fixture(b, f);
+    return b.data();
+}
+
 std::string showWithFixtures(uint16_t version, const FixtureShowBlocks &blocks)
 {
     const uint16_t v = version;

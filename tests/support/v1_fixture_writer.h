@@ -286,6 +286,13 @@ struct MatrixValues
 
 void pixelMatrix(ShowBytes &b, const MatrixValues &m);
 
+// Whole blocks of the version's layout, for V1ShowWriter::showWithBlocks: the element block
+// ("fixture elements", with empty colour calibrations where the version has them) and the
+// fixture block ("fixtures").
+std::string fixtureElementsBlock(uint16_t version,
+                                 const std::vector<FixtureElementValues> &elements);
+std::string fixturesBlock(uint16_t version, const std::vector<FixtureValues> &fixtures);
+
 // A whole show whose fixture-side blocks hold the given bytes; the others are empty.
 struct FixtureShowBlocks
 {

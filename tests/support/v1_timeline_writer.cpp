@@ -174,6 +174,17 @@ void writeDynamicText(ShowBytes &b, const DynamicTextValues &d)
     }
 }
 
+FragmentValues placedFragment(uint16_t id, uint32_t type, const std::string &parameters)
+{
+    FragmentValues f;
+    f.id = id;
+    f.start = 1000 * id;
+    f.end = 1000 * id + 500;
+    f.type = type;
+    f.parameters = parameters;
+    return f;
+}
+
 void writeFragment(ShowBytes &b, const FragmentValues &f)
 {
     const uint16_t v = b.version();

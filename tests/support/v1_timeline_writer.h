@@ -135,6 +135,9 @@ struct FragmentValues
     std::string text, droppedText, fontName;
 };
 void writeFragment(ShowBytes &b, const FragmentValues &f);
+// A fragment of the type with the given parameter bytes, placed at id seconds for half a
+// second.
+FragmentValues placedFragment(uint16_t id, uint32_t type, const std::string &parameters);
 
 struct FlagValues
 {

@@ -23,13 +23,7 @@ protected:
     static V1Test::FragmentValues fragment(uint16_t id, uint32_t type,
                                            const std::string &parameters)
     {
-        V1Test::FragmentValues f;
-        f.id = id;
-        f.start = 1000 * id;
-        f.end = 1000 * id + 500;
-        f.type = type;
-        f.parameters = parameters;
-        return f;
+        return V1Test::placedFragment(id, type, parameters);
     }
 };
 

@@ -36,12 +36,11 @@ V1Test::TriggerRecord trigger(uint16_t id)
     return t;
 }
 
-V1Test::FixtureValues fixture(uint16_t id)
+V1Test::MatrixValues matrix(uint16_t id)
 {
-    V1Test::FixtureValues f;
-    f.id = id;
-    f.fixtureNumber = id;
-    return f;
+    V1Test::MatrixValues m;
+    m.id = id;
+    return m;
 }
 
 V1Test::TimelineValues timeline(uint16_t id)
@@ -63,7 +62,7 @@ std::vector<Values> records(std::initializer_list<uint16_t> ids, Values (*make)(
 
 } // namespace
 
-TEST(ComponentsNotConvertedYet, TriggersTimelinesAndFixturesAreListedWithTheirCounts)
+TEST(ComponentsNotConvertedYet, TriggersTimelinesAndPixelMatricesAreListedWithTheirCounts)
 {
     TestSupport::ConversionRun run;
     const std::string show = V1Test::V1ShowWriter::showWithBlocks(
@@ -72,17 +71,18 @@ TEST(ComponentsNotConvertedYet, TriggersTimelinesAndFixturesAreListedWithTheirCo
           block<V1Test::TriggerRecord>(records({1, 2, 3}, &trigger), &V1Test::writeTrigger)},
          {"timelines",
           block<V1Test::TimelineValues>(records({0, 4}, &timeline), &V1Test::writeTimeline)},
-         {"fixtures", block<V1Test::FixtureValues>(records({1}, &fixture), &V1Test::fixture)}});
+         {"pixel matrices",
+          block<V1Test::MatrixValues>(records({1}, &matrix), &V1Test::pixelMatrix)}});
     ASSERT_TRUE(run.convert(show));
     // In the order of the steps.
-    EXPECT_EQ((QStringList{QStringLiteral("Not converted yet: fixtures (1 record)"),
+    EXPECT_EQ((QStringList{QStringLiteral("Not converted yet: pixel matrices (1 record)"),
                            QStringLiteral("Not converted yet: timelines (2 records)"),
                            QStringLiteral("Not converted yet: triggers (3 records)")}),
               run.errorLines());
 
     // The conversion still completes into a project that saves and opens again.
     ASSERT_TRUE(run.saveAndReopen());
-    EXPECT_EQ(1u, run.package().objectCount());
+    EXPECT_TRUE(run.package().object(0, 0).hasObject());
 }
 
 TEST(ComponentsNotConvertedYet, AnEmptyShowListsNothing)
@@ -121,13 +121,4 @@ TEST(ComponentsNotConvertedYet, EachComponentCountsItsOwnRecords)
             << row.block;
         EXPECT_EQ(QStringList{QString::fromLatin1(row.line)}, run.errorLines()) << row.block;
     }
-
-    // The show's own functions count; the static ones every show holds do not.
-    TestSupport::ConversionRun run;
-    V1Test::V1ShowWriter functions(version);
-    functions.functionBlock({{40, "Zoom", 8}, {41, "Focus", 8}});
-    ASSERT_TRUE(run.convert(
-        V1Test::V1ShowWriter::showWithBlocks(version, {{"functions", functions.data()}})));
-    EXPECT_EQ(QStringList{QStringLiteral("Not converted yet: functions (2 records)")},
-              run.errorLines());
 }

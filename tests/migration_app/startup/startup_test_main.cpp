@@ -33,6 +33,7 @@ int main(int argc, char **argv)
     int appArgc = 4;
     char *appArgv[] = {argv[0], first.data(), second.data(), option.data(), nullptr};
     ShowConverterApp *application = ShowConverterApp::create(appArgc, appArgv);
+    AppTest::keepOnlineLibraryOffline();
 
     const int result = RUN_ALL_TESTS();
     application->cleanup();

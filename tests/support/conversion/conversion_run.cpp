@@ -1,16 +1,27 @@
 #include "support/conversion/conversion_run.h"
 
+#include "fixture_library/fixture_library.h"
 #include "frelm_core/progress.h"
 #include "support/isolated_user_folders.h"
 #include "support/v1_show_writer.h"
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 namespace TestSupport {
 
 ConversionRun::ConversionRun()
 {
     isolateUserFolders();
+    useFixtureLibrary(std::make_unique<TestFixtureLibrary>());
+}
+
+void ConversionRun::useFixtureLibrary(std::unique_ptr<TestFixtureLibrary> library)
+{
+    EXPECT_EQ(QStringList(), library->loadMessages) << "the test's fixture library";
+    m_library = std::move(library);
+    m_library->installIn(m_driver.context());
 }
 
 // The reopened package goes before the driver closes the converted project.
@@ -32,8 +43,26 @@ bool ConversionRun::convert(const std::string &showBytes, const QString &fileNam
 bool ConversionRun::convertFile(const QString &path)
 {
     m_package.reset();
-    ProgressHandler silent(nullptr, nullptr, nullptr);
-    return m_driver.convertFile(path, silent);
+    // As the tool forgets the models an earlier conversion made when it closes that
+    // project: the driver does so for the process-wide library only.
+    m_library->library().removeProjectAndAliasFixtureModels();
+    ProgressHandler progress(&ConversionRun::onProgress, nullptr, this);
+    const bool converted = m_driver.convertFile(path, progress);
+    m_showChange = nullptr;
+    return converted;
+}
+
+// The driver reports step 2 (the output project made) on its outermost level only, after the
+// show is loaded and before the converters run; the nested levels of the show load report
+// fractions of step 1.
+void ConversionRun::onProgress(std::uint32_t position, std::uint32_t total, void *self)
+{
+    ConversionRun &run = *static_cast<ConversionRun *>(self);
+    if (!run.m_showChange || position != 2 || total != ConversionDriver::conversionSteps
+        || !run.context().show)
+        return;
+    run.m_showChange(*run.context().show);
+    run.m_showChange = nullptr;
 }
 
 bool ConversionRun::saveAndReopen(const QString &packageName)

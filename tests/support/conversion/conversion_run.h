@@ -15,19 +15,26 @@
 //     auto properties = run.package().object<ProjectProperties>(0, 0);
 //
 // Each run has a driver of its own (no window and no application object are needed), a
-// temporary folder of its own for the show and the package, and the user's folders of the
-// test program isolated (the working folders go there).
+// temporary folder of its own for the show and the package, the user's folders of the test
+// program isolated (the working folders go there), and a fixture library of its own
+// (the standard TestFixtureLibrary unless the test hands another).
 
 #include "migration_app/conversion_driver.h"
 #include "support/conversion/reopened_package.h"
+#include "support/conversion/test_fixture_library.h"
 #include "support/log_capture.h"
 
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <string>
+
+namespace Zith {
+class ZithShow;
+}
 
 namespace TestSupport {
 
@@ -46,6 +53,14 @@ public:
     // Converts a project file or bundle that is on disk already.
     bool convertFile(const QString &path);
 
+    // Has the next conversion change the version-1 show once it is loaded, after the output
+    // project is created and before the first converter runs: for states that no show file
+    // can hold (the reader gives every show exactly four audio buses, for example).
+    void changeLoadedShow(std::function<void(Zith::ZithShow &)> change)
+    {
+        m_showChange = std::move(change);
+    }
+
     // Saves the converted project as a package of that name in the run's folder and reopens
     // it; true when it was saved and its database opened again.
     bool saveAndReopen(const QString &packageName = QStringLiteral("Show.ko2"));
@@ -60,17 +75,26 @@ public:
     // Forgets the lines captured so far.
     void clearLines() { m_log.lines.clear(); }
 
+    // The fixture libraries the next conversions ask.
+    void useFixtureLibrary(std::unique_ptr<TestFixtureLibrary> library);
+    TestFixtureLibrary &fixtureLibrary() { return *m_library; }
+
     ConversionDriver &driver() { return m_driver; }
     // The identifier maps and the rest of the state the conversion left.
     ConversionContext &context() { return m_driver.context(); }
     QString folder() const { return m_folder.path(); }
 
 private:
+    static void onProgress(std::uint32_t position, std::uint32_t total, void *self);
+
     QTemporaryDir m_folder;
     LogCapture m_log;
+    // Outlives the driver, whose context points at it.
+    std::unique_ptr<TestFixtureLibrary> m_library;
     ConversionDriver m_driver;
     std::unique_ptr<ReopenedPackage> m_package;
     QString m_packagePath;
+    std::function<void(Zith::ZithShow &)> m_showChange;
 };
 
 } // namespace TestSupport

@@ -3,7 +3,8 @@
 // A test fixture that runs one converter unit (migration_app/converters/) on its own, with
 // no window, no application object and no driver: the global version-1 show is loaded from
 // bytes the test wrote, and an empty project database is open and current in a temporary
-// working folder, as the driver has them when the component steps run.
+// working folder, as the driver has them when the component steps run. The converters ask a
+// fixture library of the test's own (TestFixtureLibrary's standard one).
 //
 //     class TriggerConverter : public TestSupport::ConverterTest {};
 //
@@ -16,6 +17,7 @@
 
 #include "migration_app/conversion_context.h"
 #include "project_store/archive/database.h"
+#include "support/conversion/test_fixture_library.h"
 #include "support/log_capture.h"
 #include "support/project_database.h"
 #include "support/v1_loaded_show.h"
@@ -34,6 +36,7 @@ protected:
         V1Test::GlobalShowTest::SetUp();
         database = std::make_unique<ProjectDatabase>(workingFolder.path(), false);
         context.outputDatabaseId = database->id;
+        fixtureLibrary.installIn(context);
     }
     void TearDown() override
     {
@@ -51,6 +54,8 @@ protected:
         edit.commit();
     }
 
+    // Before the context, which points at it.
+    TestFixtureLibrary fixtureLibrary;
     ConversionContext context;
     LogCapture log;
     QTemporaryDir workingFolder;

@@ -1,0 +1,23 @@
+// The libFuzzer program of one target (QM_FUZZ_TARGET names it); the work is done by the
+// target's entry function, which the replay test of the normal build calls as well.
+#include "fuzz/entries/fuzz_entries.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#ifndef QM_FUZZ_TARGET
+#error "QM_FUZZ_TARGET must name the target"
+#endif
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    static const QmFuzz::Target *target = [] {
+        const QmFuzz::Target *found = QmFuzz::findTarget(QM_FUZZ_TARGET);
+        if (!found) {
+            std::fprintf(stderr, "no fuzz target named %s\n", QM_FUZZ_TARGET);
+            std::abort();
+        }
+        return found;
+    }();
+    return target->run(data, size);
+}

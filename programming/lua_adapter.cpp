@@ -1,0 +1,502 @@
+#include "programming/lua_adapter.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+// The library is compiled as C++ (an error unwinds C++ frames), so its headers are included
+// without extern "C".
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+
+namespace Lua {
+
+namespace {
+
+// Instructions between two looks at the budget.
+constexpr int BudgetStep = 1000;
+
+// What the adapter keeps per state: the allocator's account, the budget and the hooks. Its
+// address sits in the state's extra space, which Lua copies into every coroutine.
+struct StateData
+{
+    lua_State *mainState = nullptr;
+    std::size_t allocated = 0;
+    std::size_t limit = MemoryLimit;
+    long budgetSteps = 0;
+    DebugHook debugHook = nullptr;
+    void *context = nullptr;
+};
+
+StateData *dataOf(lua_State *state)
+{
+    return *static_cast<StateData **>(lua_getextraspace(state));
+}
+
+void *allocate(void *userData, void *block, std::size_t oldSize, std::size_t newSize)
+{
+    auto *data = static_cast<StateData *>(userData);
+    const std::size_t held = block ? oldSize : 0; // without a block oldSize is a type code
+    if (newSize == 0) {
+        std::free(block);
+        data->allocated -= held;
+        return nullptr;
+    }
+    if (newSize > held && data->allocated - held + newSize > data->limit)
+        return nullptr; // Lua collects garbage and tries once more before it gives up
+    void *grown = std::realloc(block, newSize);
+    if (grown)
+        data->allocated = data->allocated - held + newSize;
+    return grown;
+}
+
+int panic(lua_State *state)
+{
+    // Every call into a state is protected; reaching here is a fault of this program.
+    const char *text = lua_tostring(state, -1);
+    std::fprintf(stderr, "Unprotected error in a script state: %s\n", text ? text : "?");
+    return 0; // Lua aborts
+}
+
+void hook(lua_State *state, lua_Debug *event)
+{
+    StateData *data = dataOf(state);
+    if (event->event == LUA_HOOKCOUNT) {
+        if (data->budgetSteps > 0) {
+            if (lua_gethookcount(state) != BudgetStep)
+                lua_sethook(state, hook, lua_gethookmask(state), BudgetStep);
+            if (--data->budgetSteps > 0)
+                return;
+        }
+        // From now on every instruction raises the error again, so a script cannot catch it
+        // with pcall and go on running.
+        lua_sethook(state, hook, lua_gethookmask(state), 1);
+        luaL_error(state, "%s", InstructionBudgetMessage);
+        return;
+    }
+    if (!data->debugHook)
+        return;
+    switch (event->event) {
+    case LUA_HOOKCALL: data->debugHook(state, HookEvent::Call, event->currentline); break;
+    case LUA_HOOKRET: data->debugHook(state, HookEvent::Return, event->currentline); break;
+    case LUA_HOOKLINE: data->debugHook(state, HookEvent::Line, event->currentline); break;
+    case LUA_HOOKTAILCALL: data->debugHook(state, HookEvent::TailCall, event->currentline); break;
+    default: break;
+    }
+}
+
+int hookMask(const StateData *data)
+{
+    return LUA_MASKCOUNT | (data->debugHook ? LUA_MASKCALL | LUA_MASKRET | LUA_MASKLINE : 0);
+}
+
+void freshBudget(lua_State *state)
+{
+    StateData *data = dataOf(state);
+    data->budgetSteps = InstructionBudget / BudgetStep;
+    lua_sethook(state, hook, hookMask(data), BudgetStep);
+}
+
+// The text of the error value on top of the stack. Numbers are formatted here rather than
+// converted by Lua, which would allocate outside protection.
+QByteArray errorText(lua_State *state)
+{
+    const int kind = lua_type(state, -1);
+    if (kind == LUA_TSTRING) {
+        std::size_t length = 0;
+        const char *text = lua_tolstring(state, -1, &length);
+        return QByteArray(text, static_cast<int>(length));
+    }
+    if (kind == LUA_TNUMBER)
+        return QByteArray::number(static_cast<double>(lua_tonumber(state, -1)), 'g', 7);
+    return QByteArray("(error object is a ") + lua_typename(state, kind) + " value)";
+}
+
+// The scripts' load: the standard one (its upvalue) with the mode forced to text, so that no
+// script can hand Lua a forged binary chunk.
+int loadTextOnly(lua_State *state)
+{
+    if (lua_gettop(state) < 3)
+        lua_settop(state, 3); // chunk, name, mode; an absent environment stays absent
+    lua_pushliteral(state, "t");
+    lua_replace(state, 3);
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
+    return lua_gettop(state);
+}
+
+// The scripts' setmetatable: the standard one (its upvalue), refusing a metatable with a
+// finaliser. Lua runs finalisers with its hooks off, where no instruction budget can end them.
+int setMetatableWithoutFinaliser(lua_State *state)
+{
+    if (lua_type(state, 2) == LUA_TTABLE) {
+        lua_pushliteral(state, "__gc");
+        const bool hasFinaliser = lua_rawget(state, 2) != LUA_TNIL;
+        lua_pop(state, 1);
+        if (hasFinaliser)
+            luaL_error(state, "finalisers (__gc) are not available to scripts");
+    }
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
+    return lua_gettop(state);
+}
+
+// The scripts' xpcall calls its message handler after the failed call instead of while the
+// error is raised: an error raised by the budget check comes from inside a hook, where Lua
+// would run the handler with its hooks off. Written in Lua so that coroutines may yield
+// through it as through the standard one.
+const char *const XpcallSource = R"(
+local pcall = pcall
+return function(f, handler, ...)
+    local function finish(ok, ...)
+        if ok then
+            return true, ...
+        end
+        return false, handler((...))
+    end
+    return finish(pcall(f, ...))
+end
+)";
+
+int appendToChunk(lua_State *, const void *piece, std::size_t size, void *chunk)
+{
+    static_cast<QByteArray *>(chunk)->append(static_cast<const char *>(piece),
+                                             static_cast<int>(size));
+    return 0;
+}
+
+} // namespace
+
+// ---- States
+
+lua_State *newState()
+{
+    auto *data = new StateData;
+    lua_State *state = lua_newstate(allocate, data);
+    if (!state) {
+        delete data;
+        return nullptr;
+    }
+    data->mainState = state;
+    *static_cast<StateData **>(lua_getextraspace(state)) = data;
+    lua_atpanic(state, panic);
+    freshBudget(state);
+    return state;
+}
+
+void closeState(lua_State *state)
+{
+    if (!state)
+        return;
+    StateData *data = dataOf(state);
+    lua_close(state); // runs the finalisers of the scripts' values, which use the allocator
+    delete data;
+}
+
+lua_State *mainThread(lua_State *state)
+{
+    return dataOf(state)->mainState;
+}
+
+void openSafeLibraries(lua_State *state)
+{
+    static const luaL_Reg libraries[] = {
+        {"_G", luaopen_base},
+        {LUA_COLIBNAME, luaopen_coroutine},
+        {LUA_TABLIBNAME, luaopen_table},
+        {LUA_STRLIBNAME, luaopen_string},
+        {LUA_MATHLIBNAME, luaopen_math},
+        {LUA_UTF8LIBNAME, luaopen_utf8},
+    };
+    for (const luaL_Reg &library : libraries) {
+        luaL_requiref(state, library.name, library.func, 1);
+        lua_pop(state, 1);
+    }
+    lua_pushnil(state);
+    lua_setglobal(state, "dofile");
+    lua_pushnil(state);
+    lua_setglobal(state, "loadfile");
+    lua_getglobal(state, "load");
+    lua_pushcclosure(state, loadTextOnly, 1);
+    lua_setglobal(state, "load");
+    lua_getglobal(state, "setmetatable");
+    lua_pushcclosure(state, setMetatableWithoutFinaliser, 1);
+    lua_setglobal(state, "setmetatable");
+    if (luaL_loadbufferx(state, XpcallSource, std::strlen(XpcallSource), "=xpcall", "t") != LUA_OK)
+        lua_error(state);
+    lua_call(state, 0, 1);
+    lua_setglobal(state, "xpcall");
+}
+
+void setDebugHook(lua_State *state, DebugHook debugHook)
+{
+    StateData *data = dataOf(state);
+    data->debugHook = debugHook;
+    lua_sethook(state, hook, hookMask(data), lua_gethookcount(state));
+}
+
+int memoryInUseKb(lua_State *state)
+{
+    return lua_gc(state, LUA_GCCOUNT, 0);
+}
+
+namespace {
+
+int fullCollection(lua_State *state)
+{
+    lua_gc(state, LUA_GCCOLLECT, 0);
+    return 0;
+}
+
+} // namespace
+
+bool collectGarbage(lua_State *state)
+{
+    return protectedCall(state, fullCollection, nullptr);
+}
+
+// ---- Protected work
+
+bool protectedCall(lua_State *state, CFunction body, void *context, QByteArray *error)
+{
+    StateData *data = dataOf(state);
+    void *const outerContext = data->context;
+    data->context = context;
+    const int base = lua_gettop(state);
+    // A light C function: pushing it allocates nothing, so nothing can fail before the
+    // protection is in place.
+    lua_pushcfunction(state, body);
+    freshBudget(state);
+    const int status = lua_pcall(state, 0, 0, 0);
+    data->context = outerContext;
+    if (status != LUA_OK) {
+        if (error)
+            *error = errorText(state);
+    }
+    lua_settop(state, base);
+    return status == LUA_OK;
+}
+
+void *context(lua_State *state)
+{
+    return dataOf(state)->context;
+}
+
+bool callProtected(lua_State *state, int nargs, int nresults, QByteArray *error)
+{
+    freshBudget(state);
+    if (lua_pcall(state, nargs, nresults, 0) == LUA_OK)
+        return true;
+    if (error)
+        *error = errorText(state);
+    lua_pop(state, 1);
+    return false;
+}
+
+void call(lua_State *state, int nargs, int nresults)
+{
+    lua_call(state, nargs, nresults);
+}
+
+// ---- Chunks
+
+namespace {
+
+bool load(lua_State *state, const QByteArray &bytes, const char *chunkName, const char *mode,
+          QByteArray *error)
+{
+    if (luaL_loadbufferx(state, bytes.constData(), static_cast<std::size_t>(bytes.size()),
+                         chunkName, mode)
+        == LUA_OK)
+        return true;
+    if (error)
+        *error = errorText(state);
+    lua_pop(state, 1);
+    return false;
+}
+
+} // namespace
+
+bool loadText(lua_State *state, const QByteArray &source, const char *chunkName, QByteArray *error)
+{
+    return load(state, source, chunkName, "t", error);
+}
+
+bool loadBinary(lua_State *state, const QByteArray &chunk, const char *chunkName, QByteArray *error)
+{
+    return load(state, chunk, chunkName, "b", error);
+}
+
+bool dump(lua_State *state, QByteArray &chunk)
+{
+    return lua_dump(state, appendToChunk, &chunk, 0) == 0;
+}
+
+// ---- Stack
+
+int top(lua_State *state)
+{
+    return lua_gettop(state);
+}
+
+void setTop(lua_State *state, int index)
+{
+    lua_settop(state, index);
+}
+
+void pushValue(lua_State *state, int index)
+{
+    lua_pushvalue(state, index);
+}
+
+Type type(lua_State *state, int index)
+{
+    return static_cast<Type>(lua_type(state, index));
+}
+
+bool isNumber(lua_State *state, int index)
+{
+    return lua_isnumber(state, index) != 0;
+}
+
+bool isUserdata(lua_State *state, int index)
+{
+    return lua_isuserdata(state, index) != 0;
+}
+
+double toNumber(lua_State *state, int index)
+{
+    return static_cast<double>(lua_tonumberx(state, index, nullptr));
+}
+
+bool toBoolean(lua_State *state, int index)
+{
+    return lua_toboolean(state, index) != 0;
+}
+
+bool toBytes(lua_State *state, int index, QByteArray &text)
+{
+    std::size_t length = 0;
+    const char *bytes = lua_tolstring(state, index, &length);
+    if (!bytes)
+        return false;
+    text = QByteArray(bytes, static_cast<int>(length));
+    return true;
+}
+
+QByteArray checkString(lua_State *state, int arg)
+{
+    std::size_t length = 0;
+    const char *bytes = luaL_checklstring(state, arg, &length);
+    return QByteArray(bytes, static_cast<int>(length));
+}
+
+void pushNil(lua_State *state)
+{
+    lua_pushnil(state);
+}
+
+void pushNumber(lua_State *state, double value)
+{
+    lua_pushnumber(state, static_cast<lua_Number>(value));
+}
+
+void pushBoolean(lua_State *state, bool value)
+{
+    lua_pushboolean(state, value ? 1 : 0);
+}
+
+void pushString(lua_State *state, const QByteArray &text)
+{
+    lua_pushlstring(state, text.constData(), static_cast<std::size_t>(text.size()));
+}
+
+void pushFunction(lua_State *state, CFunction function)
+{
+    lua_pushcfunction(state, function);
+}
+
+void *newUserdata(lua_State *state, std::size_t size)
+{
+    return lua_newuserdata(state, size);
+}
+
+void newTable(lua_State *state, int arraySize, int recordSize)
+{
+    lua_createtable(state, arraySize, recordSize);
+}
+
+void setField(lua_State *state, int index, const char *name)
+{
+    lua_setfield(state, index, name);
+}
+
+Type getField(lua_State *state, int index, const char *name)
+{
+    return static_cast<Type>(lua_getfield(state, index, name));
+}
+
+Type getGlobal(lua_State *state, const char *name)
+{
+    return static_cast<Type>(lua_getglobal(state, name));
+}
+
+void setGlobal(lua_State *state, const char *name)
+{
+    lua_setglobal(state, name);
+}
+
+void setFunctions(lua_State *state, const FunctionEntry *functions)
+{
+    for (const FunctionEntry *entry = functions; entry->name; ++entry) {
+        lua_pushcfunction(state, entry->function);
+        lua_setfield(state, -2, entry->name);
+    }
+}
+
+// ---- Metatables and userdata
+
+bool newMetatable(lua_State *state, const char *name)
+{
+    return luaL_newmetatable(state, name) != 0;
+}
+
+void setMetatable(lua_State *state, const char *name)
+{
+    luaL_setmetatable(state, name);
+}
+
+void *testUserdata(lua_State *state, int index, const char *name)
+{
+    return luaL_testudata(state, index, name);
+}
+
+void requireModule(lua_State *state, const char *name, CFunction opener, bool global)
+{
+    luaL_requiref(state, name, opener, global ? 1 : 0);
+    lua_pop(state, 1);
+}
+
+void checkVersion(lua_State *state)
+{
+    luaL_checkversion(state);
+}
+
+// ---- Errors
+
+void raiseError(lua_State *state, const QByteArray &message)
+{
+    luaL_error(state, "%s", message.constData());
+    std::abort(); // luaL_error does not return
+}
+
+void raiseArgumentError(lua_State *state, int arg, const char *message)
+{
+    luaL_argerror(state, arg, message);
+    std::abort();
+}
+
+} // namespace Lua
