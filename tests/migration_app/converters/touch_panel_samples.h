@@ -154,14 +154,21 @@ inline V1Test::WNBValues configuration(uint16_t id, const std::string &name,
     return values;
 }
 
-inline std::string showWithPanels(const std::vector<V1Test::WNBValues> &panels)
+// With the output nodes when there are any.
+inline std::string showWithPanels(const std::vector<V1Test::WNBValues> &panels,
+                                  const std::vector<V1Test::NodeValues> &nodes = {})
 {
     V1Test::ShowBytes block(showVersion);
     block.u16(static_cast<uint16_t>(panels.size()));
     for (const V1Test::WNBValues &panel : panels)
         V1Test::writeWNBConfiguration(block, panel);
-    return V1Test::V1ShowWriter::showWithBlocks(showVersion,
-                                                {{"touch-panel controllers", block.data()}});
+    std::map<std::string, std::string> blocks{{"touch-panel controllers", block.data()}};
+    if (!nodes.empty()) {
+        V1Test::ShowBytes nodeBlock(showVersion);
+        V1Test::writeOutputNodeComponent(nodeBlock, nodes);
+        blocks["output nodes"] = nodeBlock.data();
+    }
+    return V1Test::V1ShowWriter::showWithBlocks(showVersion, blocks);
 }
 
 } // namespace TouchPanelSamples

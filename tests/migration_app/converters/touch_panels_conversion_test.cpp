@@ -143,6 +143,40 @@ TEST_F(TouchPanelConversion, EmptyOrForeignPanelDataIsOneLineEach)
     EXPECT_TRUE(run.package().objectIds(InterfaceConfiguration::ArrayId).empty());
 }
 
+TEST_F(TouchPanelConversion, TouchPanelControllersKeepTheirConfigurationUnlessItIsLeftOut)
+{
+    auto panelNode = [](uint16_t id, uint16_t number, uint32_t shown) {
+        V1Test::NodeValues node;
+        node.id = id;
+        node.spec.typeByte = 12; // a touch-panel controller
+        node.spec.number = number;
+        node.spec.name = "Panel " + std::to_string(number);
+        node.spec.daliInterfaceId = 255;
+        node.spec.touchInterfaceId = shown;
+        return node;
+    };
+    V1Test::PanelConfiguration broken = TouchPanelSamples::lobbyPanel();
+    broken.controls[0].control["pageId"] = std::int64_t(55);
+
+    TestSupport::ConversionRun run;
+    ASSERT_TRUE(run.convert(TouchPanelSamples::showWithPanels(
+        {TouchPanelSamples::configuration(1, "Lobby",
+                                          V1Test::writePanel(TouchPanelSamples::lobbyPanel())),
+         TouchPanelSamples::configuration(2, "Stage", V1Test::writePanel(broken))},
+        {panelNode(1, 1, 1), panelNode(2, 2, 2)})));
+    EXPECT_EQ(
+        QStringList{QStringLiteral(
+            "Touch-panel interface 2 \"Stage\" was not converted (Cannot find correct page id)")},
+        run.errorLines());
+    ASSERT_TRUE(run.saveAndReopen());
+    std::map<std::uint32_t, std::uint32_t> shownByNumber;
+    for (std::uint32_t id : run.package().objectIds(Controller::ArrayId)) {
+        const auto controller = run.package().object<Controller>(Controller::ArrayId, id);
+        shownByNumber[controller->number] = controller->getTouchDeviceInterfaceId();
+    }
+    EXPECT_EQ((std::map<std::uint32_t, std::uint32_t>{{1, 1}, {2, 0xFFFFFFFFu}}), shownByNumber);
+}
+
 namespace {
 
 class TouchPanelConverter : public TestSupport::ConverterTest
