@@ -224,22 +224,35 @@ void InterfaceConfigurationImporter::loadConfigurationHeader(Streamer &streamer,
     header.cachePageSize();
 }
 
-void InterfaceConfigurationImporter::loadPages(Streamer &streamer,
-                                               InterfaceConfiguration &configuration,
-                                               PageMap &pages)
+template <class T>
+void InterfaceConfigurationImporter::loadNumbered(
+    Streamer &streamer, const InterfaceConfiguration &configuration,
+    void (Self::*load)(Streamer &, T &),
+    const std::function<void(std::uint32_t zithId, const Archive::ObjectPtr<T> &object,
+                             std::uint32_t id)> &added)
 {
     const quint16 count = readCount16(streamer);
     for (quint32 i = 0; i < count; ++i) {
         const quint16 zithId = readCount16(streamer);
-        Archive::ObjectPtr<InterfacePage> page(new InterfacePage);
-        page->configurationId = configuration.getObjectId();
-        page->number = i + 1;
-        loadPage(streamer, *page);
-        const std::uint32_t id = addImported(InterfacePage::ArrayId, page);
-        configuration.addPage(id, -1);
-        pageIdMap[zithId] = id;
-        pages[id] = page;
+        Archive::ObjectPtr<T> object(new T);
+        object->configurationId = configuration.getObjectId();
+        object->number = i + 1;
+        (this->*load)(streamer, *object);
+        added(zithId, object, addImported(T::ArrayId, object));
     }
+}
+
+void InterfaceConfigurationImporter::loadPages(Streamer &streamer,
+                                               InterfaceConfiguration &configuration,
+                                               PageMap &pages)
+{
+    loadNumbered<InterfacePage>(
+        streamer, configuration, &Self::loadPage,
+        [&](std::uint32_t zithId, const Archive::ObjectPtr<InterfacePage> &page, std::uint32_t id) {
+            configuration.addPage(id, -1);
+            pageIdMap[zithId] = id;
+            pages[id] = page;
+        });
 }
 
 void InterfaceConfigurationImporter::loadPage(Streamer &streamer, InterfacePage &page)
@@ -404,17 +417,13 @@ void InterfaceConfigurationImporter::loadPageSwitchers(Streamer &streamer,
                                                        InterfaceConfiguration &configuration,
                                                        const PageMap &pages)
 {
-    const quint16 count = readCount16(streamer);
-    for (quint32 i = 0; i < count; ++i) {
-        const quint16 zithId = readCount16(streamer);
-        Archive::ObjectPtr<InterfacePageSwitcher> pageSwitcher(new InterfacePageSwitcher);
-        pageSwitcher->configurationId = configuration.getObjectId();
-        pageSwitcher->number = i + 1;
-        loadPageSwitcher(streamer, *pageSwitcher);
-        const std::uint32_t id = addImported(InterfacePageSwitcher::ArrayId, pageSwitcher);
-        configuration.addPageSwitcher(id);
-        pageSwitcherIdMap[zithId] = id;
-    }
+    loadNumbered<InterfacePageSwitcher>(streamer, configuration, &Self::loadPageSwitcher,
+                                        [&](std::uint32_t zithId,
+                                            const Archive::ObjectPtr<InterfacePageSwitcher> &,
+                                            std::uint32_t id) {
+                                            configuration.addPageSwitcher(id);
+                                            pageSwitcherIdMap[zithId] = id;
+                                        });
     // Only now can the pages name their switchers by their new ids.
     for (const auto &page : pages) {
         if (page.second->pageSwitcherId != 0xFFFFFFFFu)

@@ -19,6 +19,7 @@
 #include <QUuid>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -108,6 +109,15 @@ private:
     using Self = InterfaceConfigurationImporter;
     using PageMap = std::map<std::uint32_t, Archive::ObjectPtr<InterfacePage>>;
 
+    // The counted pages or page switchers of a configuration: per entry the version-1 id
+    // and the record, read into a new object of the configuration numbered from 1 and added
+    // to the store; added hears of each.
+    template <class T>
+    void loadNumbered(
+        Streamer &streamer, const InterfaceConfiguration &configuration,
+        void (Self::*load)(Streamer &, T &),
+        const std::function<void(std::uint32_t zithId, const Archive::ObjectPtr<T> &object,
+                                 std::uint32_t id)> &added);
     // A new control of the class, read by its reader.
     template <class Control>
     Archive::ObjectPtr<InterfaceControl> loadNewControl(Streamer &streamer,

@@ -362,23 +362,37 @@ NestedPart byName(NamedParts parts)
     };
 }
 
+namespace {
+
+// Walks the fields that the record's version holds, in stored order: a nested part goes to
+// nested, any other field to value with its position.
+void walkFields(RecordFields &values, const NestedPart &nested,
+                const std::function<void(std::size_t index, FieldType type)> &value)
+{
+    const Layout &layout = values.layout();
+    for (std::size_t i = 0; i < layout.fields.size(); ++i) {
+        const Field &field = layout.fields[i];
+        if (!field.presentIn(values.version()))
+            continue;
+        if (field.type != FieldType::Nested)
+            value(i, field.type);
+        else if (nested)
+            nested(field, values);
+        else
+            brokenLayoutUse(std::string("the nested part ") + field.name + " has a handler");
+    }
+}
+
+} // namespace
+
 RecordFields readRecord(Streamer &streamer, const Layout &layout, const NestedPart &nested)
 {
     RecordFields values(layout, streamer.getVersion());
     if (layout.streamKey)
         streamer.readTag(recordStartTag(layout.streamKey));
-    for (std::size_t i = 0; i < layout.fields.size(); ++i) {
-        const Field &field = layout.fields[i];
-        if (!field.presentIn(values.version()))
-            continue;
-        if (field.type == FieldType::Nested) {
-            if (!nested)
-                brokenLayoutUse(std::string("the nested part ") + field.name + " has a reader");
-            nested(field, values);
-        } else {
-            values.setAt(i, readValue(streamer, field.type));
-        }
-    }
+    walkFields(values, nested, [&](std::size_t index, FieldType type) {
+        values.setAt(index, readValue(streamer, type));
+    });
     if (layout.streamKey)
         streamer.readTag(recordEndTag(layout.streamKey));
     return values;
@@ -389,18 +403,9 @@ void writeRecord(Streamer &streamer, RecordFields &values, const NestedPart &nes
     const Layout &layout = values.layout();
     if (layout.streamKey)
         streamer.writeTag(recordStartTag(layout.streamKey));
-    for (std::size_t i = 0; i < layout.fields.size(); ++i) {
-        const Field &field = layout.fields[i];
-        if (!field.presentIn(values.version()))
-            continue;
-        if (field.type == FieldType::Nested) {
-            if (!nested)
-                brokenLayoutUse(std::string("the nested part ") + field.name + " has a writer");
-            nested(field, values);
-        } else {
-            writeValue(streamer, field.type, values.at(i));
-        }
-    }
+    walkFields(values, nested, [&](std::size_t index, FieldType type) {
+        writeValue(streamer, type, values.at(index));
+    });
     if (layout.streamKey)
         streamer.writeTag(recordEndTag(layout.streamKey));
 }
