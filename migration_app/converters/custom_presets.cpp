@@ -36,15 +36,6 @@ QByteArray compilerMessage(const QString &source)
     return error;
 }
 
-// "custom preset 4 (Swirl)", or "custom preset 4" without a name; UTF-8.
-QByteArray presetLabel(std::uint32_t id, const QString &name)
-{
-    QByteArray label = "custom preset " + QByteArray::number(id);
-    if (!name.isEmpty())
-        label += " (" + name.toUtf8() + ")";
-    return label;
-}
-
 void convertCustomPreset(const Zith::CustomPreset &zithPreset)
 {
     Archive::ObjectPtr<CustomPreset> preset(new CustomPreset);
@@ -55,7 +46,7 @@ void convertCustomPreset(const Zith::CustomPreset &zithPreset)
     // is still kept so that the user can mend it: the Errors pane says which and why.
     if (!CustomPresetBuilder::compile(preset->source, preset->compiled, preset->properties))
         Logging::_gLog(LogLevel::Error, "The script of %s does not compile: %s",
-                       presetLabel(zithPreset.getId(), preset->name).constData(),
+                       recordLabel("custom preset", zithPreset.getId(), preset->name).constData(),
                        compilerMessage(preset->source).constData());
 
     const std::uint32_t id =

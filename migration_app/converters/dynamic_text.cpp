@@ -11,8 +11,6 @@
 #include "project_store/archive/database.h"
 #include "project_store/schema/project_schema.h"
 
-#include <QByteArray>
-
 namespace Converters {
 
 namespace {
@@ -24,15 +22,6 @@ std::uint8_t styleFlags(bool bold, bool italic, bool antialiased)
 {
     return std::uint8_t((bold ? FontData::Bold : 0) | (italic ? FontData::Italic : 0)
                         | (antialiased ? FontData::Antialiased : 0));
-}
-
-// "font 3 (Clock)", or "font 3" without a name; UTF-8.
-QByteArray fontLabel(std::uint32_t id, const QString &name)
-{
-    QByteArray label = "font " + QByteArray::number(id);
-    if (!name.isEmpty())
-        label += " (" + name.toUtf8() + ")";
-    return label;
 }
 
 void convertTextSlots(Zith::ZithShow &show)
@@ -69,7 +58,7 @@ void convertZithFonts(ConversionContext &context, const std::vector<const Zith::
         // other.
         if (position >= ConversionContext::fontNumberCount) {
             Logging::_gLog(LogLevel::Error, "Too many fonts used in project, %s was not converted",
-                           fontLabel(zithFont->getId(), font->name).constData());
+                           recordLabel("font", zithFont->getId(), font->name).constData());
             continue;
         }
         if (!context.isFontNumberFree(position))
