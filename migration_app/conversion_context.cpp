@@ -290,7 +290,12 @@ QString singleLineName(const QString &text)
 
 QByteArray controllerLabel(unsigned number, const QString &name)
 {
-    QByteArray label = "controller " + QByteArray::number(number);
+    return recordLabel("controller", number, name);
+}
+
+QByteArray recordLabel(const char *kind, unsigned number, const QString &name)
+{
+    QByteArray label = QByteArray(kind) + ' ' + QByteArray::number(number);
     // A line feed would break the message in two.
     if (!name.isEmpty())
         label += " (" + singleLineName(name).toUtf8() + ")";

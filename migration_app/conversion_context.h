@@ -195,3 +195,5 @@ QString singleLineName(const QString &text);
 // How messages name a controller: "controller 3 (Front)", or "controller 3" when it has no
 // name; UTF-8.
 QByteArray controllerLabel(unsigned number, const QString &name);
+// The same for any record: the kind, its number or id, and its name when it has one.
+QByteArray recordLabel(const char *kind, unsigned number, const QString &name);

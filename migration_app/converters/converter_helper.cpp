@@ -23,8 +23,10 @@
 #include "programming/date_time_mask.h"
 #include "programming/rgb_data.h"
 #include "programming/serial_string.h"
+#include "programming/text_properties.h"
 
 #include <cstddef>
+#include <memory>
 
 namespace {
 
@@ -188,6 +190,10 @@ constexpr ValueTable textOrientations(textOrientationRows, 2,
 constexpr ValueRow textChangeBehaviourRows[] = {upTo(3)};
 constexpr ValueTable textChangeBehaviours(textChangeBehaviourRows, 3,
                                           "Failed to convert TextChangeBehaviour %d");
+// Type 5 is a value that was never set.
+constexpr ValueRow propertyValueTypeRows[] = {upTo(5)};
+constexpr ValueTable propertyValueTypes(propertyValueTypeRows, CustomPreset::NoType,
+                                        "Failed to convert PropertyValueType %d");
 
 // ---- Enumerations with a mapping ----
 
@@ -870,4 +876,86 @@ std::uint32_t ConverterHelper::convertTextOrientation(std::uint32_t orientation)
 std::uint32_t ConverterHelper::convertTextChangeBehaviour(std::uint32_t behaviour)
 {
     return lookUp(textChangeBehaviours, behaviour);
+}
+
+TextProperties ConverterHelper::convertTextProperties(const Zith::TextProperties &properties)
+{
+    TextProperties result;
+    result.fontId = properties.font;
+    result.direction = std::uint8_t(convertTextDirection(properties.direction));
+    result.seamless = properties.flag1;
+    result.alignment = std::uint8_t(convertTextAlignment(properties.alignment));
+    result.orientation = std::uint8_t(convertTextOrientation(properties.orientation));
+    result.flip = properties.flag2;
+    result.mirror = properties.flag3;
+    result.verticalOffset = properties.offset;
+    result.changeBehaviour = std::uint8_t(convertTextChangeBehaviour(properties.changeBehaviour));
+    result.blendWidth = properties.value1;
+    return result;
+}
+
+TextProperties ConverterHelper::convertTextProperties(
+    const Zith::TimelineEl::Parameters::TextParameters &parameters)
+{
+    TextProperties result;
+    result.direction = std::uint8_t(convertTextDirection(parameters.direction));
+    result.seamless = 0;
+    result.alignment = 0;
+    result.orientation = 0;
+    result.flip = parameters.value2;
+    result.mirror = parameters.value3;
+    result.verticalOffset = std::int16_t(parameters.value4);
+    result.changeBehaviour = 0;
+    result.blendWidth = 0;
+    return result;
+}
+
+// ---- Custom presets ----
+
+CustomPreset::Properties ConverterHelper::convertCustomPresetProperties(
+    const Zith::CustomPreset::Properties &properties)
+{
+    CustomPreset::Properties result;
+    // Two names that decode to one text: the first in the version-1 order stays.
+    for (const auto &entry : properties)
+        result.values.emplace(QString::fromUtf8(entry.first.c_str()),
+                              convertCustomPresetPropertyValue(entry.second));
+    return result;
+}
+
+CustomPreset::PropertyValue ConverterHelper::convertCustomPresetPropertyValue(
+    const Zith::CustomPreset::PropertyValue &value)
+{
+    using ZithValue = Zith::CustomPreset::PropertyValue;
+    CustomPreset::PropertyValue result;
+    result.index = std::uint16_t(value.number);
+    result.type = std::uint16_t(lookUp(propertyValueTypes, value.type));
+    switch (value.type) {
+    case ZithValue::BOOL: result.boolValue = value.boolValue; break;
+    case ZithValue::INTEGER:
+        result.intValue = value.integer.value;
+        result.intMinimum = value.integer.minimum;
+        result.intMaximum = value.integer.maximum;
+        result.intStep = value.integer.fourth;
+        break;
+    case ZithValue::REAL:
+        result.floatValue = value.real.value;
+        result.floatMinimum = value.real.minimum;
+        result.floatMaximum = value.real.maximum;
+        result.floatResolution = value.real.byte;
+        break;
+    case ZithValue::COLOUR:
+        result.red = value.colour.red;
+        result.green = value.colour.green;
+        result.blue = value.colour.blue;
+        break;
+    case ZithValue::GRADIENT:
+        // A gradient value always owns a gradient, an empty one when the version-1 value had
+        // none.
+        result.gradient = std::make_unique<ColourGradient>(
+            value.gradient() ? convertColourGradient(*value.gradient()) : ColourGradient());
+        break;
+    default: break; // no payload
+    }
+    return result;
 }

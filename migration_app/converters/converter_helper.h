@@ -6,6 +6,10 @@
 // with one level-130 line and replaced by a fixed fallback, so the record that holds it can
 // still be made.
 
+#include "legacy_show/timeline/custom_preset.h"
+#include "legacy_show/timeline/timeline_element.h"
+#include "programming/custom_preset.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -20,6 +24,7 @@ class MidiMessage;
 class RDKey;
 struct RGBData;
 struct SerialString;
+class TextProperties;
 
 namespace Zith {
 class ColourGradient;
@@ -162,11 +167,18 @@ public:
     static std::uint32_t convertTextAlignment(std::uint32_t alignment);
     static std::uint32_t convertTextOrientation(std::uint32_t orientation);
     static std::uint32_t convertTextChangeBehaviour(std::uint32_t behaviour);
-    // Still to come with the version-2 TextProperties and CustomPreset records, which the
-    // dynamic-text and custom-preset converters bring: convertTextProperties (from
-    // Zith::TextProperties and from a text element's parameters, through the four text
-    // converters above), convertCustomPresetProperties and convertCustomPresetPropertyValue
-    // (gradients through convertColourGradient).
+    // The properties of a version-1 dynamic-text preset, its font id included.
+    static TextProperties convertTextProperties(const Zith::TextProperties &properties);
+    // The properties of a version-1 text element: no font yet (the element's own font is
+    // made apart), its direction, its two flag bytes and its offset.
+    static TextProperties convertTextProperties(
+        const Zith::TimelineEl::Parameters::TextParameters &parameters);
+    // Property values of a custom preset or a custom-preset element, by name. A value of
+    // an unknown type stays without a value (type NoType).
+    static CustomPreset::Properties convertCustomPresetProperties(
+        const Zith::CustomPreset::Properties &properties);
+    static CustomPreset::PropertyValue convertCustomPresetPropertyValue(
+        const Zith::CustomPreset::PropertyValue &value);
 
     // ---- Trigger scripts ----
     // Rewrites a version-1 trigger script into the version-2 script calls, in place. Calls

@@ -98,9 +98,6 @@ TEST(ComponentsNotConvertedYet, EachComponentCountsItsOwnRecords)
     palette.id = 2;
     V1Test::GroupValues group;
     group.id = 5; // groups 0 to 2 are the system groups every show has
-    V1Test::CustomPresetValues preset;
-    preset.id = 1;
-    preset.name = "preset";
     const struct
     {
         const char *block;
@@ -111,8 +108,6 @@ TEST(ComponentsNotConvertedYet, EachComponentCountsItsOwnRecords)
          "Not converted yet: palettes (1 record)"},
         {"reference groups", block<V1Test::GroupValues>({group}, &V1Test::referenceGroup),
          "Not converted yet: groups (1 record)"},
-        {"custom presets", block<V1Test::CustomPresetValues>({preset}, &V1Test::writeCustomPreset),
-         "Not converted yet: custom presets (1 record)"},
     };
     for (const auto &row : rows) {
         TestSupport::ConversionRun run;

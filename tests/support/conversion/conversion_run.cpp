@@ -49,20 +49,28 @@ bool ConversionRun::convertFile(const QString &path)
     ProgressHandler progress(&ConversionRun::onProgress, nullptr, this);
     const bool converted = m_driver.convertFile(path, progress);
     m_showChange = nullptr;
+    m_stepWork.clear();
     return converted;
 }
 
 // The driver reports step 2 (the output project made) on its outermost level only, after the
-// show is loaded and before the converters run; the nested levels of the show load report
-// fractions of step 1.
+// show is loaded and before the converters run, and each component step right after it ran;
+// the nested levels of the show load report fractions of step 1.
 void ConversionRun::onProgress(std::uint32_t position, std::uint32_t total, void *self)
 {
     ConversionRun &run = *static_cast<ConversionRun *>(self);
-    if (!run.m_showChange || position != 2 || total != ConversionDriver::conversionSteps
-        || !run.context().show)
+    if (total != ConversionDriver::conversionSteps || !run.context().show)
         return;
-    run.m_showChange(*run.context().show);
-    run.m_showChange = nullptr;
+    if (run.m_showChange && position == 2) {
+        run.m_showChange(*run.context().show);
+        run.m_showChange = nullptr;
+    }
+    const auto work = run.m_stepWork.find(position);
+    if (work != run.m_stepWork.end()) {
+        const auto once = std::move(work->second);
+        run.m_stepWork.erase(work);
+        once(run.context());
+    }
 }
 
 bool ConversionRun::saveAndReopen(const QString &packageName)

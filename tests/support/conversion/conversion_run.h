@@ -28,7 +28,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -59,6 +61,13 @@ public:
     void changeLoadedShow(std::function<void(Zith::ZithShow &)> change)
     {
         m_showChange = std::move(change);
+    }
+    // Has the next conversion run work of the test's own right after the driver reports a
+    // component step (3 to 21) done, inside the conversion's edit transaction: for the
+    // calls a later converter makes into an earlier one, and for inputs no show can hold.
+    void afterStep(std::uint32_t step, std::function<void(ConversionContext &)> work)
+    {
+        m_stepWork[step] = std::move(work);
     }
 
     // Saves the converted project as a package of that name in the run's folder and reopens
@@ -95,6 +104,7 @@ private:
     std::unique_ptr<ReopenedPackage> m_package;
     QString m_packagePath;
     std::function<void(Zith::ZithShow &)> m_showChange;
+    std::map<std::uint32_t, std::function<void(ConversionContext &)>> m_stepWork;
 };
 
 } // namespace TestSupport
