@@ -290,6 +290,19 @@ TEST_F(PanelImportTest, FontsAreNumberedAndTheFirstOfATypeHoldsIt)
               log.errorPaneLines());
 }
 
+TEST_F(PanelImportTest, MoreFontsThanAProjectHoldsCostTheConfigurationOnly)
+{
+    V1Test::PanelConfiguration panel = onePagePanel(60);
+    // The project holds 160 interface fonts.
+    for (int i = 0; i < 161; ++i)
+        panel.fonts.push_back(font(0, QStringLiteral("F%1").arg(i), QStringLiteral("f.ttf"), "f"));
+    EXPECT_EQ("The project cannot hold any more touch-panel pages, controls, page switchers or "
+              "fonts",
+              import(panel));
+    importer->discardImported();
+    EXPECT_TRUE(objects<InterfaceFont>(InterfaceFont::ArrayId).empty());
+}
+
 TEST_F(PanelImportTest, WhenEveryFontNumberIsTakenTheNumberIsNone)
 {
     for (std::uint32_t number = 1; number < 160; ++number) {
