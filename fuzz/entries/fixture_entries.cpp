@@ -41,26 +41,14 @@ const ShippedLibrary &shippedLibrary()
     return shipped;
 }
 
-// The scrambled form of the bytes (scrambling is its own inverse).
-QByteArray scrambled(const QByteArray &bytes)
-{
-    QByteArray input = bytes;
-    QBuffer in(&input);
-    in.open(QIODevice::ReadOnly);
-    QByteArray output;
-    QBuffer out(&output);
-    out.open(QIODevice::WriteOnly);
-    if (!descrambleFixtureData(&in, &out))
-        reportFault("bytes in memory could not be scrambled");
-    return output;
-}
-
 } // namespace
 
 int fixtureText(const std::uint8_t *data, std::size_t size)
 {
     const ShippedLibrary &shipped = shippedLibrary();
-    const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<int>(size));
+    QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<int>(size));
+    QBuffer text(&bytes);
+    text.open(QIODevice::ReadOnly);
 
     // A user's own definition file: the library may add a missing uuid to it.
     const QString path = scratchFolder() + QStringLiteral("/fixture.txt");
@@ -73,14 +61,15 @@ int fixtureText(const std::uint8_t *data, std::size_t size)
                                               FixtureLibraryTypes::User, &path, false, nullptr);
     }
 
-    // The same text as a scrambled file, as downloads and the installed library hold it; it
-    // must descramble to the text read above.
+    // The same text as a scrambled file, as downloads and the installed library hold it
+    // (scrambling is its own inverse); it must descramble to the text read above.
     const QString scrambledPath = scratchFolder() + QStringLiteral("/fixture.dat");
-    const QByteArray scrambledBytes = scrambled(bytes);
-    if (!writeBytes(scrambledPath,
-                    reinterpret_cast<const std::uint8_t *>(scrambledBytes.constData()),
-                    static_cast<std::size_t>(scrambledBytes.size())))
-        return 0;
+    {
+        QFile file(scrambledPath);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || !descrambleFixtureData(&text, &file))
+            return 0;
+    }
     {
         QFile file(scrambledPath);
         QByteArray contents;
@@ -90,13 +79,11 @@ int fixtureText(const std::uint8_t *data, std::size_t size)
     }
 
     // The lists of manufacturers and of functions.
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    FixtureLibraryParser::parseManufacturers(buffer,
+    text.seek(0);
+    FixtureLibraryParser::parseManufacturers(text,
                                              [](const FixtureLibraryTypes::Manufacturer &) {});
-    buffer.seek(0);
-    FixtureLibraryParser::parseFunctions(buffer, [](const Function &) {});
+    text.seek(0);
+    FixtureLibraryParser::parseFunctions(text, [](const Function &) {});
     return 0;
 }
 
