@@ -195,7 +195,7 @@ void convertFlags(const Zith::Timeline &zithTimeline, Timeline &timeline, const 
 
 // The version-1 lists iterate only when modifiable.
 void convertElements(ConversionContext &context, Zith::Timeline &zithTimeline, Timeline &timeline,
-                     const QByteArray &label)
+                     const QByteArray &label, const QByteArray &capitalisedLabel)
 {
     TextPresetNumbers textPresetNumbers;
     const std::function<std::uint16_t()> takeTextPresetNumber = [&textPresetNumbers] {
@@ -220,7 +220,7 @@ void convertElements(ConversionContext &context, Zith::Timeline &zithTimeline, T
     }
     // Every timeline keeps one scene row more than its scene elements use.
     timeline.addSceneRow();
-    losses.report(label);
+    losses.report(capitalisedLabel);
 }
 
 // The timeline of a version-1 timeline, its elements placed; not yet stored.
@@ -248,7 +248,8 @@ Archive::ObjectPtr<Timeline> convertTimeline(ConversionContext &context,
 
     const QByteArray label = recordLabel("timeline", timeline->number, timeline->name);
     convertFlags(zithTimeline, *timeline, label);
-    convertElements(context, zithTimeline, *timeline, label);
+    convertElements(context, zithTimeline, *timeline, label,
+                    recordLabel("Timeline", timeline->number, timeline->name));
     return timeline;
 }
 

@@ -274,7 +274,7 @@ TEST(TimelineConversion, SceneElementsOffTheScenesRowAndUnconvertibleElementsAre
          // a fixture that was not converted: the element stays without that target
          element(5, 0, {fixtureKey(9), pixelMatrixKey(1)}, "", {colour(1, 1, 1)})})})));
     EXPECT_EQ(QStringList{QStringLiteral(
-                  "timeline 4 (Timeline 4): left out 2 elements of video or unknown types, 2 "
+                  "Timeline 4 (Timeline 4): left out 2 elements of video or unknown types, 2 "
                   "scene elements not on the scenes row alone, 1 element target (the fixture 9 "
                   "wasn't converted)")},
               run.errorLines());
