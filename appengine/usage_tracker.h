@@ -55,8 +55,20 @@ public:
     using GuiFeature = GuiFeatures::GuiFeature;
 
     // Creates each record that array 37 lacks, with its start values, in the order 0 to 11,
-    // 14, 12, 13, 15 to 25: the first step of a rebuild, in the caller's transaction.
+    // 14, 12, 13, 15 to 25, in the caller's transaction.
     static void ensureUsageRecords();
+
+    // -- Rebuild -----------------------------------------------------------------------
+
+    // Rebuilds the records from the whole committed project in database 0, in a transaction
+    // of its own: the records appear together at its commit, and a rebuild that fails leaves
+    // them as they were (on a first activation, absent) with one level-130 line naming the
+    // store's error. Activating again gives the same records, not added-up ones.
+    static void activateProject();
+    // The rebuild proper, in the caller's transaction; store errors reach the caller.
+    static void activateProjectInternal();
+    // Nothing: the records go with the database.
+    static void deactivateProject();
 
     // -- User-number pools, counters and function ids ---------------------------------
 

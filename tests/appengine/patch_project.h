@@ -15,6 +15,7 @@
 #include "model/patching/fixture.h"
 #include "model/patching/fixture_element.h"
 #include "model/patching/universe.h"
+#include "model/pixels/pixel_matrix.h"
 #include "project_store/archive/database.h"
 
 namespace PatchProject {
@@ -116,6 +117,19 @@ inline std::uint32_t addUniverse(std::uint32_t controllerId, const Universe::Out
                                  std::uint32_t id = none)
 {
     return addObject(Universe::ArrayId, new Universe(controllerId, output), id);
+}
+
+// A pixel matrix showing each fixture element on a pixel of its own.
+inline std::uint32_t addPixelMatrix(const std::vector<PixelMatrixContentKey> &fixels)
+{
+    auto *matrix = new PixelMatrix;
+    matrix->setSize(QSize(64, 64));
+    int pixel = 0;
+    for (const PixelMatrixContentKey &fixel : fixels) {
+        matrix->addFixture(PixmatFixtureInfo(fixel, QPoint(pixel % 64, pixel / 64)));
+        ++pixel;
+    }
+    return addObject(PixelMatrix::ArrayId, matrix);
 }
 
 inline Universe::Output dmx(std::uint32_t index)
