@@ -223,6 +223,19 @@ public:
     // Always false for KiNET: the KiNET lookups answer that.
     static bool isUniverseUsed(std::uint32_t controllerId, const Universe::Output &output);
 
+    // Channels the controller's outputs carry: each patched fixture's channels of each patch
+    // point type once, each patched pixture block, and three for every DVI fixel or DVI
+    // pixture element that no patch covers. Read from the patch cache, which must be active
+    // on the same project. Kept per controller until declared dirty; stored only when no
+    // transaction of the caller is open (else computed every time). 0 for none and for a
+    // controller that is not there.
+    static std::uint32_t getControllerUsedPatchCapacity(std::uint32_t controllerId);
+    // Nothing for a controller whose capacity was never computed.
+    static void setControllerUsedPatchCapacityDirty(std::uint32_t controllerId);
+    static void setControllerUsedPatchCapacityDirty(const StreamBitSet &controllerIds);
+    // The data channels of every entry on the universe, fixture and pixture entries alike.
+    static std::uint32_t getUniverseUsedPatchCapacity(std::uint32_t universeId);
+
     // Address 0 means none and is never recorded. An address or number keeps its first
     // supply.
     static void setKinetPowerSupplyAddressUsed(std::uint32_t address, std::uint32_t supplyId,
