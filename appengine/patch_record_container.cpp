@@ -1,5 +1,7 @@
 #include "appengine/patch_record_container.h"
 
+#include "appengine/fixture_with_model.h"
+
 #include <boost/tuple/tuple.hpp>
 
 #include "model/fixtures/fixture_model.h"
@@ -28,15 +30,12 @@ struct CommittedElement
             Archive::get(FixtureElement::ArrayId, elementId);
         if (!element)
             return;
-        fixture = Archive::get(Fixture::ArrayId, element->fixtureId);
-        if (!fixture)
+        found = readFixtureWithModel(element->fixtureId, false);
+        if (!found)
             return;
-        model = Archive::get(FixtureModel::ArrayId, fixture->modelId);
-        if (!model)
-            return;
-        const int index = fixture->getIndexOfElement(elementId);
-        if (index >= 0 && static_cast<std::size_t>(index) < model->elements.size())
-            modelElement = &model->elements[static_cast<std::size_t>(index)];
+        const int index = found.fixture->getIndexOfElement(elementId);
+        if (index >= 0 && static_cast<std::size_t>(index) < found.model->elements.size())
+            modelElement = &found.model->elements[static_cast<std::size_t>(index)];
     }
 
     // The element's channels of the type without the model's constant channels.
@@ -52,12 +51,11 @@ struct CommittedElement
     {
         if (!modelElement)
             return 0;
-        const int offset = fixture->calcPatchOffset(elementId, type);
+        const int offset = found.fixture->calcPatchOffset(elementId, type);
         return offset < 0 ? 0 : static_cast<std::uint16_t>(offset);
     }
 
-    Archive::ConstObjectPtr<Fixture> fixture;
-    Archive::ConstObjectPtr<FixtureModel> model;
+    FixtureWithModel found;
     const FixtureModelElement *modelElement = nullptr;
 };
 
@@ -118,14 +116,11 @@ bool PatchRecordContainer::erase(const Entry &identity)
 void PatchRecordContainer::addFixture(std::uint32_t fixtureId, PatchPointType type,
                                       std::uint32_t universeId, std::uint16_t start)
 {
-    const Archive::ConstObjectPtr<Fixture> fixture =
-        Archive::getFromContext(Fixture::ArrayId, fixtureId);
-    if (!fixture)
+    const FixtureWithModel found = readFixtureWithModel(fixtureId, true);
+    if (!found)
         return;
-    const Archive::ConstObjectPtr<FixtureModel> model =
-        Archive::getFromContext(FixtureModel::ArrayId, fixture->modelId);
-    if (!model)
-        return;
+    const Fixture *fixture = found.fixture.get();
+    const FixtureModel *model = found.model.get();
     const std::size_t count = std::min(model->elements.size(), fixture->elementIds.size());
     for (std::size_t i = 0; i < count; ++i) {
         const FixtureModelElement &modelElement = model->elements[i];

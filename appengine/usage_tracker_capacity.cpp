@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "appengine/fixture_with_model.h"
 #include "appengine/patch_cache.h"
 #include "appengine/usage_tracker_support.h"
 #include "model/hardware/controller.h"
@@ -52,18 +53,13 @@ std::uint32_t patchedChannels(std::uint32_t controllerId, bool markFixels, Strea
             }
             if (!countedFixtures.emplace(entry.objectId, entry.patchPointType).second)
                 continue;
-            const Archive::ConstObjectPtr<Fixture> fixture =
-                Archive::get(Fixture::ArrayId, entry.objectId);
-            if (!fixture)
+            const FixtureWithModel found = readFixtureWithModel(entry.objectId, false);
+            if (!found)
                 continue;
-            const Archive::ConstObjectPtr<FixtureModel> model =
-                Archive::get(FixtureModel::ArrayId, fixture->modelId);
-            if (!model)
-                continue;
-            channels +=
-                model->getPatchFootprint(static_cast<PatchPointType>(entry.patchPointType), false);
+            channels += found.model->getPatchFootprint(
+                static_cast<PatchPointType>(entry.patchPointType), false);
             if (markFixels) {
-                for (const std::uint32_t elementId : fixture->visibleElementIds)
+                for (const std::uint32_t elementId : found.fixture->visibleElementIds)
                     setBitIfInside(covered, elementId);
             }
         }

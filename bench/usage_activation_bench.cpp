@@ -24,6 +24,14 @@ void reportFixtures(benchmark::State &state, std::int64_t fixtures)
                            benchmark::Counter::kIsRate);
 }
 
+// Installations of 2,500 to 20,000 patched fixtures.
+void installationSizes(benchmark::internal::Benchmark *benchmark)
+{
+    for (const int fixtures : {2500, 5000, 10000, 20000})
+        benchmark->Arg(fixtures);
+    benchmark->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+}
+
 void BM_UsageTrackerActivation(benchmark::State &state)
 {
     const auto fixtures = static_cast<std::uint32_t>(state.range(0));
@@ -34,13 +42,7 @@ void BM_UsageTrackerActivation(benchmark::State &state)
         UsageTracker::activateProject();
     reportFixtures(state, fixtures);
 }
-BENCHMARK(BM_UsageTrackerActivation)
-    ->Arg(2500)
-    ->Arg(5000)
-    ->Arg(10000)
-    ->Arg(20000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_UsageTrackerActivation)->Apply(installationSizes);
 
 void BM_PatchCacheActivation(benchmark::State &state)
 {
@@ -57,13 +59,7 @@ void BM_PatchCacheActivation(benchmark::State &state)
     }
     reportFixtures(state, fixtures);
 }
-BENCHMARK(BM_PatchCacheActivation)
-    ->Arg(2500)
-    ->Arg(5000)
-    ->Arg(10000)
-    ->Arg(20000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_PatchCacheActivation)->Apply(installationSizes);
 
 } // namespace
 
