@@ -1,7 +1,8 @@
 #pragma once
 
-// Version-1 fixtures for the fixture and KiNET-merge tests: fixtures of one element each,
-// their elements with patch records, and whole shows holding them.
+// Version-1 fixtures for the fixture, KiNET-merge, group, pixel-matrix and palette tests:
+// fixtures of one element each, their elements with patch records, and whole shows holding
+// them with the records that name them.
 
 #include "model/patching/fixture_element.h"
 #include "model/patching/universe.h"
@@ -121,6 +122,9 @@ struct ShowParts
     std::vector<V1Test::FixtureElementValues> elements;
     std::vector<V1Test::FixtureValues> fixtures;
     std::vector<V1Test::DALIFixtureValues> daliFixtures;
+    std::vector<V1Test::GroupValues> groups;
+    std::vector<V1Test::MatrixValues> pixelMatrices;
+    std::vector<V1Test::PaletteValues> palettes;
     // The output-node component, already written; empty for none.
     std::string outputNodes;
 };
@@ -170,6 +174,12 @@ inline std::string showBytes(const ShowParts &parts)
     }
     if (!parts.outputNodes.empty())
         blocks["output nodes"] = parts.outputNodes;
+    if (!parts.groups.empty())
+        blocks["reference groups"] = V1Test::referenceGroupsBlock(version, parts.groups);
+    if (!parts.pixelMatrices.empty())
+        blocks["pixel matrices"] = V1Test::pixelMatricesBlock(version, parts.pixelMatrices);
+    if (!parts.palettes.empty())
+        blocks["palettes"] = V1Test::palettesBlock(version, parts.palettes);
     return V1Test::V1ShowWriter::showWithBlocks(version, blocks);
 }
 
