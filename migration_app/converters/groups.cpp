@@ -47,6 +47,8 @@ private:
 void GroupConversion::run()
 {
     Logging::_gLog(LogLevel::Info, "Converting groups...");
+    // The four system groups as every project has them, "All Fixtures" listed in "All
+    // Groups".
     Quorvel::addMissingGroups(0);
 
     // Every group exists before any member is converted, so that a group may hold one that

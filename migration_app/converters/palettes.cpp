@@ -21,11 +21,6 @@ constexpr std::uint32_t noId = 0xFFFFFFFFu;
 constexpr std::uint32_t sceneFolderId = 2;
 // Look elements made from palettes belong to no release.
 constexpr std::uint32_t noReleaseId = 0xFFF;
-constexpr std::uint32_t zithNoFxTable = 63;
-// The version-2 types whose fourth word is laid out as the version-1 one.
-constexpr std::uint32_t videoType = Lkel::VideoType;
-constexpr std::uint32_t fourByteType = Lkel::FourByteType;
-constexpr std::uint32_t wideSizeType = Lkel::WideSizeType;
 
 // Version-1 fields that hold -1 keep it as all ones of their width.
 std::uint32_t signExtended(std::uint32_t field, unsigned width)
@@ -54,6 +49,7 @@ public:
 
 private:
     void convertPalette(const Zith::Palette &palette);
+    void fileInSceneFolder(std::uint32_t sceneId);
     Look convertLook(const Zith::Look &zithLook, const QString &sceneLabel);
     // The version-2 look element; false when it is left out.
     bool convertLookElement(const Zith::Lkel &zithLkel, std::uint32_t elementId,
@@ -93,7 +89,19 @@ void PaletteConversion::convertPalette(const Zith::Palette &palette)
         _gInternalError("Logic error: 'quorvelSceneId == iZithPalette->getId()' is FALSE", 3058,
                         "show_converter_app");
 
+    fileInSceneFolder(sceneId);
+}
+
+void PaletteConversion::fileInSceneFolder(std::uint32_t sceneId)
+{
     Archive::ObjectPtr<ObjectFolder> folder = Archive::getMod(ObjectFolder::ArrayId, sceneFolderId);
+    if (!folder.hasObject()) {
+        // Every converted project has the folder from its show base; one made without it
+        // still lists its scenes.
+        folder = Archive::ObjectPtr<ObjectFolder>(new ObjectFolder);
+        std::uint32_t folderId = sceneFolderId;
+        Archive::addObject(ObjectFolder::ArrayId, folderId, folder);
+    }
     folder->addObject(Archive::ObjectTag(0, Scene::ArrayId, sceneId), noId);
 }
 
@@ -181,8 +189,10 @@ bool PaletteConversion::convertLookElement(const Zith::Lkel &zithLkel, std::uint
         lkel.setFxNshots(zithLkel.fxOptions());
         lkel.setFlags(effectFlags(zithLkel));
     }
-    if (type == std::int32_t(videoType) || type == std::int32_t(fourByteType)
-        || type == std::int32_t(wideSizeType))
+    // These types split the fourth word as the version-1 ones they come from do.
+    const std::uint32_t convertedType = std::uint32_t(type);
+    if (convertedType == Lkel::VideoType || convertedType == Lkel::FourByteType
+        || convertedType == Lkel::WideSizeType)
         lkel.setWord(3, zithLkel.words[3]);
     return true;
 }

@@ -129,6 +129,34 @@ struct ShowParts
     std::string outputNodes;
 };
 
+// A fixture of one element (its id plus 100) of the library's dimmer, named as given.
+inline void addDimmer(ShowParts &parts, uint16_t id, const std::string &name)
+{
+    parts.elements.push_back(dimmerElement(uint16_t(100 + id), id));
+    V1Test::FixtureValues fixture = fixtureOfType(id, 0, dimmerModelKey, {uint16_t(100 + id)});
+    fixture.gui.name = name;
+    parts.fixtures.push_back(fixture);
+}
+
+// A fixture of one element (its id plus 100) of a type that neither the library nor the
+// show's description gives (the version-1 class 7 has no version-2 class), so that the
+// fixture step leaves it out with failedTypeLine.
+inline void addFixtureOfFailedType(ShowParts &parts, uint16_t id, const std::string &name)
+{
+    parts.elements.push_back(dimmerElement(uint16_t(100 + id), id));
+    V1Test::FixtureValues fixture = fixtureOfType(id, 77, (9 << 6) | 1, {uint16_t(100 + id)});
+    fixture.spec.name = "Failed Type";
+    fixture.spec.modelClass = 7;
+    fixture.gui.name = name;
+    parts.fixtures.push_back(fixture);
+}
+
+inline QString failedTypeLine()
+{
+    return QStringLiteral("Failed to convert fixture type Failed Type - unable to find the "
+                          "fixture model for manufacturer 77, model 9, modeId 1");
+}
+
 // A patch record read back with its universe: (controller, driver, universe index, port,
 // patch point type, start, count).
 using PatchOnUniverse = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint16_t,

@@ -39,31 +39,6 @@ V1Test::GroupValues group(uint16_t id, uint32_t number, const std::string &name,
     return g;
 }
 
-// A fixture of one element (its id plus 100) of the library's dimmer, named as given.
-void addDimmer(ShowParts &parts, uint16_t id, const std::string &name)
-{
-    parts.elements.push_back(dimmerElement(uint16_t(100 + id), id));
-    V1Test::FixtureValues fixture = fixtureOfType(id, 0, dimmerModelKey, {uint16_t(100 + id)});
-    fixture.gui.name = name;
-    parts.fixtures.push_back(fixture);
-}
-
-// A fixture of a type that neither the library nor the show's description gives (the
-// version-1 class 7 has no version-2 class), so that the fixture step leaves it out.
-void addFixtureOfFailedType(ShowParts &parts, uint16_t id, const std::string &name)
-{
-    parts.elements.push_back(dimmerElement(uint16_t(100 + id), id));
-    V1Test::FixtureValues fixture = fixtureOfType(id, 77, (9 << 6) | 1, {uint16_t(100 + id)});
-    fixture.spec.name = "Failed Type";
-    fixture.spec.modelClass = 7;
-    fixture.gui.name = name;
-    parts.fixtures.push_back(fixture);
-}
-
-const QString failedTypeLine = QStringLiteral(
-    "Failed to convert fixture type Failed Type - unable to find the fixture model for "
-    "manufacturer 77, model 9, modeId 1");
-
 // The version-1 system groups as every show has them.
 std::vector<V1Test::GroupValues> systemGroups(const std::vector<V1Test::KeyValues> &pixelMatrices)
 {
@@ -109,7 +84,7 @@ TEST(GroupConversion, SystemGroupsUserGroupsAndTheDefaultGroupOfAFixtureType)
 
     TestSupport::ConversionRun run;
     ASSERT_TRUE(run.convert(showBytes(parts)));
-    EXPECT_EQ((QStringList{failedTypeLine,
+    EXPECT_EQ((QStringList{failedTypeLine(),
                            QStringLiteral("Failed to convert group contents in group G10, because "
                                           "the fixture F4 wasn't converted")}),
               run.errorLines());
@@ -217,7 +192,7 @@ TEST(GroupConversion, MembersThatCannotBeCarriedOverAreNamedAndLeftOut)
     ASSERT_TRUE(run.convert(showBytes(parts)));
     EXPECT_EQ(
         (QStringList{
-            failedTypeLine,
+            failedTypeLine(),
             QStringLiteral("Failed to convert group Unknown Type - unable to find the fixture "
                            "model for manufacturer 77, model 9, modeId 1"),
             QStringLiteral("Failed to convert group contents in group DALI, because the member "

@@ -34,21 +34,11 @@ V1Test::LkelValues lookElement(uint16_t target, uint16_t function, uint16_t valu
 ShowParts fixturesWithFailedType()
 {
     ShowParts parts;
-    for (uint16_t id : {1, 2}) {
-        parts.elements.push_back(dimmerElement(uint16_t(100 + id), id));
-        parts.fixtures.push_back(fixtureOfType(id, 0, dimmerModelKey, {uint16_t(100 + id)}));
-    }
-    parts.elements.push_back(dimmerElement(104, 4));
-    V1Test::FixtureValues failed = fixtureOfType(4, 77, (9 << 6) | 1, {104});
-    failed.spec.name = "Failed Type";
-    failed.spec.modelClass = 7;
-    parts.fixtures.push_back(failed);
+    addDimmer(parts, 1, "F1");
+    addDimmer(parts, 2, "F2");
+    addFixtureOfFailedType(parts, 4, "F4");
     return parts;
 }
-
-const QString failedTypeLine = QStringLiteral(
-    "Failed to convert fixture type Failed Type - unable to find the fixture model for "
-    "manufacturer 77, model 9, modeId 1");
 
 } // namespace
 
@@ -124,17 +114,17 @@ TEST(PaletteConversion, PalettesBecomeScenesWithTheirLookElementsReEncoded)
 
     TestSupport::ConversionRun run;
     ASSERT_TRUE(run.convert(showBytes(parts)));
-    EXPECT_EQ(
-        (QStringList{failedTypeLine, QStringLiteral("Couldn't find a v2 function id for v1 id 25"),
-                     QStringLiteral("Failed to convert lkel 768"),
-                     QStringLiteral("Failed to convert crossfade path 20"),
-                     QStringLiteral("Failed to convert 2 look elements of the scene Warm "
-                                    "Wash, because their fixture elements or functions "
-                                    "weren't converted"),
-                     QStringLiteral("Failed to convert 1 look element of the scene Dark, "
-                                    "because their fixture elements or functions weren't "
-                                    "converted")}),
-        run.errorLines());
+    EXPECT_EQ((QStringList{failedTypeLine(),
+                           QStringLiteral("Couldn't find a v2 function id for v1 id 25"),
+                           QStringLiteral("Failed to convert lkel 768"),
+                           QStringLiteral("Failed to convert crossfade path 20"),
+                           QStringLiteral("Failed to convert 2 look elements of the scene Warm "
+                                          "Wash, because their fixture elements or functions "
+                                          "weren't converted"),
+                           QStringLiteral("Failed to convert 1 look element of the scene Dark, "
+                                          "because their fixture elements or functions weren't "
+                                          "converted")}),
+              run.errorLines());
     EXPECT_EQ(1, run.reportLines().count(QStringLiteral("Converting scenes...")));
     ASSERT_TRUE(run.saveAndReopen());
     const TestSupport::ReopenedPackage &package = run.package();

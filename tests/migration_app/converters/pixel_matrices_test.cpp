@@ -31,13 +31,7 @@ TEST(PixelMatrixConversion, MatricesKeepTheirIdsAndTheirConvertedPlacements)
     ShowParts parts;
     parts.elements.push_back(dimmerElement(101, 1));
     parts.fixtures.push_back(fixtureOfType(1, 0, dimmerModelKey, {101}));
-    // F4 is of a type that neither the library nor the show's description gives.
-    parts.elements.push_back(dimmerElement(104, 4));
-    V1Test::FixtureValues failed = fixtureOfType(4, 77, (9 << 6) | 1, {104});
-    failed.spec.name = "Failed Type";
-    failed.spec.modelClass = 7;
-    failed.gui.name = "F4";
-    parts.fixtures.push_back(failed);
+    addFixtureOfFailedType(parts, 4, "F4");
 
     V1Test::MatrixValues matrix;
     matrix.id = 5;
@@ -54,9 +48,7 @@ TEST(PixelMatrixConversion, MatricesKeepTheirIdsAndTheirConvertedPlacements)
 
     TestSupport::ConversionRun run;
     ASSERT_TRUE(run.convert(showBytes(parts)));
-    EXPECT_EQ((QStringList{QStringLiteral("Failed to convert fixture type Failed Type - unable to "
-                                          "find the fixture model for manufacturer 77, model 9, "
-                                          "modeId 1"),
+    EXPECT_EQ((QStringList{failedTypeLine(),
                            QStringLiteral("Failed to add fixture F4 to the pixel matrix PM5, "
                                           "because the fixture and fixture elements weren't "
                                           "converted"),

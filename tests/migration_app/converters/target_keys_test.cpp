@@ -54,13 +54,8 @@ protected:
         // Fixtures F1 to F3 of elements 101 to 103, group G9, and DALI devices 5 and 6 of
         // fixtures 1 and 3.
         ShowParts parts;
-        for (uint16_t id = 1; id <= 3; ++id) {
-            parts.elements.push_back(dimmerElement(uint16_t(100 + id), id));
-            V1Test::FixtureValues fixture =
-                fixtureOfType(id, 0, dimmerModelKey, {uint16_t(100 + id)});
-            fixture.gui.name = "F" + std::to_string(id);
-            parts.fixtures.push_back(fixture);
-        }
+        for (uint16_t id = 1; id <= 3; ++id)
+            addDimmer(parts, id, "F" + std::to_string(id));
         V1Test::GroupValues group;
         group.id = 9;
         group.groupNumber = 9;
