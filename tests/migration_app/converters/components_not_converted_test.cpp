@@ -1,4 +1,5 @@
 #include "support/conversion/conversion_run.h"
+#include "support/v1_controller_writer.h"
 #include "support/v1_fixture_writer.h"
 #include "support/v1_show_writer.h"
 #include "support/v1_timeline_writer.h"
@@ -36,13 +37,6 @@ V1Test::TriggerRecord trigger(uint16_t id)
     return t;
 }
 
-V1Test::MatrixValues matrix(uint16_t id)
-{
-    V1Test::MatrixValues m;
-    m.id = id;
-    return m;
-}
-
 V1Test::TimelineValues timeline(uint16_t id)
 {
     V1Test::TimelineValues t;
@@ -62,7 +56,7 @@ std::vector<Values> records(std::initializer_list<uint16_t> ids, Values (*make)(
 
 } // namespace
 
-TEST(ComponentsNotConvertedYet, TriggersTimelinesAndPixelMatricesAreListedWithTheirCounts)
+TEST(ComponentsNotConvertedYet, TriggersAndTimelinesAreListedWithTheirCounts)
 {
     TestSupport::ConversionRun run;
     const std::string show = V1Test::V1ShowWriter::showWithBlocks(
@@ -70,13 +64,10 @@ TEST(ComponentsNotConvertedYet, TriggersTimelinesAndPixelMatricesAreListedWithTh
         {{"triggers",
           block<V1Test::TriggerRecord>(records({1, 2, 3}, &trigger), &V1Test::writeTrigger)},
          {"timelines",
-          block<V1Test::TimelineValues>(records({0, 4}, &timeline), &V1Test::writeTimeline)},
-         {"pixel matrices",
-          block<V1Test::MatrixValues>(records({1}, &matrix), &V1Test::pixelMatrix)}});
+          block<V1Test::TimelineValues>(records({0, 4}, &timeline), &V1Test::writeTimeline)}});
     ASSERT_TRUE(run.convert(show));
     // In the order of the steps.
-    EXPECT_EQ((QStringList{QStringLiteral("Not converted yet: pixel matrices (1 record)"),
-                           QStringLiteral("Not converted yet: timelines (2 records)"),
+    EXPECT_EQ((QStringList{QStringLiteral("Not converted yet: timelines (2 records)"),
                            QStringLiteral("Not converted yet: triggers (3 records)")}),
               run.errorLines());
 
@@ -90,30 +81,4 @@ TEST(ComponentsNotConvertedYet, AnEmptyShowListsNothing)
     TestSupport::ConversionRun run;
     ASSERT_TRUE(run.convert(V1Test::V1ShowWriter::emptyShow(version).data()));
     EXPECT_EQ(QStringList(), run.errorLines());
-}
-
-TEST(ComponentsNotConvertedYet, EachComponentCountsItsOwnRecords)
-{
-    V1Test::PaletteValues palette;
-    palette.id = 2;
-    V1Test::GroupValues group;
-    group.id = 5; // groups 0 to 2 are the system groups every show has
-    const struct
-    {
-        const char *block;
-        std::string bytes;
-        const char *line;
-    } rows[] = {
-        {"palettes", block<V1Test::PaletteValues>({palette}, &V1Test::palette),
-         "Not converted yet: palettes (1 record)"},
-        {"reference groups", block<V1Test::GroupValues>({group}, &V1Test::referenceGroup),
-         "Not converted yet: groups (1 record)"},
-    };
-    for (const auto &row : rows) {
-        TestSupport::ConversionRun run;
-        ASSERT_TRUE(
-            run.convert(V1Test::V1ShowWriter::showWithBlocks(version, {{row.block, row.bytes}})))
-            << row.block;
-        EXPECT_EQ(QStringList{QString::fromLatin1(row.line)}, run.errorLines()) << row.block;
-    }
 }
