@@ -23,17 +23,23 @@ using ModelTest::cell;
 
 constexpr std::uint32_t CustomPresetArray = 10;
 
-// A project with a 5 x 3 pixel matrix holding a fixture of three elements in a row at
-// (1, 1), (2, 1) and (3, 1), a frame array, and frame files in a temporary working folder.
+// A project with a 5 x 3 pixel matrix holding a fixture of three colour-mixing elements
+// (cyan, magenta and yellow over 0..255) in a row at (1, 1), (2, 1) and (3, 1), a frame
+// array, and frame files in a temporary working folder.
 class ScriptRender : public ModelTest::ProjectFixtures
 {
 protected:
     void SetUp() override
     {
         FrameArray::setWorkingFolderPath(working.path(), true);
-        const std::uint32_t fixtureId =
-            commitFixture({{0, 0}, {cell, 0}, {2 * cell, 0}})->getObjectId();
+        FixtureModel model = ModelTest::modelWithGeometry({{0, 0}, {cell, 0}, {2 * cell, 0}});
+        for (FixtureModelElement &element : model.elements) {
+            element.flags |= FixtureModelElement::HasCmyFuncs;
+            for (std::uint32_t function = 1; function <= 3; ++function)
+                element.parameters[function].ranges.emplace_back(0, 255);
+        }
         Archive::EditContext edit(database.id);
+        const std::uint32_t fixtureId = addFixture(addModel(model))->getObjectId();
         auto *matrix = new PixelMatrix;
         matrix->setSize({5, 3});
         matrix->addFixture(
