@@ -33,6 +33,17 @@ std::uint8_t rangeValue(unsigned value, std::uint16_t low, std::uint16_t high, b
 
 } // namespace
 
+int loopFrameCount(bool usePeriod, std::uint32_t periodOrCount, int duration)
+{
+    // Ticks of 10 ms per loop.
+    std::int64_t ticks = 0;
+    if (usePeriod)
+        ticks = periodOrCount / 10;
+    else if (periodOrCount != 0)
+        ticks = std::int64_t(std::uint32_t(std::max(duration, 0) / 10) / periodOrCount);
+    return int(std::min<std::int64_t>(ticks * 30 / 100, std::numeric_limits<int>::max()));
+}
+
 FrameArrayBuilder::~FrameArrayBuilder()
 {
     if (m_rendering)

@@ -29,6 +29,11 @@ protected:
     ~FrameArrayRenderer() = default;
 };
 
+// The frames of one loop at 30 frames a second of loop: the loop lasts `periodOrCount`
+// milliseconds, or the element's `duration` (milliseconds) holds `periodOrCount` loops. A count
+// of 0 (or a negative duration) gives no frames.
+int loopFrameCount(bool usePeriod, std::uint32_t periodOrCount, int duration);
+
 // The channel ranges a content pixel drives: those of the cyan, magenta and yellow parameters
 // of the first colour-mixing fixel at its position.
 struct PixelRanges

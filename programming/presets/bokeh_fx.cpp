@@ -63,12 +63,7 @@ BokehRenderer::BokehRenderer(const BokehParameters &parameters, const QSize &siz
 
 int BokehRenderer::getFrameCount(int duration) const
 {
-    std::int64_t ticks = 0;
-    if (parameters.usePeriod)
-        ticks = parameters.period / 10;
-    else if (parameters.period != 0)
-        ticks = std::int64_t(std::uint32_t(std::max(duration, 0) / 10) / parameters.period);
-    return int(std::min<std::int64_t>(ticks * 30 / 100, std::numeric_limits<int>::max()));
+    return loopFrameCount(parameters.usePeriod, parameters.period, duration);
 }
 
 void BokehRenderer::cacheItemsForZ(double t) const

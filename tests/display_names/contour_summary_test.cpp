@@ -1,31 +1,18 @@
 #include <gtest/gtest.h>
 
 #include "display_names/contour_summary.h"
+#include "support/contour_parameters_of.h"
 #include "support/qt_print.h"
 
 namespace {
 
-ContourParameters geometric(std::uint16_t type, std::uint16_t angle, std::uint16_t repeat,
-                            std::uint32_t repeatCount)
-{
-    ContourParameters contour;
-    contour.type = type;
-    contour.angle = angle;
-    contour.repeat = repeat;
-    contour.repeatCount = repeatCount;
-    return contour;
-}
+using ContourTest::geometric;
 
+// The noise types with their scales, depth and seed.
 ContourParameters noise(std::uint16_t type, std::uint16_t xScale, std::uint16_t yScale,
                         std::uint16_t depth, std::uint16_t seed)
 {
-    ContourParameters contour;
-    contour.type = type;
-    contour.xScale = xScale;
-    contour.yScale = yScale;
-    contour.octaves = depth;
-    contour.seed = seed;
-    return contour;
+    return ContourTest::noise(type, seed, depth, xScale, yScale);
 }
 
 TEST(ContourSummary, EachTypeNamesItsOwnFields)

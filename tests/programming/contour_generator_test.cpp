@@ -5,31 +5,12 @@
 
 #include "programming/contour_generator.h"
 #include "programming/minimal_standard_random.h"
+#include "support/contour_parameters_of.h"
 
 namespace {
 
-ContourParameters contourOf(std::uint16_t type, std::uint16_t angle = 0,
-                            std::uint16_t repeat = ContourRepeatNone, std::uint32_t repeatCount = 0)
-{
-    ContourParameters contour;
-    contour.type = type;
-    contour.angle = angle;
-    contour.repeat = repeat;
-    contour.repeatCount = repeatCount;
-    return contour;
-}
-
-ContourParameters noiseOf(std::uint16_t type, std::uint16_t seed, std::uint16_t octaves = 1,
-                          std::uint16_t xScale = 4, std::uint16_t yScale = 4)
-{
-    ContourParameters contour;
-    contour.type = type;
-    contour.seed = seed;
-    contour.octaves = octaves;
-    contour.xScale = xScale;
-    contour.yScale = yScale;
-    return contour;
-}
+using ContourTest::geometric;
+using ContourTest::noise;
 
 TEST(ContourDraws, SeedsZeroAndOneDrawTheSameNumbers)
 {
@@ -47,7 +28,7 @@ TEST(ContourGenerator, WithoutATypeEverythingIsZero)
     EXPECT_EQ(0.0, none.lookup(0, 0, 0.0));
     EXPECT_EQ(0.0, none.lookup(7, 3, 0.5));
     for (std::uint16_t type : {7, 8, 200}) {
-        const ContourGenerator generator(contourOf(type, 0, ContourRepeatSawtooth, 0x8000), 5, 5);
+        const ContourGenerator generator(geometric(type, 0, ContourRepeatSawtooth, 0x8000), 5, 5);
         EXPECT_EQ(0.0, generator.lookup(1, 4, 0.0)) << type;
     }
 }
@@ -55,19 +36,19 @@ TEST(ContourGenerator, WithoutATypeEverythingIsZero)
 TEST(ContourGenerator, LinearRunsAcrossTheMatrix)
 {
     // Angle 0: top row to bottom row, whatever the column.
-    const ContourGenerator down(contourOf(ContourLinear, 0), 8, 4);
+    const ContourGenerator down(geometric(ContourLinear, 0), 8, 4);
     const double rows[] = {0.125, 0.375, 0.625, 0.875};
     for (unsigned y = 0; y < 4; ++y)
         for (unsigned x = 0; x < 8; ++x)
             EXPECT_DOUBLE_EQ(rows[y], down.lookup(x, y, 0.0)) << x << "," << y;
 
     // Angle 90: left column to right column.
-    const ContourGenerator across(contourOf(ContourLinear, 90), 4, 3);
+    const ContourGenerator across(geometric(ContourLinear, 90), 4, 3);
     EXPECT_NEAR(0.125, across.lookup(0, 2, 0.0), 1e-12);
     EXPECT_NEAR(0.875, across.lookup(3, 0, 0.0), 1e-12);
 
     // Bilinear: 0 on the centre line, growing both ways.
-    const ContourGenerator both(contourOf(ContourBilinear, 0), 8, 4);
+    const ContourGenerator both(geometric(ContourBilinear, 0), 8, 4);
     EXPECT_DOUBLE_EQ(0.75, both.lookup(0, 0, 0.0));
     EXPECT_DOUBLE_EQ(0.25, both.lookup(5, 1, 0.0));
     EXPECT_DOUBLE_EQ(0.25, both.lookup(5, 2, 0.0));
@@ -75,12 +56,12 @@ TEST(ContourGenerator, LinearRunsAcrossTheMatrix)
 
 TEST(ContourGenerator, RadialStopsAtItsRadiusUnlessItRepeats)
 {
-    const ContourGenerator radial(contourOf(ContourRadial), 5, 5);
+    const ContourGenerator radial(geometric(ContourRadial), 5, 5);
     EXPECT_EQ(0.0, radial.lookup(2, 2, 0.0));
     EXPECT_DOUBLE_EQ(0.4, radial.lookup(3, 2, 0.0));
     EXPECT_EQ(1.0, radial.lookup(0, 0, 0.0)); // beyond half the height
 
-    ContourParameters corners = contourOf(ContourRadial);
+    ContourParameters corners = geometric(ContourRadial);
     corners.radiusOption = 1; // half the diagonal
     const ContourGenerator toCorners(corners, 6, 8);
     EXPECT_DOUBLE_EQ(std::sqrt(2.5 * 2.5 + 3.5 * 3.5) / 5.0, toCorners.lookup(0, 0, 0.0));
@@ -98,14 +79,14 @@ TEST(ContourGenerator, RadialStopsAtItsRadiusUnlessItRepeats)
         {ContourRepeatSawtooth, 2 * 65536, 0.5},
     };
     for (const auto &row : table) {
-        const ContourGenerator generator(contourOf(ContourRadial, 0, row.repeat, row.count), 11, 4);
+        const ContourGenerator generator(geometric(ContourRadial, 0, row.repeat, row.count), 11, 4);
         EXPECT_DOUBLE_EQ(row.expected, generator.lookup(7, 0, 0.0))
             << row.repeat << " " << row.count;
     }
 
     // Exactly on a repeat boundary: pixel (4, 4) of a 6 x 5 matrix is 2.5 from the centre.
-    const ContourGenerator saw(contourOf(ContourRadial, 0, ContourRepeatSawtooth, 65536), 6, 5);
-    const ContourGenerator triangle(contourOf(ContourRadial, 0, ContourRepeatTriangle, 65536), 6,
+    const ContourGenerator saw(geometric(ContourRadial, 0, ContourRepeatSawtooth, 65536), 6, 5);
+    const ContourGenerator triangle(geometric(ContourRadial, 0, ContourRepeatTriangle, 65536), 6,
                                     5);
     EXPECT_EQ(0.0, saw.lookup(4, 4, 0.0));
     EXPECT_EQ(1.0, triangle.lookup(4, 4, 0.0));
@@ -113,7 +94,7 @@ TEST(ContourGenerator, RadialStopsAtItsRadiusUnlessItRepeats)
 
 TEST(ContourGenerator, SquareGrowsInRectangles)
 {
-    const ContourGenerator square(contourOf(ContourSquare), 10, 5);
+    const ContourGenerator square(geometric(ContourSquare), 10, 5);
     for (unsigned x = 2; x <= 7; ++x)
         EXPECT_EQ(0.0, square.lookup(x, 2, 0.0)) << x;
     EXPECT_DOUBLE_EQ(0.4, square.lookup(1, 2, 0.0));
@@ -124,14 +105,14 @@ TEST(ContourGenerator, SquareGrowsInRectangles)
 
 TEST(ContourGenerator, ConicalTurnsAroundTheCentre)
 {
-    const ContourGenerator cone(contourOf(ContourConical, 0), 4, 4);
+    const ContourGenerator cone(geometric(ContourConical, 0), 4, 4);
     // (3, 2) lies at 1.5, 0.5 from the centre: atan2 keeps its fraction of a degree.
     const double expected = std::atan2(0.5, 1.5) * 180.0 / 3.14159265358979323846 / 360.0;
     EXPECT_NEAR(expected, cone.lookup(3, 2, 0.0), 1e-12);
     EXPECT_NE(0.0, std::fmod(cone.lookup(3, 2, 0.0) * 360.0, 1.0));
 
     for (std::int16_t twist : {std::int16_t(45), std::int16_t(-45), std::int16_t(-32000)}) {
-        ContourParameters twisted = contourOf(ContourConical, 10);
+        ContourParameters twisted = geometric(ContourConical, 10);
         twisted.twist = twist;
         const ContourGenerator generator(twisted, 9, 7);
         for (unsigned y = 0; y < 7; ++y) {
@@ -148,17 +129,17 @@ TEST(ContourGenerator, ConicalTurnsAroundTheCentre)
 
 TEST(ContourGenerator, PerlinNoiseStartsAtItsMiddle)
 {
-    const ContourGenerator flat(noiseOf(ContourPerlinNoise, 3, 0), 7, 5);
+    const ContourGenerator flat(noise(ContourPerlinNoise, 3, 0), 7, 5);
     for (unsigned x : {0u, 3u, 6u})
         EXPECT_EQ(0.5, flat.lookup(x, 2, 0.25));
 
     for (std::uint16_t octaves : {1, 3, 8}) {
-        const ContourGenerator generator(noiseOf(ContourPerlinNoise, 9, octaves), 7, 5);
+        const ContourGenerator generator(noise(ContourPerlinNoise, 9, octaves), 7, 5);
         EXPECT_EQ(0.5, generator.lookup(0, 0, 0.0)) << octaves; // every octave on a lattice point
     }
 
-    const ContourGenerator zero(noiseOf(ContourPerlinNoise, 0), 7, 5);
-    const ContourGenerator one(noiseOf(ContourPerlinNoise, 1), 7, 5);
+    const ContourGenerator zero(noise(ContourPerlinNoise, 0), 7, 5);
+    const ContourGenerator one(noise(ContourPerlinNoise, 1), 7, 5);
     EXPECT_EQ(one.noiseOffsetX, zero.noiseOffsetX);
     EXPECT_EQ(one.noiseOffsetY, zero.noiseOffsetY);
     EXPECT_EQ(0, one.noiseOffsetX);
@@ -169,7 +150,7 @@ TEST(ContourGenerator, PerlinNoiseStartsAtItsMiddle)
 TEST(ContourGenerator, NoiseRepeatsForItsSeed)
 {
     auto sequence = [](std::uint16_t seed) {
-        const ContourGenerator generator(noiseOf(ContourNoise, seed), 3, 3);
+        const ContourGenerator generator(noise(ContourNoise, seed), 3, 3);
         std::vector<double> values;
         for (unsigned i = 0; i < 9; ++i)
             values.push_back(generator.lookup(i % 3, i / 3, 0.0));
@@ -187,12 +168,12 @@ TEST(ContourGenerator, NoiseRepeatsForItsSeed)
 TEST(ContourGenerator, StoredValuesNeverGiveNotANumber)
 {
     const ContourParameters contours[] = {
-        contourOf(ContourLinear, 30, ContourRepeatTriangle, 0xFFFFFFFFu),
-        contourOf(ContourRadial, 0, ContourRepeatSawtooth, 1),
-        contourOf(ContourConical, 350, ContourRepeatTriangle, 0),
-        contourOf(ContourSquare, 0, ContourRepeatSawtooth, 7),
-        contourOf(ContourBilinear, 400, ContourRepeatNone, 0),
-        noiseOf(ContourPerlinNoise, 5, 65535, 65535, 65535),
+        geometric(ContourLinear, 30, ContourRepeatTriangle, 0xFFFFFFFFu),
+        geometric(ContourRadial, 0, ContourRepeatSawtooth, 1),
+        geometric(ContourConical, 350, ContourRepeatTriangle, 0),
+        geometric(ContourSquare, 0, ContourRepeatSawtooth, 7),
+        geometric(ContourBilinear, 400, ContourRepeatNone, 0),
+        noise(ContourPerlinNoise, 5, 65535, 65535, 65535),
     };
     const struct
     {
