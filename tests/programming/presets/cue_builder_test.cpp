@@ -146,10 +146,10 @@ TEST(CueBuilder, IntensityAndReleaseLkelsClearTheirSlotsReleases)
     EXPECT_EQ(bitsOf({9}, 32), seven.at(100).front().bits);
     EXPECT_EQ(32u, seven.at(100).front().firstId);
 
-    cues.addLkel(lkelOf(3, 2, 8, 11), 0); // type 11 removes the whole release of its slot
+    cues.addLkel(lkelOf(3, 2, 7, 11), 0); // type 11 removes the whole release of its slot
     cues.buildLook(look);
     EXPECT_EQ(1u, look.getReleases().size());
-    EXPECT_EQ(0u, look.getReleases().count(8));
+    EXPECT_EQ(0u, look.getReleases().count(7));
 }
 
 TEST(CueBuilder, ReleasesAreCutIntoWindowsAtWideGaps)
