@@ -262,28 +262,26 @@ void LuaDebugger::cacheVariables(lua_State *state)
 {
     m_variables.clear();
     VariableCapture capture(state);
+    const auto add = [&](Variable::Kind kind, const QByteArray &name) {
+        Variable variable;
+        variable.kind = kind;
+        variable.name = QString::fromUtf8(name);
+        capture.fill(variable, Lua::top(state));
+        m_variables.push_back(std::move(variable));
+    };
     const int base = Lua::top(state);
     QByteArray name;
     for (int n = 1; Lua::checkStack(state, 1) && capture.take() && Lua::getLocal(state, n, name);
          ++n) {
-        Variable variable;
-        variable.kind = Variable::Local;
-        variable.name = QString::fromUtf8(name);
-        capture.fill(variable, Lua::top(state));
-        m_variables.push_back(std::move(variable));
+        add(Variable::Local, name);
         Lua::setTop(state, base);
     }
     if (Lua::checkStack(state, 2) && Lua::pushRunningFunction(state)) {
         const int function = Lua::top(state);
         for (int n = 1; capture.take() && Lua::getUpvalue(state, function, n, name); ++n) {
             // The script's environment is the whole global table.
-            if (name != "_ENV") {
-                Variable variable;
-                variable.kind = Variable::Upvalue;
-                variable.name = QString::fromUtf8(name);
-                capture.fill(variable, Lua::top(state));
-                m_variables.push_back(std::move(variable));
-            }
+            if (name != "_ENV")
+                add(Variable::Upvalue, name);
             Lua::setTop(state, function);
         }
     }

@@ -606,34 +606,38 @@ void TextBuffer::lookupCoord(int phase, std::uint8_t loop, int &px, int &py, int
         else if (m_properties.alignment == TextAlignCentre)
             x += (width - viewWidth) / 2;
     };
-    // A repeated text wraps at the bitmap's width or height (plus one when scrolling back).
-    const auto wrapBack = [](std::int64_t position, std::int64_t size) {
-        return position < 0 ? size - ((-position - 1) % (size + 1)) : position;
+    // Moving the text forward (left or up) or back (right or down) over the view and its own
+    // size once a loop. Repeated, it wraps at its size going forward and at its size plus one
+    // going back.
+    const auto forward = [&](std::int64_t &position, std::int64_t view, std::int64_t size) {
+        position += (((view + size) * along) >> 16) - view;
+        if (seamless && position >= 0 && size > 0)
+            position %= size;
+    };
+    const auto backward = [&](std::int64_t &position, std::int64_t view, std::int64_t size) {
+        position += (((view + size) * back) >> 16) - view;
+        if (seamless) {
+            position -= std::int64_t(loop) * (view + size);
+            if (position < 0)
+                position = size - ((-position - 1) % (size + 1));
+        }
     };
 
     switch (direction) {
     case TextScrollLeft:
-        x += (((viewWidth + width) * along) >> 16) - viewWidth;
-        if (seamless && x >= 0 && width > 0)
-            x %= width;
+        forward(x, viewWidth, width);
         y += m_baselineOffset;
         break;
     case TextScrollRight:
-        x += (((viewWidth + width) * back) >> 16) - viewWidth;
-        if (seamless)
-            x = wrapBack(x - std::int64_t(loop) * (viewWidth + width), width);
+        backward(x, viewWidth, width);
         y += m_baselineOffset;
         break;
     case TextScrollDown:
-        y += (((viewHeight + height) * back) >> 16) - viewHeight;
-        if (seamless)
-            y = wrapBack(y - std::int64_t(loop) * (viewHeight + height), height);
+        backward(y, viewHeight, height);
         alignmentShift();
         break;
     case TextScrollUp:
-        y += (((viewHeight + height) * along) >> 16) - viewHeight;
-        if (seamless && y >= 0 && height > 0)
-            y %= height;
+        forward(y, viewHeight, height);
         alignmentShift();
         break;
     default:

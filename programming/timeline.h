@@ -385,6 +385,10 @@ private:
     static void writeMarkerTimes(OutStream &out, const MarkerTimes &times);
     void enterMarker(std::uint32_t TimelinePoint::*marker, std::int32_t time, std::uint32_t id,
                      Operations &operations);
+    // Moves the flag or waypoint (the marker of the times) to the time rounded to 10 ms;
+    // false, changing nothing, for an unknown id or a time held by another.
+    bool moveMarker(MarkerTimes &times, std::uint32_t TimelinePoint::*marker, std::uint32_t id,
+                    std::int32_t time, Operations &operations);
     // Adds a waypoint to the times and the index of times; false, changing nothing, when
     // its id or its time is taken.
     bool addWaypoint(std::int32_t time, std::uint32_t id, Operations &operations);

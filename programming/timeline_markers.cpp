@@ -69,31 +69,51 @@ bool Timeline::deleteFlag(std::uint32_t id, Operations &operations)
     return true;
 }
 
+namespace {
+
+std::uint32_t markerIdAt(const Timeline::MarkerTimes &times, std::int32_t time)
+{
+    auto marker = times.left.find(time);
+    return marker == times.left.end() ? Timeline::NoId : marker->second;
+}
+
+std::int32_t markerTime(const Timeline::MarkerTimes &times, std::uint32_t id)
+{
+    auto marker = times.right.find(id);
+    return marker == times.right.end() ? Timeline::NoTime : marker->second;
+}
+
+} // namespace
+
+bool Timeline::moveMarker(MarkerTimes &times, std::uint32_t TimelinePoint::*marker,
+                          std::uint32_t id, std::int32_t time, Operations &operations)
+{
+    auto moved = times.right.find(id);
+    if (moved == times.right.end())
+        return false;
+    time = toStep(time);
+    auto atTime = times.left.find(time);
+    if (atTime != times.left.end() && atTime->second != id)
+        return false;
+    clearMarker(marker, moved->second, operations);
+    times.right.replace_data(moved, time);
+    enterMarker(marker, time, id, operations);
+    return true;
+}
+
 std::uint32_t Timeline::getFlagId(std::int32_t time) const
 {
-    auto flag = m_flagTimes.left.find(time);
-    return flag == m_flagTimes.left.end() ? NoId : flag->second;
+    return markerIdAt(m_flagTimes, time);
 }
 
 std::int32_t Timeline::getFlagTime(std::uint32_t id) const
 {
-    auto flag = m_flagTimes.right.find(id);
-    return flag == m_flagTimes.right.end() ? NoTime : flag->second;
+    return markerTime(m_flagTimes, id);
 }
 
 bool Timeline::setFlagTime(std::uint32_t id, std::int32_t time, Operations &operations)
 {
-    auto flag = m_flagTimes.right.find(id);
-    if (flag == m_flagTimes.right.end())
-        return false;
-    time = toStep(time);
-    auto atTime = m_flagTimes.left.find(time);
-    if (atTime != m_flagTimes.left.end() && atTime->second != id)
-        return false;
-    removeFlagFromTimeline(flag->second, operations);
-    m_flagTimes.right.replace_data(flag, time);
-    insertFlagIntoTimeline(time, id, operations);
-    return true;
+    return moveMarker(m_flagTimes, &TimelinePoint::flagId, id, time, operations);
 }
 
 QString Timeline::getFlagName(std::uint32_t id) const
@@ -263,35 +283,25 @@ bool Timeline::deleteWaypoint(std::uint32_t id, Operations &operations)
 
 std::uint32_t Timeline::getWaypointId(std::int32_t time) const
 {
-    auto waypoint = m_waypointTimes.left.find(time);
-    return waypoint == m_waypointTimes.left.end() ? NoId : waypoint->second;
+    return markerIdAt(m_waypointTimes, time);
 }
 
 std::int32_t Timeline::getWaypointTime(std::uint32_t id) const
 {
-    auto waypoint = m_waypointTimes.right.find(id);
-    return waypoint == m_waypointTimes.right.end() ? NoTime : waypoint->second;
+    return markerTime(m_waypointTimes, id);
 }
 
 bool Timeline::setWaypointTime(std::uint32_t id, std::int32_t time, Operations &operations)
 {
-    auto waypoint = m_waypointTimes.right.find(id);
-    if (waypoint == m_waypointTimes.right.end())
+    if (!moveMarker(m_waypointTimes, &TimelinePoint::waypointId, id, time, operations))
         return false;
-    time = toStep(time);
-    auto atTime = m_waypointTimes.left.find(time);
-    if (atTime != m_waypointTimes.left.end() && atTime->second != id)
-        return false;
-    removeWaypointFromTimeline(waypoint->second, operations);
-    m_waypointTimes.right.replace_data(waypoint, time);
-    insertWaypointIntoTimeline(time, id, operations);
-
+    // A boundary takes its section with it.
     auto section = m_waypointSections.find(sectionOf(id));
     if (section != m_waypointSections.end()) {
         if (indexOf(id) == WaypointSection::StartIndex)
-            section->second.start = time;
+            section->second.start = toStep(time);
         else if (indexOf(id) == WaypointSection::EndIndex)
-            section->second.end = time;
+            section->second.end = toStep(time);
     }
     return true;
 }

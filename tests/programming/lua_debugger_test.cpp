@@ -287,21 +287,10 @@ TEST(LuaDebugger, TheEnginesOwnLuaCodeNeverPauses)
     debugger.setLineCount(12);
     for (std::uint32_t line = 1; line < 10; ++line)
         debugger.toggleBreakpoint(line);
-    ScriptThread script(scriptOf({
-                            "local ok = xpcall(function() return 1 end, print)",
-                            "--",
-                            "--",
-                            "--",
-                            "--",
-                            "--",
-                            "--",
-                            "--",
-                            "--",
-                            "--",
-                            "--",
-                            "function pixel(f, px, py) return 0, 0, 0 end",
-                        }),
-                        debugger);
+    const QString source = QStringLiteral("local ok = xpcall(function() return 1 end, print)")
+                           + QStringLiteral("\n--").repeated(10)
+                           + QStringLiteral("\nfunction pixel(f, px, py) return 0, 0, 0 end");
+    ScriptThread script(source, debugger);
     ASSERT_TRUE(script.waitFinished());
     EXPECT_TRUE(script.ran());
     EXPECT_EQ(0, debugger.pauseCount());

@@ -215,6 +215,23 @@ TEST_F(TextBufferTest, AMissingGlyphIsDrawnWithTheReplacement)
     EXPECT_EQ((std::vector<int>{255, 128, 255, 1, 2, 255}), bitmapBytes()) << "left out";
 }
 
+TEST_F(TextBufferTest, InkOutsideTheMeasuredBitmapIsLeftOut)
+{
+    // Bearings and advances that reach past what the layout measures, as a damaged or odd
+    // font may have them.
+    BitmapFont odd = blockFont();
+    odd.characters['X'] = TextRenderTest::glyph(3, 1, {40, 50, 60, 40, 50, 60}, 2, -4);
+    odd.characters['N'] = TextRenderTest::glyph(1, -10, {90, 90});
+    const std::uint32_t id = addFont(odd);
+    show(QStringLiteral("XX"), propertiesOf(id, TextStatic), {8, 2});
+    ASSERT_EQ(3u, buffer.getBufferWidth());
+    EXPECT_EQ((std::vector<int>{0, 0, 40, 0, 0, 40}), bitmapBytes());
+
+    show(QStringLiteral("BNB"), propertiesOf(id, TextStatic), {8, 2});
+    EXPECT_EQ(0u, buffer.getBufferWidth());
+    EXPECT_EQ(0, buffer.lookup(0, 0, 0, 0));
+}
+
 TEST_F(TextBufferTest, CopiesKeepBitmapsOfTheirOwn)
 {
     show(QStringLiteral("AB"), blocks(TextStatic), {3, 2});
