@@ -81,8 +81,8 @@ void hook(lua_State *state, lua_Debug *event)
     case LUA_HOOKCALL: data->debugHook(state, HookEvent::Call, event->currentline); break;
     case LUA_HOOKRET: data->debugHook(state, HookEvent::Return, event->currentline); break;
     case LUA_HOOKLINE:
-        // Only the script's own lines: the engine's helpers written in Lua (and texts a script
-        // loads) are chunks named "=...", whose line numbers say nothing about the script.
+        // Only the script's own lines: the engine's helpers written in Lua are chunks named
+        // "=...", whose line numbers say nothing about the script.
         if (lua_getinfo(state, "S", event) && event->source && event->source[0] == '=')
             break;
         data->debugHook(state, HookEvent::Line, event->currentline);
