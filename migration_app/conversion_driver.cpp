@@ -23,6 +23,7 @@
 #include "migration_app/converters/web_interfaces.h"
 #include "project_store/archive/database.h"
 #include "project_store/package/quorvel_project.h"
+#include "project_store/resources/project_resource_manager.h"
 
 #include <exception>
 
@@ -119,8 +120,12 @@ bool ConversionDriver::convertShowComponents(ProgressHandler &progress)
 std::uint32_t ConversionDriver::embeddedResourceTypes() const
 {
     // Resource type bits: 2 layout images, 4 media clips, 8 fonts. Only a bundle carries
-    // the media files.
-    return m_context.bundleFolderPath.isEmpty() ? 2u : 6u;
+    // the media files; the fonts of touch panels are written into the project's working
+    // folder, so the package must carry them whatever the input was.
+    std::uint32_t types = m_context.bundleFolderPath.isEmpty() ? 2u : 6u;
+    if (!ProjectResourceManager::get().getResourceKeys(FontResource).empty())
+        types |= FontResource;
+    return types;
 }
 
 void ConversionDriver::unloadZithShow()

@@ -52,8 +52,8 @@ public:
     // The brand's file magic for a lower-case project extension, else 0.
     static std::uint32_t zithMagicForExtension(const QString &extension);
 
-    // The embedded-resource types of the last conversion's project: layout images, and
-    // media clips too for a bundle.
+    // The embedded-resource types of the last conversion's project: layout images, media
+    // clips too for a bundle, and fonts when touch-panel fonts were imported.
     std::uint32_t embeddedResourceTypes() const;
     // The output project of the last conversion, or null before the first.
     const QuorvelOrinthProject *getOutputProject() const { return outputProject.get(); }

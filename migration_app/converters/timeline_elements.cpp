@@ -5,6 +5,7 @@
 #include "migration_app/conversion_context.h"
 #include "migration_app/converters/converter_helper.h"
 #include "migration_app/converters/dynamic_text.h"
+#include "migration_app/converters/target_keys.h"
 #include "migration_app/converters/timeline_element_table.h"
 #include "model/pixels/pixel_matrix.h"
 #include "programming/effect_parameters.h"
@@ -24,61 +25,6 @@ constexpr std::uint8_t fullColourFlags = RGBData::AllComponents;
 bool isVideoType(std::uint32_t type)
 {
     return type >= 400 && type <= 899;
-}
-
-// The version-2 key of a version-1 target key; the null key, with failure set when the
-// target was not converted, for a key that does not convert.
-//
-// Stands in for the target-key conversion of the group step until that step lands.
-FixOrGroupKey convertTargetKeyUntilGroupsConvert(const ConversionContext &context,
-                                                 const Zith::FixOrGroupKey &key, QString &failure)
-{
-    const auto lookUp = [](const std::map<std::uint32_t, std::uint32_t> &map,
-                           std::uint32_t id) -> std::uint32_t {
-        const auto found = map.find(id);
-        return found == map.end() ? 0xFFFFFFFFu : found->second;
-    };
-    const auto fixtureFailure = [&](std::uint32_t fixtureId) {
-        failure = QStringLiteral("the fixture %1 wasn't converted").arg(fixtureId);
-        return FixOrGroupKey();
-    };
-    const std::uint16_t number = key.id16();
-    const auto interfaceNumber = [&] { return number == 255 ? std::uint16_t(0xFFFF) : number; };
-    switch (key.kind) {
-    case 1: {
-        const std::uint32_t fixture = lookUp(context.fixtureIdLookup, number);
-        return fixture == 0xFFFFFFFFu ? fixtureFailure(number)
-                                      : FixOrGroupKey::fixture(std::uint16_t(fixture));
-    }
-    case 2: {
-        const std::uint32_t fixture = lookUp(context.fixtureIdLookup, number);
-        const std::uint32_t element =
-            lookUp(context.fixtureElementIdLookup, std::uint32_t(key.b3 << 8 | key.b4));
-        if (fixture == 0xFFFFFFFFu || element == 0xFFFFFFFFu)
-            return fixtureFailure(number);
-        return FixOrGroupKey::fixtureElement(std::uint16_t(fixture), std::uint16_t(element));
-    }
-    case 3: {
-        const std::uint32_t group = lookUp(context.groupIdLookup, number);
-        if (group == 0xFFFFFFFFu) {
-            failure = QStringLiteral("the group %1 wasn't converted").arg(number);
-            return FixOrGroupKey();
-        }
-        return FixOrGroupKey::group(std::uint16_t(group));
-    }
-    case 4: return FixOrGroupKey::pixelMatrix(number);
-    case 5: return FixOrGroupKey::scenes(number);
-    case 6: return FixOrGroupKey::daliInterface(interfaceNumber());
-    case 7: {
-        const std::uint32_t zithFixture =
-            context.zithShow().mapDALIIdToFixId(std::uint32_t(key.b3 << 8 | key.b4));
-        const std::uint32_t fixture = lookUp(context.fixtureIdLookup, zithFixture);
-        return fixture == 0xFFFFFFFFu ? fixtureFailure(zithFixture)
-                                      : FixOrGroupKey::daliFixture(std::uint16_t(fixture));
-    }
-    case 8: return FixOrGroupKey::daliGroup(interfaceNumber(), key.b4);
-    default: return FixOrGroupKey();
-    }
 }
 
 // A timed chase that bounces runs its colours there and back within the period that the
@@ -210,7 +156,7 @@ TimelineEl convertTimelineElement(ConversionContext &context, const Zith::Timeli
     // One reason serves the whole element.
     QString failure;
     for (const Zith::FixOrGroupKey &key : element.linkedRows) {
-        const FixOrGroupKey row = convertTargetKeyUntilGroupsConvert(context, key, failure);
+        const FixOrGroupKey row = convertFixOrGroupKey(context, key, failure);
         if (row.isNull())
             ++lost.keys;
         else

@@ -99,7 +99,8 @@ TEST_F(OutputUsageTest, EachProtocolCountsItsFeature)
     const Row rows[] = {{2, 0}, {4, 1}, {8, 2}, {16, 3}, {32, 24}, {64, 4}, {1, -1}, {128, -1}};
     std::uint32_t id = 0;
     for (const Row &row : rows) {
-        const Universe universe = universeOf(++id, 1, row.driver, id);
+        ++id;
+        const Universe universe = universeOf(id, 1, row.driver, id);
         UsageTracker::addUniverse(universe);
         const std::map<int, std::uint32_t> expected =
             row.feature < 0 ? std::map<int, std::uint32_t>{}

@@ -36,13 +36,6 @@ V1Test::TriggerRecord trigger(uint16_t id)
     return t;
 }
 
-V1Test::MatrixValues matrix(uint16_t id)
-{
-    V1Test::MatrixValues m;
-    m.id = id;
-    return m;
-}
-
 template <class Values>
 std::vector<Values> records(std::initializer_list<uint16_t> ids, Values (*make)(uint16_t))
 {
@@ -54,18 +47,14 @@ std::vector<Values> records(std::initializer_list<uint16_t> ids, Values (*make)(
 
 } // namespace
 
-TEST(ComponentsNotConvertedYet, TriggersAndPixelMatricesAreListedWithTheirCounts)
+TEST(ComponentsNotConvertedYet, TriggersAreListedWithTheirCount)
 {
     TestSupport::ConversionRun run;
     const std::string show = V1Test::V1ShowWriter::showWithBlocks(
         version, {{"triggers", block<V1Test::TriggerRecord>(records({1, 2, 3}, &trigger),
-                                                            &V1Test::writeTrigger)},
-                  {"pixel matrices",
-                   block<V1Test::MatrixValues>(records({1}, &matrix), &V1Test::pixelMatrix)}});
+                                                            &V1Test::writeTrigger)}});
     ASSERT_TRUE(run.convert(show));
-    // In the order of the steps.
-    EXPECT_EQ((QStringList{QStringLiteral("Not converted yet: pixel matrices (1 record)"),
-                           QStringLiteral("Not converted yet: triggers (3 records)")}),
+    EXPECT_EQ((QStringList{QStringLiteral("Not converted yet: triggers (3 records)")}),
               run.errorLines());
 
     // The conversion still completes into a project that saves and opens again.
@@ -78,35 +67,4 @@ TEST(ComponentsNotConvertedYet, AnEmptyShowListsNothing)
     TestSupport::ConversionRun run;
     ASSERT_TRUE(run.convert(V1Test::V1ShowWriter::emptyShow(version).data()));
     EXPECT_EQ(QStringList(), run.errorLines());
-}
-
-TEST(ComponentsNotConvertedYet, EachComponentCountsItsOwnRecords)
-{
-    V1Test::PaletteValues palette;
-    palette.id = 2;
-    V1Test::GroupValues group;
-    group.id = 5; // groups 0 to 2 are the system groups every show has
-    V1Test::WNBValues panel;
-    panel.id = 1;
-    const struct
-    {
-        const char *block;
-        std::string bytes;
-        const char *line;
-    } rows[] = {
-        {"palettes", block<V1Test::PaletteValues>({palette}, &V1Test::palette),
-         "Not converted yet: palettes (1 record)"},
-        {"reference groups", block<V1Test::GroupValues>({group}, &V1Test::referenceGroup),
-         "Not converted yet: groups (1 record)"},
-        {"touch-panel controllers",
-         block<V1Test::WNBValues>({panel}, &V1Test::writeWNBConfiguration),
-         "Not converted yet: touch-panel interfaces (1 record)"},
-    };
-    for (const auto &row : rows) {
-        TestSupport::ConversionRun run;
-        ASSERT_TRUE(
-            run.convert(V1Test::V1ShowWriter::showWithBlocks(version, {{row.block, row.bytes}})))
-            << row.block;
-        EXPECT_EQ(QStringList{QString::fromLatin1(row.line)}, run.errorLines()) << row.block;
-    }
 }

@@ -529,9 +529,10 @@ TEST(TimelineElementConversion, EveryTypeWithACounterpartFieldByField)
     std::vector<V1Test::FragmentValues> elements;
     for (const ElementCase &row : cases)
         elements.push_back(row.element);
+    std::map<std::string, std::string> blocks = contentBlocks();
+    blocks["pixel matrices"] = pixelMatrixBlock(1, 64, matrixHeight);
     TestSupport::ConversionRun run;
-    addPixelMatrixAfterItsStep(run, 1, 64, matrixHeight);
-    ASSERT_TRUE(run.convert(showWithTimelines({longTimeline(1, elements)}, contentBlocks())));
+    ASSERT_TRUE(run.convert(showWithTimelines({longTimeline(1, elements)}, blocks)));
     EXPECT_EQ(QStringList(), run.errorLines());
     ASSERT_TRUE(run.saveAndReopen());
     const auto converted = reopenedTimeline(run, 1);
@@ -603,9 +604,9 @@ TEST(TimelineElementConversion, ATextNeedsAPixelMatrixThatWasConverted)
 
     std::map<std::string, std::string> blocks = {
         {"fixture elements", V1Test::fixtureElementsBlock(version, parts.elements)},
-        {"fixtures", V1Test::fixturesBlock(version, parts.fixtures)}};
+        {"fixtures", V1Test::fixturesBlock(version, parts.fixtures)},
+        {"pixel matrices", pixelMatrixBlock(1, 16, 8)}};
     TestSupport::ConversionRun run;
-    addPixelMatrixAfterItsStep(run, 1, 16, 8);
     ASSERT_TRUE(run.convert(showWithTimelines(
         {timeline(1, {onFixture, withoutRows, onMissingMatrix, placed})}, blocks)));
     EXPECT_EQ((QStringList{QStringLiteral("Invalid placement of text preset"),

@@ -4,11 +4,10 @@
 // elements, whole shows holding timelines with what their elements name, and the converted
 // timelines read back from the package.
 
-#include "model/pixels/pixel_matrix.h"
 #include "programming/timeline.h"
-#include "project_store/archive/database.h"
 #include "support/conversion/conversion_run.h"
 #include "support/v1_controller_writer.h"
+#include "support/v1_fixture_writer.h"
 #include "support/v1_record_block.h"
 #include "support/v1_show_writer.h"
 #include "support/v1_timeline_writer.h"
@@ -99,17 +98,14 @@ inline std::string showWithTimelines(const std::vector<V1Test::TimelineValues> &
     return V1Test::V1ShowWriter::showWithBlocks(version, blocks);
 }
 
-// A pixel matrix of the id and size in the converted project, made when the pixel-matrix
-// step is done (the matrices of a show are not converted yet).
-inline void addPixelMatrixAfterItsStep(TestSupport::ConversionRun &run, std::uint32_t id, int width,
-                                       int height)
+// The "pixel matrices" block of a show with one matrix of the id and size.
+inline std::string pixelMatrixBlock(std::uint16_t id, std::uint16_t width, std::uint16_t height)
 {
-    run.afterStep(11, [id, width, height](ConversionContext &) {
-        Archive::ObjectPtr<PixelMatrix> matrix(new PixelMatrix);
-        matrix->setSize(QSize(width, height));
-        std::uint32_t wanted = id;
-        Archive::addObject(PixelMatrix::ArrayId, wanted, matrix);
-    });
+    V1Test::MatrixValues matrix;
+    matrix.id = id;
+    matrix.width = width;
+    matrix.height = height;
+    return V1Test::recordBlock<V1Test::MatrixValues>(version, {matrix}, &V1Test::pixelMatrix);
 }
 
 // The converted timeline as the design application opens it: read back from the package
