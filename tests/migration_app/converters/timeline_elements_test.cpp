@@ -1,13 +1,16 @@
 #include "support/qt_print.h"
 
 #include "legacy_show/timeline/zith_show.h"
+#include "migration_app/converters/timeline_elements.h"
 #include "programming/contour_parameters.h"
 #include "programming/effect_parameters.h"
 #include "programming/font_data.h"
 #include "programming/look_preset_parameters.h"
 #include "programming/pixel_preset_parameters.h"
 #include "programming/starfield_parameters.h"
+#include "project_store/archive/database.h"
 #include "support/conversion/conversion_run.h"
+#include "support/conversion/converter_test.h"
 #include "support/v1_fixture_writer.h"
 
 #include "fixture_shows.h"
@@ -123,6 +126,38 @@ const Record &record(const TimelineEl &element)
     return element.parameters.get<Record>();
 }
 
+// A colour or white preset, field by field.
+void expectColourPreset(const ColourPresetParameters &expected,
+                        const ColourPresetParameters &actual)
+{
+    EXPECT_EQ(expected.usePeriod, actual.usePeriod);
+    EXPECT_EQ(expected.period, actual.period);
+    EXPECT_EQ(expected.shape, actual.shape);
+    EXPECT_EQ(expected.base, actual.base);
+    EXPECT_EQ(expected.size, actual.size);
+    EXPECT_EQ(expected.offsetStyle, actual.offsetStyle);
+    EXPECT_EQ(expected.reverse, actual.reverse);
+    EXPECT_EQ(expected.buddy, actual.buddy);
+    EXPECT_EQ(expected.repeat, actual.repeat);
+}
+
+ColourPresetParameters colourPreset(std::uint16_t shape, std::uint16_t base, std::uint16_t size,
+                                    std::uint32_t offsetStyle, std::uint8_t reverse,
+                                    std::uint16_t buddy, std::uint16_t repeat)
+{
+    ColourPresetParameters preset;
+    preset.usePeriod = true;
+    preset.period = 1000;
+    preset.shape = shape;
+    preset.base = base;
+    preset.size = size;
+    preset.offsetStyle = offsetStyle;
+    preset.reverse = reverse;
+    preset.buddy = buddy;
+    preset.repeat = repeat;
+    return preset;
+}
+
 std::vector<ElementCase> elementTable()
 {
     V1Test::FragmentValues staticColour = onMatrix(1, 0, "", {colour(10, 20, 30)});
@@ -138,16 +173,8 @@ std::vector<ElementCase> elementTable()
              EXPECT_EQ(TimelineElType::ColourPreset, e.getType());
              EXPECT_EQ(std::vector<RGBData>{(RGBData{10, 20, 30, 255, 128, 0x1F})},
                        e.parameters.colours);
-             const auto &p = record<ColourPresetParameters>(e);
-             EXPECT_TRUE(p.usePeriod);
-             EXPECT_EQ(1000u, p.period);
-             EXPECT_EQ(EffectShapeNone, p.shape);
-             EXPECT_EQ(128, p.base);
-             EXPECT_EQ(128, p.size);
-             EXPECT_EQ(0u, p.offsetStyle);
-             EXPECT_EQ(0, p.reverse);
-             EXPECT_EQ(1, p.buddy);
-             EXPECT_EQ(1, p.repeat);
+             expectColourPreset(colourPreset(EffectShapeNone, 128, 128, 0, 0, 1, 1),
+                                record<ColourPresetParameters>(e));
              EXPECT_EQ(5u, e.crossfadePath);
              EXPECT_EQ(6u, e.elementValue1);
              EXPECT_EQ(7u, e.elementValue2);
@@ -250,23 +277,15 @@ std::vector<ElementCase> elementTable()
              // At level 128, with the colour temperature cut to a byte.
              EXPECT_EQ(std::vector<RGBData>{(RGBData{128, 128, 128, 255, 255, 0x1F})},
                        e.parameters.colours);
-             const auto &p = record<ColourPresetParameters>(e);
-             EXPECT_TRUE(p.usePeriod);
-             EXPECT_EQ(1000u, p.period);
-             EXPECT_EQ(EffectShapeNone, p.shape);
-             EXPECT_EQ(128, p.base);
-             EXPECT_EQ(200, p.size);
-             EXPECT_EQ(1u, p.offsetStyle);
-             EXPECT_EQ(1, p.reverse);
-             EXPECT_EQ(2, p.buddy);
-             EXPECT_EQ(3, p.repeat);
+             expectColourPreset(colourPreset(EffectShapeNone, 128, 200, 1, 1, 2, 3),
+                                record<ColourPresetParameters>(e));
          }},
         {"a pulsing white", white(12, 1),
          [](const TimelineEl &e, TestSupport::ConversionRun &) {
              EXPECT_EQ(std::vector<RGBData>{(RGBData{255, 255, 255, 255, 255, 0x1F})},
                        e.parameters.colours);
-             EXPECT_EQ(EffectShapeSine, record<ColourPresetParameters>(e).shape);
-             EXPECT_EQ(128, record<ColourPresetParameters>(e).base);
+             expectColourPreset(colourPreset(EffectShapeSine, 128, 200, 1, 1, 2, 3),
+                                record<ColourPresetParameters>(e));
          }},
         {"a flicker", onMatrix(13, 9, bytes([](Bytes &b) {
                                    b.u32(200).u16(9).u8(1).u8(0xFF).u8(1).u8(2).u8(3);
@@ -661,4 +680,46 @@ TEST(TimelineElementConversion, VideoAndUnknownTypesAreLeftOut)
     ASSERT_NE(nullptr, converted);
     EXPECT_EQ(1u, converted->getElementCount());
     EXPECT_NE(nullptr, elementAt(*converted, 6000));
+}
+
+namespace {
+
+class TimelineElementConverter : public TestSupport::ConverterTest
+{
+protected:
+    // A version-1 element of the type on pixel matrix 1, in a show of no records.
+    Zith::TimelineEl zithElement(std::uint32_t type)
+    {
+        Zith::TimelineEl element;
+        element.type = type;
+        element.linkedRows.insert(Zith::FixOrGroupKey{4, 0, 1, 0, 0, 0, 0, 0});
+        return element;
+    }
+
+    void SetUp() override
+    {
+        TestSupport::ConverterTest::SetUp();
+        ASSERT_EQ(0u, loadShowBytes(V1Test::V1ShowWriter::emptyShow(version).data()).code);
+        context.show = &show();
+    }
+};
+
+} // namespace
+
+TEST_F(TimelineElementConverter, OnlyTextsAskForANumber)
+{
+    const std::function<std::uint16_t()> none;
+    Archive::EditContext edit(0);
+    EXPECT_EQ(TimelineElType::HueFade,
+              Converters::convertTimelineElement(context, zithElement(10), none).getType());
+    EXPECT_THROW(Converters::convertTimelineElement(context, zithElement(210), none),
+                 std::bad_function_call);
+}
+
+TEST(TextPresetNumbers, TheLowestFreeOfAHundred)
+{
+    Converters::TextPresetNumbers numbers;
+    for (std::uint16_t expected = 0; expected < 100; ++expected)
+        EXPECT_EQ(expected, numbers.takeNextFreeTextPresetNumber());
+    EXPECT_EQ(Converters::TextPresetNumbers::none, numbers.takeNextFreeTextPresetNumber());
 }
