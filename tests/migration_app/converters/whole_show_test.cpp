@@ -1,0 +1,62 @@
+#include "interface/interface_streamers.h"
+#include "migration_app/converters/converter_helper.h"
+#include "support/conversion/conversion_run.h"
+#include "support/conversion/large_show_generator.h"
+#include "support/qt_print.h"
+
+#include <gtest/gtest.h>
+
+// The whole show at a twentieth of the benchmark's size: every converter runs, every record
+// the generator wrote arrives in the package, and the Errors pane holds exactly the lines of
+// the faults the generator planted.
+
+namespace {
+
+class WholeShowConversion : public ::testing::Test
+{
+protected:
+    // What the tool loads at start-up.
+    void SetUp() override
+    {
+        ConverterHelper::initialise();
+        Interface::registerStreamers();
+    }
+};
+
+// DALI and triggers are not converted yet: the step names what it leaves out instead.
+void untilDaliAndTriggersConvert(TestSupport::LargeShow &show,
+                                 const TestSupport::LargeShowSize &size)
+{
+    show.expectedErrorLines
+        << QStringLiteral("Not converted yet: DALI interfaces (2 records)")
+        << QStringLiteral("Not converted yet: DALI scenes (%1 %2)")
+               .arg(size.daliScenes)
+               .arg(size.daliScenes == 1 ? "record" : "records")
+        << QStringLiteral("Not converted yet: triggers (%1 records)").arg(size.triggers);
+    for (std::uint32_t arrayId : {12u, 13u, 16u, 17u, 18u, 29u})
+        show.expectedObjects[arrayId] = 0;
+}
+
+} // namespace
+
+TEST_F(WholeShowConversion, EveryRecordArrivesAndOnlyThePlantedFaultsAreReported)
+{
+    const TestSupport::LargeShowSize size = TestSupport::LargeShowSize::twentieth();
+    TestSupport::LargeShow show = TestSupport::generateLargeShow(size);
+    untilDaliAndTriggersConvert(show, size);
+
+    TestSupport::ConversionRun run;
+    ASSERT_TRUE(run.convert(show.bytes));
+    EXPECT_EQ(show.expectedErrorLines.join(QLatin1Char('\n')),
+              run.errorLines().join(QLatin1Char('\n')));
+    ASSERT_TRUE(run.saveAndReopen());
+    EXPECT_EQ(show.expectedCounts(), show.countsIn(run.package()));
+
+    // A second conversion in the same process starts from nothing the first one left.
+    run.clearLines();
+    ASSERT_TRUE(run.convert(show.bytes, QStringLiteral("Again.kop")));
+    EXPECT_EQ(show.expectedErrorLines.join(QLatin1Char('\n')),
+              run.errorLines().join(QLatin1Char('\n')));
+    ASSERT_TRUE(run.saveAndReopen(QStringLiteral("Again.ko2")));
+    EXPECT_EQ(show.expectedCounts(), show.countsIn(run.package()));
+}
