@@ -5,8 +5,8 @@
 //
 // Per iteration, as counters: conversion_s, save_s, gzip_s, ratio ((conversion + save) /
 // gzip) and peak_MiB (the high-water mark of the process's resident memory, reset before the
-// conversion and read after the save). A conversion that does not give the show's counts
-// ends the run with an error instead of a number. With WHOLE_SHOW_STEPS set in the
+// conversion and read after the save). A conversion that does not give the show's counts or
+// its Errors lines ends the run with an error instead of a number. With WHOLE_SHOW_STEPS set in the
 // environment, the time of each of the driver's steps goes to the standard error.
 //
 // The show at a twentieth, a quarter, a half and its whole size, so that a phase whose time
@@ -25,6 +25,7 @@
 #include "support/conversion/large_show_generator.h"
 #include "support/conversion/test_fixture_library.h"
 #include "support/isolated_user_folders.h"
+#include "support/log_capture.h"
 #include "support/v1_show_writer.h"
 
 #include <QApplication>
@@ -119,6 +120,15 @@ struct StepClock
     }
 };
 
+// This benchmark library keeps the text of an error by its address: it has to outlive the
+// run.
+void skipWithError(benchmark::State &state, const QString &text)
+{
+    static std::string kept;
+    kept = text.toStdString();
+    state.SkipWithError(kept.c_str());
+}
+
 void convertWholeShow(benchmark::State &state, const TestSupport::LargeShowSize &size)
 {
     QTemporaryDir folder;
@@ -151,6 +161,7 @@ void convertWholeShow(benchmark::State &state, const TestSupport::LargeShowSize 
             break;
         }
         steps.doneAt.clear();
+        TestSupport::LogCapture log;
         steps.timer.start();
         timer.restart();
         const bool converted = driver.convertFile(showPath, progress);
@@ -174,11 +185,15 @@ void convertWholeShow(benchmark::State &state, const TestSupport::LargeShowSize 
         }
 
         state.PauseTiming();
+        if (log.errorPaneLines() != show.expectedErrorLines) {
+            skipWithError(state, QStringLiteral("the Errors pane differs: ")
+                                     + log.errorPaneLines().join(QStringLiteral(" | ")));
+            break;
+        }
         const auto counts = show.countsInDatabase(driver.getOutputProject()->databaseId);
         if (counts != show.expectedCounts()) {
-            const QString text = QStringLiteral("the converted counts differ: ")
-                                 + differences(show.expectedCounts(), counts);
-            state.SkipWithError(text.toUtf8().constData());
+            skipWithError(state, QStringLiteral("the converted counts differ: ")
+                                     + differences(show.expectedCounts(), counts));
             break;
         }
         // The yardstick: gzip -6 over a tar of the folder just saved.
@@ -217,7 +232,6 @@ void BM_WholeShow(benchmark::State &state)
     const auto divisor = static_cast<unsigned>(state.range(0));
     const TestSupport::LargeShowSize size = TestSupport::LargeShowSize::scaled(divisor);
     convertWholeShow(state, size);
-    state.SetComplexityN(size.fixtures);
 }
 BENCHMARK(BM_WholeShow)
     ->ArgName("divisor")
@@ -227,8 +241,7 @@ BENCHMARK(BM_WholeShow)
     ->Arg(1)
     ->Iterations(3)
     ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -509,6 +509,12 @@ void FixtureConversion::convertPatchRecord(const Zith::PatchRecord &record,
 void convertFixtureAndElementShowComponents(ConversionContext &context)
 {
     FixtureConversion(context).run();
+    // Every later step looks fixtures and elements up, timelines hundreds of thousands of
+    // times; copied in one go, the maps' nodes lie together instead of scattered among
+    // the fixtures' own allocations.
+    context.fixtureIdLookup = std::map<std::uint32_t, std::uint32_t>(context.fixtureIdLookup);
+    context.fixtureElementIdLookup =
+        std::map<std::uint32_t, std::uint32_t>(context.fixtureElementIdLookup);
 }
 
 } // namespace Converters
