@@ -21,6 +21,11 @@ QString loopText(bool usePeriod, std::uint32_t periodOrCount)
     return QObject::tr("Count %1").arg(periodOrCount);
 }
 
+QString pulseWidthText(bool absolute, std::uint32_t width)
+{
+    return absolute ? QObject::tr("%1").arg(width) : QObject::tr("%1%").arg(width);
+}
+
 QString gradientText(const ColourGradient &gradient)
 {
     QString text;

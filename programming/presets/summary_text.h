@@ -16,6 +16,8 @@ namespace PresetSummary {
 QString colourText(const RGBData &colour);
 // "Period %1s" with the period in seconds, or "Count %1".
 QString loopText(bool usePeriod, std::uint32_t periodOrCount);
+// A pulse width: the plain amount when it is measured in fixels or pixels, else "%1%".
+QString pulseWidthText(bool absolute, std::uint32_t width);
 // "(%1,%2,%3) at %4%, " for each point in position order, the position in whole percent.
 QString gradientText(const ColourGradient &gradient);
 
