@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QObject>
-#include <QPainter>
 
 #include "display_names/contour_summary.h"
 #include "display_names/enumeration_texts.h"
@@ -52,9 +51,7 @@ bool LkelBuilder::initialise(const TimelineFragment &fragment, const QSize &size
         return false;
 
     crossfadePath = std::int32_t(fragment.element.crossfadePath);
-    contour =
-        ContourGenerator(burstContour(parameters->contour), unsigned(std::max(0, size.width())),
-                         unsigned(std::max(0, size.height())));
+    contour = matrixContour(burstContour(parameters->contour), size);
     pulseWidth = parameters->pulseWidth;
     widthScale = parameters->absolutePulseWidth == 1 ? contour.scale : 100.0;
     speed = BurstPreset::pulseSpeedFactor(parameters->pulseSpeed);
@@ -96,16 +93,13 @@ void LkelBuilder::addFixel(const QPoint &position, unsigned fixtureElementId,
 
 QImage renderImage(const TimelineElParameters &parameters, unsigned width, unsigned height)
 {
-    QImage image = PresetPreview::image(width, height, QImage::Format_ARGB32, qRgba(0, 0, 0, 0));
     const Parameters *record = parameters.find<Parameters>();
-    if (image.isNull() || !record)
-        return image;
-    QPainter painter(&image);
-    renderColourOnColour(listedColour(parameters.colours, BackgroundColour),
-                         listedColour(parameters.colours, TopColour), burstContour(record->contour),
-                         EffectShape(record->shape), painter, unsigned(image.width()),
-                         unsigned(image.height()));
-    return image;
+    if (!record)
+        return PresetPreview::clearImage(width, height);
+    return colourOnColourImage(listedColour(parameters.colours, BackgroundColour),
+                               listedColour(parameters.colours, TopColour),
+                               burstContour(record->contour), EffectShape(record->shape), width,
+                               height);
 }
 
 QPixmap renderIcon(const TimelineElParameters &parameters, unsigned width, unsigned height)
@@ -116,9 +110,9 @@ QPixmap renderIcon(const TimelineElParameters &parameters, unsigned width, unsig
 QString getParameterSummary(const TimelineElParameters &parameters)
 {
     QString text =
-        QObject::tr("Background Colour (%1), Top Colour (%2)")
-            .arg(PresetSummary::colourText(listedColour(parameters.colours, BackgroundColour)),
-                 PresetSummary::colourText(listedColour(parameters.colours, TopColour)));
+        PresetSummary::colourPairText(QObject::tr("Background Colour (%1), Top Colour (%2)"),
+                                      listedColour(parameters.colours, BackgroundColour),
+                                      listedColour(parameters.colours, TopColour));
     const Parameters *record = parameters.find<Parameters>();
     if (!record)
         return text;

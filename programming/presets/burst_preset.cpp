@@ -5,7 +5,6 @@
 #include <limits>
 
 #include <QObject>
-#include <QPainter>
 
 #include "display_names/enumeration_texts.h"
 #include "programming/presets/cue_builder.h"
@@ -122,30 +121,26 @@ void LkelBuilder::addFixel(unsigned index, unsigned count, unsigned fixtureEleme
 
 QPixmap renderIcon(const TimelineElParameters &parameters, unsigned width, unsigned height)
 {
-    QImage image = PresetPreview::image(width, height, QImage::Format_ARGB32, qRgba(0, 0, 0, 0));
     const Parameters *record = parameters.find<Parameters>();
-    if (!image.isNull() && record) {
-        // One pulse from the left edge to the right.
-        ContourParameters leftToRight;
-        leftToRight.type = ContourLinear;
-        leftToRight.angle = 90;
-        leftToRight.twist = 0;
-        leftToRight.repeatCount = 65536;
-        leftToRight.repeat = ContourRepeatSawtooth;
-        QPainter painter(&image);
-        renderColourOnColour(listedColour(parameters.colours, BaseColour),
-                             listedColour(parameters.colours, TopColour), leftToRight,
-                             EffectShape(record->shape), painter, unsigned(image.width()),
-                             unsigned(image.height()));
-    }
-    return QPixmap::fromImage(image);
+    if (!record)
+        return QPixmap::fromImage(PresetPreview::clearImage(width, height));
+    // One pulse from the left edge to the right.
+    ContourParameters leftToRight;
+    leftToRight.type = ContourLinear;
+    leftToRight.angle = 90;
+    leftToRight.twist = 0;
+    leftToRight.repeatCount = 65536;
+    leftToRight.repeat = ContourRepeatSawtooth;
+    return QPixmap::fromImage(colourOnColourImage(
+        listedColour(parameters.colours, BaseColour), listedColour(parameters.colours, TopColour),
+        leftToRight, EffectShape(record->shape), width, height));
 }
 
 QString getParameterSummary(const TimelineElParameters &parameters)
 {
-    QString text = QObject::tr("Base Colour (%1), Top Colour (%2)")
-                       .arg(PresetSummary::colourText(listedColour(parameters.colours, BaseColour)),
-                            PresetSummary::colourText(listedColour(parameters.colours, TopColour)));
+    QString text = PresetSummary::colourPairText(QObject::tr("Base Colour (%1), Top Colour (%2)"),
+                                                 listedColour(parameters.colours, BaseColour),
+                                                 listedColour(parameters.colours, TopColour));
     const Parameters *record = parameters.find<Parameters>();
     if (!record)
         return text;

@@ -85,8 +85,7 @@ bool LkelBuilder::initialise(const TimelineFragment &fragment, const QSize &size
     sequence.duplicateFirstStep();
     sequenceIndex = cues.addSequence(sequence);
 
-    contour = ContourGenerator(parameters->contour, unsigned(std::max(0, size.width())),
-                               unsigned(std::max(0, size.height())));
+    contour = matrixContour(parameters->contour, size);
     return true;
 }
 
@@ -112,7 +111,7 @@ void LkelBuilder::addFixel(const QPoint &position, unsigned fixtureElementId,
 
 QImage renderImage(const TimelineElParameters &parameters, unsigned width, unsigned height)
 {
-    QImage image = PresetPreview::image(width, height, QImage::Format_ARGB32, qRgba(0, 0, 0, 0));
+    QImage image = PresetPreview::clearImage(width, height);
     const Parameters *record = parameters.find<Parameters>();
     const std::vector<RGBData> &colours = parameters.colours;
     if (image.isNull() || !record || colours.empty())

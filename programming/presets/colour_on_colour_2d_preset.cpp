@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include <QObject>
-#include <QPainter>
 
 #include "display_names/contour_summary.h"
 #include "display_names/enumeration_texts.h"
@@ -72,8 +71,7 @@ bool LkelBuilder::initialise(const TimelineFragment &fragment, const QSize &size
     fxTable = shape.fxTable;
     reverseWaveform = shape.reverseWaveform;
     colourEffect = toColourEffectParameters(top, background);
-    contour = ContourGenerator(parameters->contour, unsigned(std::max(0, size.width())),
-                               unsigned(std::max(0, size.height())));
+    contour = matrixContour(parameters->contour, size);
     return true;
 }
 
@@ -106,18 +104,12 @@ void LkelBuilder::addFixel(const QPoint &position, unsigned fixtureElementId,
 
 QImage renderImage(const TimelineElParameters &parameters, unsigned width, unsigned height)
 {
-    QImage image = PresetPreview::image(width, height, QImage::Format_ARGB32, qRgba(0, 0, 0, 0));
-    if (image.isNull())
-        return image;
     const Parameters *record = parameters.find<Parameters>();
     if (!record)
-        return image;
-    QPainter painter(&image);
-    renderColourOnColour(listedColour(parameters.colours, BackgroundColour),
-                         listedColour(parameters.colours, TopColour), record->contour,
-                         EffectShape(record->shape), painter, unsigned(image.width()),
-                         unsigned(image.height()));
-    return image;
+        return PresetPreview::clearImage(width, height);
+    return colourOnColourImage(listedColour(parameters.colours, BackgroundColour),
+                               listedColour(parameters.colours, TopColour), record->contour,
+                               EffectShape(record->shape), width, height);
 }
 
 QPixmap renderIcon(const TimelineElParameters &parameters, unsigned width, unsigned height)
@@ -128,9 +120,9 @@ QPixmap renderIcon(const TimelineElParameters &parameters, unsigned width, unsig
 QString getParameterSummary(const TimelineElParameters &parameters)
 {
     QString text =
-        QObject::tr("Background Colour (%1), Top Colour (%2)")
-            .arg(PresetSummary::colourText(listedColour(parameters.colours, BackgroundColour)))
-            .arg(PresetSummary::colourText(listedColour(parameters.colours, TopColour)));
+        PresetSummary::colourPairText(QObject::tr("Background Colour (%1), Top Colour (%2)"),
+                                      listedColour(parameters.colours, BackgroundColour),
+                                      listedColour(parameters.colours, TopColour));
     const Parameters *record = parameters.find<Parameters>();
     if (!record)
         return text;

@@ -60,7 +60,7 @@ void LkelBuilder::addFixel(unsigned, unsigned, unsigned fixtureElementId,
 
 QPixmap renderIcon(const TimelineElParameters &parameters, unsigned width, unsigned height)
 {
-    QImage image = PresetPreview::image(width, height, QImage::Format_ARGB32, qRgba(0, 0, 0, 0));
+    QImage image = PresetPreview::clearImage(width, height);
     if (!image.isNull()) {
         QLinearGradient gradient(0.0, 0.0, 1.0, 0.0);
         gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
@@ -74,9 +74,9 @@ QPixmap renderIcon(const TimelineElParameters &parameters, unsigned width, unsig
 
 QString getParameterSummary(const TimelineElParameters &parameters)
 {
-    return QObject::tr("Start Colour (%1), End Colour (%2)")
-        .arg(PresetSummary::colourText(listedColour(parameters.colours, StartColour)),
-             PresetSummary::colourText(listedColour(parameters.colours, EndColour)));
+    return PresetSummary::colourPairText(QObject::tr("Start Colour (%1), End Colour (%2)"),
+                                         listedColour(parameters.colours, StartColour),
+                                         listedColour(parameters.colours, EndColour));
 }
 
 } // namespace CrossfadePreset

@@ -109,9 +109,9 @@ void LkelBuilder::addFixel(const QPoint &position, unsigned fixtureElementId,
 QString getParameterSummary(const TimelineElParameters &parameters)
 {
     QString text =
-        QObject::tr("Background Colour (%1), Text Colour (%2)")
-            .arg(PresetSummary::colourText(listedColour(parameters.colours, BackgroundColour)),
-                 PresetSummary::colourText(listedColour(parameters.colours, TextColour)));
+        PresetSummary::colourPairText(QObject::tr("Background Colour (%1), Text Colour (%2)"),
+                                      listedColour(parameters.colours, BackgroundColour),
+                                      listedColour(parameters.colours, TextColour));
     const Parameters *record = parameters.find<Parameters>();
     if (!record)
         return text;

@@ -32,8 +32,7 @@ bool LkelBuilder::initialise(const TimelineFragment &fragment, const QSize &size
     if (!parameters)
         return false;
     crossfadePath = std::int32_t(fragment.element.crossfadePath);
-    contour = ContourGenerator(parameters->contour, unsigned(std::max(0, size.width())),
-                               unsigned(std::max(0, size.height())));
+    contour = matrixContour(parameters->contour, size);
     gradient = parameters->gradient;
     return true;
 }
@@ -64,7 +63,7 @@ void LkelBuilder::addFixel(const QPoint &position, unsigned fixtureElementId,
 
 QPixmap renderIcon(const TimelineElParameters &parameters, unsigned width, unsigned height)
 {
-    QImage image = PresetPreview::image(width, height, QImage::Format_ARGB32, qRgba(0, 0, 0, 0));
+    QImage image = PresetPreview::clearImage(width, height);
     const Parameters *record = parameters.find<Parameters>();
     if (!image.isNull() && record) {
         const unsigned w = unsigned(image.width());

@@ -6,7 +6,9 @@
 #include <limits>
 
 #include <QColor>
+#include <QImage>
 #include <QPainter>
+#include <QSize>
 
 #include "frelm_core/checkered_brush.h"
 #include "frelm_core/colour_space.h"
@@ -249,6 +251,19 @@ void renderColourOnColour(const RGBData &first, const RGBData &second,
     }
 }
 
+QImage colourOnColourImage(const RGBData &first, const RGBData &second,
+                           const ContourParameters &contour, EffectShape shape, unsigned width,
+                           unsigned height)
+{
+    QImage image = PresetPreview::clearImage(width, height);
+    if (image.isNull())
+        return image;
+    QPainter painter(&image);
+    renderColourOnColour(first, second, contour, shape, painter, unsigned(image.width()),
+                         unsigned(image.height()));
+    return image;
+}
+
 RGBData interpolateColours(const RGBData &from, const RGBData &to, double x)
 {
     if (from == to || !(x > 0.0))
@@ -278,6 +293,12 @@ RGBData interpolateColours(const RGBData &from, const RGBData &to, double x)
         return faded;
     }
     return to;
+}
+
+ContourGenerator matrixContour(const ContourParameters &contour, const QSize &size)
+{
+    return ContourGenerator(contour, unsigned(std::max(0, size.width())),
+                            unsigned(std::max(0, size.height())));
 }
 
 double clampedContourValue(double value)

@@ -17,9 +17,12 @@
 #include "programming/lkel.h"
 #include "programming/rgb_data.h"
 
+class ContourGenerator;
 class CueBuilder;
 class FixtureModelElement;
+class QImage;
 class QPainter;
+class QSize;
 class TimelineFragment;
 
 // The two colours of an effect per component: the value it is based on, the distance to the
@@ -151,9 +154,17 @@ void renderColourOnColour(const RGBData &first, const RGBData &second,
                           const ContourParameters &contour, EffectShape shape, QPainter &painter,
                           unsigned width, unsigned height);
 
+// A preview image of that size painted by renderColourOnColour over a clear background.
+QImage colourOnColourImage(const RGBData &first, const RGBData &second,
+                           const ContourParameters &contour, EffectShape shape, unsigned width,
+                           unsigned height);
+
 // The blend of the preview at x (0..1); a colour without every component set fades in or out
 // through its alpha instead.
 RGBData interpolateColours(const RGBData &from, const RGBData &to, double x);
+
+// The contour field over a pixel matrix of `size` (a negative side counts as 0).
+ContourGenerator matrixContour(const ContourParameters &contour, const QSize &size);
 
 // A contour value made safe to scale into ticks: NaN counts as 0, and the value is kept to
 // 0..1.

@@ -14,6 +14,11 @@ QImage image(unsigned width, unsigned height, QImage::Format format, QRgb fill)
     return preview;
 }
 
+QImage clearImage(unsigned width, unsigned height)
+{
+    return image(width, height, QImage::Format_ARGB32, qRgba(0, 0, 0, 0));
+}
+
 bool isDrawable(const RGBData &colour)
 {
     constexpr std::uint8_t drawn =

@@ -12,6 +12,9 @@ namespace PresetPreview {
 // of that size can be had.
 QImage image(unsigned width, unsigned height, QImage::Format format, QRgb fill);
 
+// A clear preview image (32-bit with alpha) of that size.
+QImage clearImage(unsigned width, unsigned height);
+
 // Whether a colour can be drawn: its red, green, blue and alpha are given.
 bool isDrawable(const RGBData &colour);
 

@@ -37,8 +37,7 @@ bool LkelBuilder::initialise(const TimelineFragment &fragment, const QSize &size
     const RGBData start = listedColour(element.colours, StartColour);
     rgbToHsi(start.red, start.green, start.blue, hue, saturation, intensity);
     temperature = start.fifth * 65536u / 255u;
-    contour = ContourGenerator(parameters->contour, unsigned(std::max(0, size.width())),
-                               unsigned(std::max(0, size.height())));
+    contour = matrixContour(parameters->contour, size);
     return true;
 }
 
@@ -80,7 +79,7 @@ void LkelBuilder::addFixel(const QPoint &position, unsigned fixtureElementId,
 
 QImage renderImage(const TimelineElParameters &parameters, unsigned width, unsigned height)
 {
-    QImage image = PresetPreview::image(width, height, QImage::Format_ARGB32, qRgba(0, 0, 0, 0));
+    QImage image = PresetPreview::clearImage(width, height);
     const Parameters *record = parameters.find<Parameters>();
     if (image.isNull() || !record)
         return image;

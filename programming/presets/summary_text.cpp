@@ -14,6 +14,11 @@ QString colourText(const RGBData &colour)
         .arg(unsigned(colour.blue));
 }
 
+QString colourPairText(const QString &pattern, const RGBData &first, const RGBData &second)
+{
+    return pattern.arg(colourText(first), colourText(second));
+}
+
 QString loopText(bool usePeriod, std::uint32_t periodOrCount)
 {
     if (usePeriod)

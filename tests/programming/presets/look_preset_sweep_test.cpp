@@ -14,6 +14,7 @@
 #include "programming/presets/rainbow_2d_preset.h"
 #include "programming/presets/tiles_preset.h"
 #include "support/qt_print.h"
+#include "sweep_contours.h"
 
 // The look presets over odd-sized matrices and lists and a spread of parameters: what must
 // hold whatever the numbers. Each fixel's element mixes colour over 10..200 and drives colour
@@ -37,26 +38,7 @@ FixtureModelElement sweepElement()
     return element;
 }
 
-std::vector<ContourParameters> contours()
-{
-    std::vector<ContourParameters> all;
-    for (std::uint16_t type = 0; type <= 7; ++type) {
-        for (std::uint16_t repeat : {0, 1, 2}) {
-            ContourParameters contour;
-            contour.type = type;
-            contour.angle = std::uint16_t(type * 47 + repeat * 100);
-            contour.twist = std::int16_t(repeat == 1 ? -90 : 30 * repeat);
-            contour.repeat = repeat;
-            contour.repeatCount = 0x18000u * repeat;
-            contour.xScale = 3;
-            contour.yScale = 5;
-            contour.octaves = std::uint16_t(repeat * 2);
-            contour.seed = std::uint16_t(type + repeat);
-            all.push_back(contour);
-        }
-    }
-    return all;
-}
+using PresetSweepTest::contours;
 
 const std::vector<RGBData> colourSets[] = {
     {RGBData{255, 0, 0, 255, 128, 31}, RGBData{0, 255, 0, 255, 128, 31}},
