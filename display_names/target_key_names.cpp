@@ -31,6 +31,14 @@ constexpr HardwareVariant NoTypeName = HardwareVariant(3);
 // The groups a walk over nested groups has entered.
 using VisitedGroups = std::set<std::uint32_t>;
 
+// The model id of a fixture; none for a missing fixture.
+std::uint32_t fixtureModelId(std::uint32_t fixtureId)
+{
+    const Archive::ConstObjectPtr<Fixture> fixture =
+        readCommitted<Fixture>(Fixture::ArrayId, fixtureId);
+    return fixture ? fixture->modelId : NoObject;
+}
+
 // The name of a fixture element as its own fixture's model names it.
 QString fixtureElementName(std::uint32_t elementId)
 {
@@ -38,31 +46,26 @@ QString fixtureElementName(std::uint32_t elementId)
         readCommitted<FixtureElement>(FixtureElement::ArrayId, elementId);
     if (!element)
         return QString();
-    const Archive::ConstObjectPtr<Fixture> fixture =
-        readCommitted<Fixture>(Fixture::ArrayId, element->fixtureId);
-    if (!fixture)
-        return QString();
-    return modelElementName(fixture->modelId, element->modelElementId).value_or(QString());
+    return modelElementName(fixtureModelId(element->fixtureId), element->modelElementId)
+        .value_or(QString());
+}
+
+// The model's name for the patch point type, which may be empty; empty without a model.
+QString patchPointName(const Archive::ConstObjectPtr<FixtureModel> &model, PatchPointType type)
+{
+    return model ? model->getPatchPointName(type) : QString();
 }
 
 QString fixturePatchPointName(std::uint32_t fixtureId, PatchPointType type)
 {
-    const Archive::ConstObjectPtr<Fixture> fixture =
-        readCommitted<Fixture>(Fixture::ArrayId, fixtureId);
-    if (!fixture)
-        return QString();
-    const Archive::ConstObjectPtr<FixtureModel> model =
-        readCommitted<FixtureModel>(FixtureModel::ArrayId, fixture->modelId);
-    return model ? model->getPatchPointName(type) : QString();
+    return patchPointName(
+        readCommitted<FixtureModel>(FixtureModel::ArrayId, fixtureModelId(fixtureId)), type);
 }
 
 QString pixturePatchPointName(std::uint32_t containerId, std::uint32_t slot, PatchPointType type)
 {
     const std::optional<Pixture> pixture = pixtureIn(containerId, slot);
-    if (!pixture)
-        return QString();
-    const Archive::ConstObjectPtr<FixtureModel> model = fixtureModelOf(*pixture);
-    return model ? model->getPatchPointName(type) : QString();
+    return pixture ? patchPointName(fixtureModelOf(*pixture), type) : QString();
 }
 
 // Ids come from stored keys and records: one beyond the caller's set is left out.
