@@ -2,7 +2,6 @@
 #include "support/v1_controller_writer.h"
 #include "support/v1_fixture_writer.h"
 #include "support/v1_show_writer.h"
-#include "support/v1_timeline_writer.h"
 #include "support/v1_trigger_writer.h"
 
 #include <gtest/gtest.h>
@@ -37,14 +36,6 @@ V1Test::TriggerRecord trigger(uint16_t id)
     return t;
 }
 
-V1Test::TimelineValues timeline(uint16_t id)
-{
-    V1Test::TimelineValues t;
-    t.id = id;
-    t.number = id + 1u;
-    return t;
-}
-
 template <class Values>
 std::vector<Values> records(std::initializer_list<uint16_t> ids, Values (*make)(uint16_t))
 {
@@ -56,19 +47,14 @@ std::vector<Values> records(std::initializer_list<uint16_t> ids, Values (*make)(
 
 } // namespace
 
-TEST(ComponentsNotConvertedYet, TriggersAndTimelinesAreListedWithTheirCounts)
+TEST(ComponentsNotConvertedYet, TriggersAreListedWithTheirCount)
 {
     TestSupport::ConversionRun run;
     const std::string show = V1Test::V1ShowWriter::showWithBlocks(
-        version,
-        {{"triggers",
-          block<V1Test::TriggerRecord>(records({1, 2, 3}, &trigger), &V1Test::writeTrigger)},
-         {"timelines",
-          block<V1Test::TimelineValues>(records({0, 4}, &timeline), &V1Test::writeTimeline)}});
+        version, {{"triggers", block<V1Test::TriggerRecord>(records({1, 2, 3}, &trigger),
+                                                            &V1Test::writeTrigger)}});
     ASSERT_TRUE(run.convert(show));
-    // In the order of the steps.
-    EXPECT_EQ((QStringList{QStringLiteral("Not converted yet: timelines (2 records)"),
-                           QStringLiteral("Not converted yet: triggers (3 records)")}),
+    EXPECT_EQ((QStringList{QStringLiteral("Not converted yet: triggers (3 records)")}),
               run.errorLines());
 
     // The conversion still completes into a project that saves and opens again.
