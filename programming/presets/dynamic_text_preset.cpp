@@ -3,14 +3,13 @@
 #include <QObject>
 
 #include "display_names/enumeration_texts.h"
+#include "display_names/object_names.h"
 #include "model/fixtures/fixture_model_element.h"
-#include "programming/font_data.h"
 #include "programming/presets/cue_builder.h"
 #include "programming/presets/summary_text.h"
 #include "programming/timeline_el_parameters.h"
 #include "programming/timeline_fragment.h"
 #include "project_store/archive/archive_error.h"
-#include "project_store/archive/database.h"
 
 namespace DynamicTextPreset {
 
@@ -23,7 +22,16 @@ constexpr std::uint32_t OneColourTextType = Lkel::WideSizeType;
 constexpr std::uint32_t TwoColourTextType = Lkel::WideSizeType2;
 constexpr std::uint32_t ReverseFlag = 0x1;
 
-constexpr std::uint32_t FontArrayId = 11;
+// The font's name as the display names give it; a summary without a project to read it from
+// names no font.
+QString fontNameText(std::uint32_t fontId)
+{
+    try {
+        return Quorvel::getDynamicTextFontName(fontId);
+    } catch (const Archive::archive_exception &) {
+        return QString();
+    }
+}
 
 QString orientationText(std::uint8_t orientation)
 {
@@ -118,7 +126,7 @@ QString getParameterSummary(const TimelineElParameters &parameters)
     const TextProperties &properties = record->properties;
     // Both in one pass, so that a text holding a placeholder of its own stays as typed.
     text += QObject::tr(", Text \"%1\", %2");
-    text = text.arg(record->text.getText(), fontName(properties.fontId));
+    text = text.arg(record->text.getText(), fontNameText(properties.fontId));
     text += record->usePeriod ? QObject::tr(", Period %1s").arg(record->period / 1000.0)
                               : QObject::tr(", Count %1").arg(record->period);
     text += orientationText(properties.orientation);
@@ -138,23 +146,6 @@ QString getParameterSummary(const TimelineElParameters &parameters)
         QObject::tr(", Change ")
         + Quorvel::getTextChangeBehaviourString(TextChangeBehaviour(properties.changeBehaviour));
     return text;
-}
-
-QString fontName(std::uint32_t fontId)
-{
-    if (fontId == 0xFFFFFFFFu)
-        return QString();
-    Archive::ConstObjectPtr<FontData> font;
-    try {
-        font = Archive::get(FontArrayId, fontId);
-    } catch (const Archive::archive_exception &) {
-        return QString(); // no database, or no such font
-    }
-    if (!font)
-        return QString();
-    if (!font->name.isEmpty())
-        return font->name;
-    return QObject::tr("Font") + QLatin1Char(' ') + QString::number(font->fontNumber);
 }
 
 } // namespace DynamicTextPreset

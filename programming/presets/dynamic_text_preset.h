@@ -44,8 +44,4 @@ private:
 
 QString getParameterSummary(const TimelineElParameters &parameters);
 
-// The name of a dynamic-text font (its number when it has no name) in the current database;
-// empty for no font or one that is not there.
-QString fontName(std::uint32_t fontId);
-
 } // namespace DynamicTextPreset

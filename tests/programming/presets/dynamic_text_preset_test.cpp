@@ -152,17 +152,32 @@ TEST_F(DynamicTextFonts, SummaryNamesTheFont)
 {
     const std::uint32_t named = addFont(QStringLiteral("Pixel %1"), 4);
     const std::uint32_t unnamed = addFont(QString(), 7);
-    EXPECT_EQ(QStringLiteral("Pixel %1"), DynamicTextPreset::fontName(named));
-    EXPECT_EQ(QStringLiteral("Font 7"), DynamicTextPreset::fontName(unnamed));
-    EXPECT_EQ(QString(), DynamicTextPreset::fontName(0xFFFFFFFFu));
-    EXPECT_EQ(QString(), DynamicTextPreset::fontName(100));
-
     TimelineFragment fragment = text({red, unset});
     Parameters &record = recordOf<Parameters>(fragment);
     record.text.setText(QStringLiteral("Hi"));
-    record.properties.fontId = named;
+    const struct
+    {
+        std::uint32_t fontId;
+        const char *shown;
+    } table[] = {
+        {named, ", Text \"Hi\", Pixel %1, Period 2s"}, // a name with a placeholder stays as it is
+        {unnamed, ", Text \"Hi\", Font 7, Period 2s"},
+        {100, ", Text \"Hi\", , Period 2s"}, // no such font
+    };
+    for (const auto &row : table) {
+        record.properties.fontId = row.fontId;
+        EXPECT_TRUE(DynamicTextPreset::getParameterSummary(fragment.element.parameters)
+                        .contains(QString::fromUtf8(row.shown)))
+            << row.shown;
+    }
+}
+
+TEST(DynamicText, SummaryWithoutAProjectNamesNoFont)
+{
+    TimelineFragment fragment = text({red, unset});
+    recordOf<Parameters>(fragment).properties.fontId = 3;
     EXPECT_TRUE(DynamicTextPreset::getParameterSummary(fragment.element.parameters)
-                    .contains(QStringLiteral(", Text \"Hi\", Pixel %1, Period 2s")));
+                    .contains(QStringLiteral(", Text \"\", , Period 2s")));
 }
 
 } // namespace
