@@ -105,20 +105,13 @@ RGBData BokehRenderer::getColour(int x, int y, double t) const
 bool BokehFx::rebuildFrameArray(const TimelineFragment &fragment, unsigned contentKey,
                                 const std::atomic<bool> &cancel)
 {
-    const BokehParameters *parameters = fragment.element.parameters.find<BokehParameters>();
-    if (!parameters || !PixelPresetSupport::hasLoop(parameters->usePeriod, parameters->period))
-        return false;
-    const std::optional<QSize> size = PixelPresetSupport::targetMatrixSize(fragment);
-    if (!size)
-        return false;
-    const BokehRenderer renderer(*parameters, *size);
-    return FrameArrayBuilder::rebuildFrameArray(fragment, contentKey, cancel, renderer);
+    return PixelPresetSupport::rebuildOnTargetMatrix<BokehRenderer, BokehParameters>(
+        fragment, contentKey, cancel);
 }
 
 QImage BokehFx::renderImage(const BokehParameters &parameters, unsigned width, unsigned height)
 {
-    const BokehRenderer renderer(parameters, PixelPresetSupport::previewSize(width, height));
-    return FrameArrayBuilder::renderImage(width, height, renderer);
+    return PixelPresetSupport::previewOf<BokehRenderer>(parameters, width, height);
 }
 
 QPixmap BokehFx::renderIcon(const BokehParameters &parameters, unsigned width, unsigned height)

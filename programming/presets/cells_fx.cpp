@@ -158,22 +158,13 @@ RGBData CellsRenderer::getColour(int x, int y, double t) const
 bool CellsFx::rebuildFrameArray(const TimelineFragment &fragment, unsigned contentKey,
                                 const std::atomic<bool> &cancel)
 {
-    const CellsParameters *parameters = fragment.element.parameters.find<CellsParameters>();
-    if (!parameters || !PixelPresetSupport::hasLoop(parameters->usePeriod, parameters->period))
-        return false;
-    const std::optional<QSize> size = PixelPresetSupport::targetMatrixSize(fragment);
-    if (!size)
-        return false;
-    const CellsRenderer renderer(*parameters, *size);
-    return FrameArrayBuilder::rebuildFrameArray(fragment, contentKey, cancel, renderer);
+    return PixelPresetSupport::rebuildOnTargetMatrix<CellsRenderer, CellsParameters>(
+        fragment, contentKey, cancel);
 }
 
 QImage CellsFx::renderImage(const CellsParameters &parameters, unsigned width, unsigned height)
 {
-    if (!PixelPresetSupport::hasLoop(parameters.usePeriod, parameters.period))
-        return QImage();
-    const CellsRenderer renderer(parameters, PixelPresetSupport::previewSize(width, height));
-    return FrameArrayBuilder::renderImage(width, height, renderer);
+    return PixelPresetSupport::previewOf<CellsRenderer>(parameters, width, height);
 }
 
 QPixmap CellsFx::renderIcon(const CellsParameters &parameters, unsigned width, unsigned height)

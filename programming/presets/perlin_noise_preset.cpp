@@ -79,22 +79,13 @@ RGBData Renderer::getColour(int x, int y, double t) const
 bool rebuildFrameArray(const TimelineFragment &fragment, unsigned contentKey,
                        const std::atomic<bool> &cancel)
 {
-    const Parameters *parameters = fragment.element.parameters.find<Parameters>();
-    if (!parameters || !PixelPresetSupport::hasLoop(parameters->usePeriod, parameters->period))
-        return false;
-    const std::optional<QSize> size = PixelPresetSupport::targetMatrixSize(fragment);
-    if (!size)
-        return false;
-    const Renderer renderer(*parameters, *size);
-    return FrameArrayBuilder::rebuildFrameArray(fragment, contentKey, cancel, renderer);
+    return PixelPresetSupport::rebuildOnTargetMatrix<Renderer, Parameters>(fragment, contentKey,
+                                                                           cancel);
 }
 
 QImage renderImage(const Parameters &parameters, unsigned width, unsigned height)
 {
-    if (!PixelPresetSupport::hasLoop(parameters.usePeriod, parameters.period))
-        return QImage();
-    const Renderer renderer(parameters, PixelPresetSupport::previewSize(width, height));
-    return FrameArrayBuilder::renderImage(width, height, renderer);
+    return PixelPresetSupport::previewOf<Renderer>(parameters, width, height);
 }
 
 QPixmap renderIcon(const Parameters &parameters, unsigned width, unsigned height)

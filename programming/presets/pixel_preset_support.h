@@ -4,14 +4,16 @@
 // be rendered at all, the pixel matrix an element renders on, preview sizes and the
 // conversions that must not overflow on values a damaged record may hold.
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 
+#include <QImage>
 #include <QSize>
 
+#include "programming/frame_array_builder.h"
 #include "programming/rgb_data.h"
-
-class TimelineFragment;
+#include "programming/timeline_fragment.h"
 
 namespace PixelPresetSupport {
 
@@ -51,6 +53,34 @@ inline RGBData paintOver(RGBData dst, const RGBData &src, unsigned alpha)
     dst.blue = std::uint8_t(src.blue * alpha / 255u + dst.blue * beneath / 65025u);
     dst.fourth = std::uint8_t(alpha + (255u - alpha) * dst.fourth / 255u);
     return dst;
+}
+
+// The frame file of an element whose renderer is made of its record of class Parameters and
+// the matrix size alone (see FrameArrayBuilder::rebuildFrameArray); false without a renderer
+// when the element has no such record, a repeat count of 0 or no pixel matrix to render on.
+template <class Renderer, class Parameters>
+bool rebuildOnTargetMatrix(const TimelineFragment &fragment, unsigned contentKey,
+                           const std::atomic<bool> &cancel)
+{
+    const Parameters *parameters = fragment.element.parameters.find<Parameters>();
+    if (!parameters || !hasLoop(parameters->usePeriod, parameters->period))
+        return false;
+    const std::optional<QSize> size = targetMatrixSize(fragment);
+    if (!size)
+        return false;
+    const Renderer renderer(*parameters, *size);
+    return FrameArrayBuilder::rebuildFrameArray(fragment, contentKey, cancel, renderer);
+}
+
+// The loop's first frame of such a renderer over a width x height matrix; a null image for a
+// repeat count of 0.
+template <class Renderer, class Parameters>
+QImage previewOf(const Parameters &parameters, unsigned width, unsigned height)
+{
+    if (!hasLoop(parameters.usePeriod, parameters.period))
+        return QImage();
+    const Renderer renderer(parameters, previewSize(width, height));
+    return FrameArrayBuilder::renderImage(width, height, renderer);
 }
 
 } // namespace PixelPresetSupport

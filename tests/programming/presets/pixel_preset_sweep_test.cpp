@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "programming/presets/bokeh_fx.h"
 #include "programming/presets/cells_fx.h"
 #include "programming/presets/gradient_mesh_preset.h"
 #include "programming/presets/perlin_noise_preset.h"
@@ -276,6 +277,18 @@ TEST(PixelPresetSweep, RenderersGiveCompleteColoursOrTheBackground)
             }
         }
     }
+}
+
+TEST(PixelPresetSweep, ARepeatCountOfZeroHasNoPreview)
+{
+    // Like the newer presets, the bokeh refuses a record that has no loop.
+    BokehParameters bokeh;
+    bokeh.usePeriod = false;
+    bokeh.period = 0;
+    EXPECT_TRUE(BokehFx::renderImage(bokeh, 5, 5).isNull());
+    EXPECT_TRUE(BokehFx::renderIcon(bokeh, 5, 5).isNull());
+    bokeh.period = 1;
+    EXPECT_EQ(QSize(5, 5), BokehFx::renderImage(bokeh, 5, 5).size());
 }
 
 class PixelPresetSweepFrames : public PixelEffectTest::PixelEffectProject
