@@ -18,6 +18,7 @@ class OnlineFixtureLibrary;
 
 namespace Zith {
 class ZithShow;
+struct DaliMacro;
 struct RDKey;
 } // namespace Zith
 
@@ -68,6 +69,13 @@ public:
         bool operator<(const ZithRemoteDeviceKey &other) const;
 
         static ZithRemoteDeviceKey fromZith(const Zith::RDKey &key);
+    };
+
+    // A DALI macro as version 2 keeps it: the version-1 word, and its top byte apart.
+    struct QuorvelDaliMacro
+    {
+        std::uint32_t word = 0;
+        std::uint32_t topByte = 0;
     };
 
     static constexpr unsigned fontNumberCount = 128;
@@ -125,6 +133,16 @@ public:
     std::int32_t getQuorvelRemoteDeviceId(const ZithRemoteDeviceKey &key) const;
     std::int32_t getQuorvelQenUniverseId(std::uint32_t outputNodeId,
                                          std::uint32_t universeIndex) const;
+    // The DALI interface a trigger, condition or action on a device key addresses. Key type
+    // 255 is the controller itself: the interface of a touch-panel controller with the UVE
+    // expansion, else -1 without a message. Other keys: the interface of the DALI unit the
+    // remote-device step recorded, -1 and a level-130 line when it recorded none.
+    std::int32_t getQuorvelDaliInterfaceId(const ZithRemoteDeviceKey &key,
+                                           std::uint32_t controllerId) const;
+    static QuorvelDaliMacro getQuorvelDaliMacro(const Zith::DaliMacro &macro);
+    // The number of a group of a version-1 DALI interface; 0xFFFFFFFF and a level-130 line
+    // when the show has no such interface or group.
+    std::uint32_t getQuorvelDaliGroupNum(std::uint32_t interfaceId, std::uint32_t groupId) const;
 
     // ---- Universes and remote devices on demand ----
     // Both add their object to the current database inside the calling thread's open edit

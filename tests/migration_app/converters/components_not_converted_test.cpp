@@ -32,6 +32,8 @@ V1Test::TriggerRecord trigger(uint16_t id)
 {
     V1Test::TriggerRecord t;
     t.id = id;
+    t.number = id;
+    t.sortValue = id;
     t.type = 1;
     t.mask = V1Test::MaskValues::everything();
     return t;
@@ -56,7 +58,7 @@ std::vector<Values> records(std::initializer_list<uint16_t> ids, Values (*make)(
 
 } // namespace
 
-TEST(ComponentsNotConvertedYet, TriggersAndTimelinesAreListedWithTheirCounts)
+TEST(ComponentsNotConvertedYet, TimelinesAreListedWithTheirCountAndTriggersConvert)
 {
     TestSupport::ConversionRun run;
     const std::string show = V1Test::V1ShowWriter::showWithBlocks(
@@ -66,14 +68,14 @@ TEST(ComponentsNotConvertedYet, TriggersAndTimelinesAreListedWithTheirCounts)
          {"timelines",
           block<V1Test::TimelineValues>(records({0, 4}, &timeline), &V1Test::writeTimeline)}});
     ASSERT_TRUE(run.convert(show));
-    // In the order of the steps.
-    EXPECT_EQ((QStringList{QStringLiteral("Not converted yet: timelines (2 records)"),
-                           QStringLiteral("Not converted yet: triggers (3 records)")}),
+    EXPECT_EQ(QStringList{QStringLiteral("Not converted yet: timelines (2 records)")},
               run.errorLines());
 
-    // The conversion still completes into a project that saves and opens again.
+    // The conversion still completes into a project that saves and opens again, with the
+    // triggers.
     ASSERT_TRUE(run.saveAndReopen());
     EXPECT_TRUE(run.package().object(0, 0).hasObject());
+    EXPECT_EQ((std::vector<std::uint32_t>{1, 2, 3}), run.package().objectIds(16));
 }
 
 TEST(ComponentsNotConvertedYet, AnEmptyShowListsNothing)
