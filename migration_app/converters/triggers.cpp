@@ -17,6 +17,9 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+#include <vector>
+
 namespace Converters {
 
 namespace {
@@ -69,13 +72,50 @@ std::vector<MidiMessage> convertMidiMessages(const std::vector<Zith::MidiMessage
     return result;
 }
 
-bool isOneOf(std::uint32_t value, std::initializer_list<std::uint32_t> values)
+// What becomes of a key of the controller itself (version-1 device type 255), by version-1
+// type: the local device with the index kept, the local device's first port, or a QEN A in
+// place of a local port that version 2 no longer has (said with the line, which takes the
+// trigger number).
+struct LocalKeyRules
 {
-    for (std::uint32_t listed : values) {
-        if (listed == value)
-            return true;
+    std::vector<std::uint32_t> localTypes;
+    std::vector<std::uint32_t> firstPortTypes;
+    std::uint32_t audioType;
+    const char *audioLine;
+};
+
+const LocalKeyRules triggerKeys = {{3, 4, 5, 22},
+                                   {},
+                                   zithAudioInputTrigger,
+                                   "Converting Audio Input trigger %d to have a QEN A input, "
+                                   "because it isn't valid anymore to have a local device"};
+const LocalKeyRules conditionKeys = {{}, {0, 11}, noId, nullptr};
+const LocalKeyRules actionKeys = {{2, 3, 20},
+                                  {10},
+                                  zithAudioToggleAction,
+                                  "Converting Audio Toggle action on trigger %d to have a QEN A "
+                                  "input, because it isn't valid anymore to have a local device"};
+
+bool isListed(std::uint32_t value, const std::vector<std::uint32_t> &values)
+{
+    return std::find(values.begin(), values.end(), value) != values.end();
+}
+
+RDKey convertDeviceKey(const Zith::RDKey &zithKey, std::uint32_t zithType,
+                       const LocalKeyRules &rules, std::uint32_t triggerNumber)
+{
+    RDKey key = ConverterHelper::convertRDKey(zithKey);
+    if (zithKey.type != zithControllerItself)
+        return key;
+    if (isListed(zithType, rules.localTypes)) {
+        key.type = localController;
+    } else if (isListed(zithType, rules.firstPortTypes)) {
+        key = RDKey(localController, 1);
+    } else if (zithType == rules.audioType) {
+        Logging::_gLog(LogLevel::Error, rules.audioLine, int(triggerNumber));
+        key.type = qenA;
     }
-    return false;
+    return key;
 }
 
 // The lookups of the payload rows for a record on a version-1 device key.
@@ -119,6 +159,12 @@ private:
                     TriggerDirectory &directory);
     void addConditions(Zith::Trigger &zithTrigger, Trigger &trigger);
     void addActions(Zith::Trigger &zithTrigger, Trigger &trigger);
+    // Adds the record `make` gives for each version-1 record (none: left out) under a new
+    // id, and has `list` list it in the trigger; one line for those the array has no room
+    // for.
+    template <class ZithRecords, class Make, class List>
+    void addOwnedRecords(ZithRecords &zithRecords, std::uint32_t arrayId, const char *kind,
+                         const char *kinds, std::uint32_t triggerNumber, Make make, List list);
 
     ConversionContext &m_context;
     Zith::ZithShow &m_show;
@@ -185,54 +231,62 @@ bool TriggerConversion::addTrigger(Zith::Trigger &zithTrigger,
 
 void TriggerConversion::addConditions(Zith::Trigger &zithTrigger, Trigger &trigger)
 {
-    const std::uint32_t triggerId = trigger.getObjectId();
-    unsigned leftOut = 0;
-    for (Zith::TriggerCondition &zithCondition : zithTrigger.conditions) {
-        Archive::ObjectPtr<TriggerCondition> condition(new TriggerCondition);
-        condition->triggerId = triggerId;
-        condition->negated = zithCondition.negated;
-        condition->setData(convertConditionTriggerData(m_context, zithTrigger.number,
-                                                       zithCondition.data, zithCondition.type,
-                                                       std::uint32_t(trigger.data.controllerId)));
-        std::uint32_t id = noId;
-        if (addUnlessNoRoom([&] { Archive::addObject(conditionArrayId, id, condition); }))
-            trigger.addCondition(id, -1);
-        else
-            ++leftOut;
-    }
-    if (leftOut != 0) {
-        Logging::_gLog(LogLevel::Error,
-                       "Failed to convert %u %s of trigger %d, because the project holds no "
-                       "more conditions",
-                       leftOut, leftOut == 1 ? "condition" : "conditions", int(zithTrigger.number));
-    }
+    addOwnedRecords(
+        zithTrigger.conditions, conditionArrayId, "condition", "conditions", zithTrigger.number,
+        [&](Zith::TriggerCondition &zithCondition) {
+            Archive::ObjectPtr<TriggerCondition> condition(new TriggerCondition);
+            condition->triggerId = trigger.getObjectId();
+            condition->negated = zithCondition.negated;
+            condition->setData(convertConditionTriggerData(
+                m_context, zithTrigger.number, zithCondition.data, zithCondition.type,
+                std::uint32_t(trigger.data.controllerId)));
+            return condition;
+        },
+        [&](std::uint32_t id) { trigger.addCondition(id, -1); });
 }
 
 void TriggerConversion::addActions(Zith::Trigger &zithTrigger, Trigger &trigger)
 {
-    const std::uint32_t triggerId = trigger.getObjectId();
+    addOwnedRecords(
+        zithTrigger.actions, actionArrayId, "action", "actions", zithTrigger.number,
+        [&](Zith::TriggerAction &zithAction) {
+            Archive::ObjectPtr<TriggerAction> action;
+            if (zithAction.type == zithNdyMasterAction) {
+                Logging::_gLog(LogLevel::Error, "Ignoring Set NDY Master action on trigger %d",
+                               int(zithTrigger.number));
+                return action;
+            }
+            action = Archive::ObjectPtr<TriggerAction>(new TriggerAction);
+            action->triggerId = trigger.getObjectId();
+            action->setData(convertActionTriggerData(m_context, zithTrigger.number, zithAction.data,
+                                                     zithAction.type));
+            return action;
+        },
+        [&](std::uint32_t id) { trigger.addAction(id, -1); });
+}
+
+template <class ZithRecords, class Make, class List>
+void TriggerConversion::addOwnedRecords(ZithRecords &zithRecords, std::uint32_t arrayId,
+                                        const char *kind, const char *kinds,
+                                        std::uint32_t triggerNumber, Make make, List list)
+{
     unsigned leftOut = 0;
-    for (Zith::TriggerAction &zithAction : zithTrigger.actions) {
-        if (zithAction.type == zithNdyMasterAction) {
-            Logging::_gLog(LogLevel::Error, "Ignoring Set NDY Master action on trigger %d",
-                           int(zithTrigger.number));
+    for (auto &zithRecord : zithRecords) {
+        const Archive::ObjectPtr<Archive::ObjectBase> record = make(zithRecord);
+        if (!record.hasObject())
             continue;
-        }
-        Archive::ObjectPtr<TriggerAction> action(new TriggerAction);
-        action->triggerId = triggerId;
-        action->setData(convertActionTriggerData(m_context, zithTrigger.number, zithAction.data,
-                                                 zithAction.type));
         std::uint32_t id = noId;
-        if (addUnlessNoRoom([&] { Archive::addObject(actionArrayId, id, action); }))
-            trigger.addAction(id, -1);
+        if (addUnlessNoRoom([&] { Archive::addObject(arrayId, id, record); }))
+            list(id);
         else
             ++leftOut;
     }
+    // One line for the trigger: a full array refuses every record after the first.
     if (leftOut != 0) {
         Logging::_gLog(LogLevel::Error,
                        "Failed to convert %u %s of trigger %d, because the project holds no "
-                       "more actions",
-                       leftOut, leftOut == 1 ? "action" : "actions", int(zithTrigger.number));
+                       "more %s",
+                       leftOut, leftOut == 1 ? kind : kinds, int(triggerNumber), kinds);
     }
 }
 
@@ -269,18 +323,7 @@ TriggerData convertTriggerData(ConversionContext &context, std::uint32_t trigger
     TriggerData data;
     TriggerEdit::setTriggerDataType(data, type);
 
-    RDKey key = ConverterHelper::convertRDKey(zithData.deviceKey);
-    if (zithData.deviceKey.type == zithControllerItself) {
-        if (isOneOf(zithType, {3, 4, 5, 22})) {
-            key.type = localController;
-        } else if (zithType == zithAudioInputTrigger) {
-            Logging::_gLog(LogLevel::Error,
-                           "Converting Audio Input trigger %d to have a QEN A input, because it "
-                           "isn't valid anymore to have a local device",
-                           int(triggerNumber));
-            key.type = qenA;
-        }
-    }
+    const RDKey key = convertDeviceKey(zithData.deviceKey, zithType, triggerKeys, triggerNumber);
     data.rdKey = key;
     data.controllerId =
         controllerIdOf(context, TriggerData::isRemote(type, key), TriggerData::isPrimary(type),
@@ -306,10 +349,7 @@ TriggerConditionData convertConditionTriggerData(ConversionContext &context,
     TriggerConditionData data;
     TriggerEdit::setConditionDataType(data, type);
 
-    RDKey key = ConverterHelper::convertRDKey(zithData.deviceKey);
-    // The digital and analog inputs of the controller itself are the local device's first.
-    if (zithData.deviceKey.type == zithControllerItself && isOneOf(zithType, {0, 11}))
-        key = RDKey(localController, 1);
+    const RDKey key = convertDeviceKey(zithData.deviceKey, zithType, conditionKeys, triggerNumber);
     data.rdKey = key;
     data.dateTimeMask = ConverterHelper::convertDateTimeMask(zithData.mask);
 
@@ -333,20 +373,7 @@ TriggerActionData convertActionTriggerData(ConversionContext &context, std::uint
     TriggerActionData data;
     TriggerEdit::setActionDataType(data, type, true);
 
-    RDKey key = ConverterHelper::convertRDKey(zithData.deviceKey);
-    if (zithData.deviceKey.type == zithControllerItself) {
-        if (isOneOf(zithType, {2, 3, 20})) {
-            key.type = localController;
-        } else if (zithType == 10) {
-            key = RDKey(localController, 1);
-        } else if (zithType == zithAudioToggleAction) {
-            Logging::_gLog(LogLevel::Error,
-                           "Converting Audio Toggle action on trigger %d to have a QEN A input, "
-                           "because it isn't valid anymore to have a local device",
-                           int(triggerNumber));
-            key.type = qenA;
-        }
-    }
+    const RDKey key = convertDeviceKey(zithData.deviceKey, zithType, actionKeys, triggerNumber);
     data.rdKey = key;
     data.serialString = ConverterHelper::convertSerialString(zithData.serialString);
     data.text = ConverterHelper::convertUtf8StringToQString(zithData.text);
