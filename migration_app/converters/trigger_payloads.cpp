@@ -12,6 +12,8 @@ namespace {
 
 using H = ConverterHelper;
 
+constexpr std::uint32_t noObject = 0xFFFFFFFFu;
+
 // ---- Sources ----
 
 constexpr Source word(std::uint8_t k)
@@ -244,11 +246,21 @@ std::uint32_t partOf(const Source &source, const Words &words)
 
 std::uint32_t valueOf(const Row &row, const Words &words, const Lookups &lookups)
 {
-    std::uint32_t value = 0;
+    // A table of a record kind that has no such lookup names no object.
+    std::uint32_t value = noObject;
     switch (row.source.part) {
-    case Part::GroupId: value = lookups.groupId(words.at(row.source.word)); break;
-    case Part::DaliInterface: value = lookups.daliInterface(); break;
-    case Part::ScriptId: value = lookups.scriptId(); break;
+    case Part::GroupId:
+        if (lookups.groupId)
+            value = lookups.groupId(words.at(row.source.word));
+        break;
+    case Part::DaliInterface:
+        if (lookups.daliInterface)
+            value = lookups.daliInterface();
+        break;
+    case Part::ScriptId:
+        if (lookups.scriptId)
+            value = lookups.scriptId();
+        break;
     default: value = partOf(row.source, words); break;
     }
     return row.convert ? row.convert(value) : value;
