@@ -14,8 +14,22 @@
 #include "programming/particle_parameters.h"
 #include "programming/pixel_preset_parameters.h"
 #include "programming/presets/bokeh_fx.h"
+#include "programming/presets/burst_2d_preset.h"
+#include "programming/presets/burst_preset.h"
+#include "programming/presets/cells_fx.h"
+#include "programming/presets/colour_chase_2d_preset.h"
 #include "programming/presets/colour_on_colour_2d_preset.h"
+#include "programming/presets/crossfade_preset.h"
+#include "programming/presets/dynamic_text_preset.h"
+#include "programming/presets/gradient_2d_preset.h"
+#include "programming/presets/gradient_mesh_preset.h"
+#include "programming/presets/live_video_preset.h"
+#include "programming/presets/look_effect_helpers.h"
+#include "programming/presets/perlin_noise_preset.h"
+#include "programming/presets/rainbow_2d_preset.h"
+#include "programming/presets/ripple_preset.h"
 #include "programming/presets/summary_text.h"
+#include "programming/presets/tiles_preset.h"
 #include "programming/starfield_parameters.h"
 #include "programming/timeline.h"
 #include "programming/timeline_el_parameters.h"
@@ -31,19 +45,6 @@ using TextFilling::seconds;
 constexpr std::uint32_t TimelineArray = 14;
 
 // -- Values as the summaries show them
-
-// The colour at the index of the element's list; a colour the list lacks is transparent
-// black, so a short list never reads past its end.
-RGBData colourAt(const TimelineElParameters &parameters, std::size_t index)
-{
-    if (index < parameters.colours.size())
-        return parameters.colours[index];
-    RGBData missing;
-    missing.fourth = 0;
-    missing.fifth = 0;
-    missing.mask = 0;
-    return missing;
-}
 
 // "All" for a repeat of 1, else the number.
 QString repeatWord(std::uint16_t repeat)
@@ -112,7 +113,7 @@ QString randomColourSummary(const TimelineElParameters &, const RandomColourPara
 
 QString rainbowSummary(const TimelineElParameters &parameters, const RainbowParameters &rainbow)
 {
-    const RGBData start = colourAt(parameters, 0);
+    const RGBData start = listedColour(parameters.colours, 0);
     QString text = fill(QObject::tr("Start Colour (%1,%2,%3), %4, Offset Style %5"), start.red,
                         start.green, start.blue, loopText(rainbow.usePeriod, rainbow.period),
                         getOffsetStyleString(rainbow.offsetStyle));
@@ -130,7 +131,7 @@ QString rainbowSummary(const TimelineElParameters &parameters, const RainbowPara
 
 QString strobeSummary(const TimelineElParameters &parameters, const StrobeParameters &strobe)
 {
-    const RGBData colour = colourAt(parameters, 0);
+    const RGBData colour = listedColour(parameters.colours, 0);
     QString text =
         fill(QObject::tr("Colour (%1,%2,%3), Period %4s, Duration %5s"), colour.red, colour.green,
              colour.blue, seconds(strobe.period), seconds(strobe.duration));
@@ -141,10 +142,10 @@ QString strobeSummary(const TimelineElParameters &parameters, const StrobeParame
 
 QString sparkleSummary(const TimelineElParameters &parameters, const SparkleParameters &sparkle)
 {
-    QString text =
-        fill(QObject::tr("Background Colour (%1), Spark Colour (%2), Period %3s"),
-             PresetSummary::colourText(colourAt(parameters, 1)),
-             PresetSummary::colourText(colourAt(parameters, 0)), seconds(sparkle.period));
+    QString text = fill(QObject::tr("Background Colour (%1), Spark Colour (%2), Period %3s"),
+                        PresetSummary::colourText(listedColour(parameters.colours, 1)),
+                        PresetSummary::colourText(listedColour(parameters.colours, 0)),
+                        seconds(sparkle.period));
     if (sparkle.density != 0) {
         const std::uint32_t percent = (sparkle.density * 100u + 32768u) >> 16;
         text += fill(QObject::tr(", Density %1%"), percent);
@@ -174,9 +175,9 @@ QString colourChaseSummary(const TimelineElParameters &parameters,
 QString colourOnColourSummary(const TimelineElParameters &parameters,
                               const ColourOnColourParameters &effect)
 {
-    QString text = fill(QObject::tr("Background Colour (%1), Top Colour (%2)"),
-                        PresetSummary::colourText(colourAt(parameters, 1)),
-                        PresetSummary::colourText(colourAt(parameters, 0)));
+    QString text = PresetSummary::colourPairText(
+        QObject::tr("Background Colour (%1), Top Colour (%2)"), listedColour(parameters.colours, 1),
+        listedColour(parameters.colours, 0));
     text +=
         fill(QObject::tr(", %1, Buddy %2, Repeat %3, Shape %4, Pulse Width %5%, Phase Shift %6"),
              loopText(effect.usePeriod, effect.period), effect.buddy, repeatWord(effect.repeat),
@@ -207,7 +208,7 @@ QString colourPresetTail(const ColourPresetParameters &preset)
 
 QString whiteSummary(const TimelineElParameters &parameters, const ColourPresetParameters &white)
 {
-    const RGBData colour = colourAt(parameters, 0);
+    const RGBData colour = listedColour(parameters.colours, 0);
     return fill(QObject::tr("Level %1, Temperature %2, Effect %3"), whiteLevel(colour),
                 colour.fifth, getEffectShapeName(white.shape))
            + colourPresetTail(white);
@@ -215,7 +216,7 @@ QString whiteSummary(const TimelineElParameters &parameters, const ColourPresetP
 
 QString colourSummary(const TimelineElParameters &parameters, const ColourPresetParameters &preset)
 {
-    const RGBData colour = colourAt(parameters, 0);
+    const RGBData colour = listedColour(parameters.colours, 0);
     return fill(QObject::tr("Colour (%1,%2,%3), Effect %4"), colour.red, colour.green, colour.blue,
                 getEffectShapeName(preset.shape))
            + colourPresetTail(preset);
@@ -238,8 +239,8 @@ QString flickerSummary(const TimelineElParameters &, const FlickerParameters &fl
 
 QString hueFadeSummary(const TimelineElParameters &parameters, const HueFadeParameters &fade)
 {
-    const RGBData start = colourAt(parameters, 0);
-    const RGBData end = colourAt(parameters, 1);
+    const RGBData start = listedColour(parameters.colours, 0);
+    const RGBData end = listedColour(parameters.colours, 1);
     QString text = fill(QObject::tr("Start Colour (%1,%2,%3), End Colour (%4,%5,%6)"), start.red,
                         start.green, start.blue, end.red, end.green, end.blue);
     if (fade.reverse != 0)
@@ -271,8 +272,8 @@ QString mediaSummary(const TimelineElParameters &, const MediaPresetParameters &
 QString starfieldSummary(const TimelineElParameters &parameters,
                          const StarfieldParameters &starfield)
 {
-    const RGBData space = colourAt(parameters, 0);
-    const RGBData star = colourAt(parameters, 1);
+    const RGBData space = listedColour(parameters.colours, 0);
+    const RGBData star = listedColour(parameters.colours, 1);
     // The stored speed counts down from 21000; the user sees thousands up from there.
     const int speed = (21000 - int(starfield.speed)) / 1000;
     return fill(QObject::tr("Space Colour (%1,%2,%3), Star Colour (%4,%5,%6), Space Transparent "
@@ -291,9 +292,9 @@ QString scriptSummary(const TimelineElParameters &, const Script2DParameters &sc
 QString swarmSummary(const TimelineElParameters &parameters, const SwarmPresetParameters &swarm,
                      const QString &format)
 {
-    const RGBData background = colourAt(parameters, 0);
-    const RGBData start = colourAt(parameters, 1);
-    const RGBData end = colourAt(parameters, 2);
+    const RGBData background = listedColour(parameters.colours, 0);
+    const RGBData start = listedColour(parameters.colours, 1);
+    const RGBData end = listedColour(parameters.colours, 2);
     return fill(format, start.red, start.green, start.blue, end.red, end.green, end.blue,
                 background.red, background.green, background.blue,
                 yesNo(swarm.backgroundTransparent),
@@ -321,7 +322,7 @@ QString nebulaSummary(const TimelineElParameters &parameters, const NebulaParame
 
 QString bubblesSummary(const TimelineElParameters &parameters, const BubblesParameters &bubbles)
 {
-    const RGBData background = colourAt(parameters, 0);
+    const RGBData background = listedColour(parameters.colours, 0);
     return fill(QObject::tr("Background Colour (%1,%2,%3), Background Transparent %4, %5, "
                             "Opacity %6, Speed %7, Duration %8, Particle Count %9, Seed %10"),
                 background.red, background.green, background.blue,
@@ -351,19 +352,6 @@ QString daliSetColourSummary(const TimelineElParameters &, const DaliSetColourPa
     return fill(QObject::tr("Colour (%1), Fade time %2s"), colour, daliFadeSeconds(dali.fadeTime));
 }
 
-// -- The presets that give their own summaries
-
-QString colourOnColour2DSummary(const TimelineElParameters &parameters,
-                                const ColourOnColour2DPreset::Parameters &)
-{
-    return ColourOnColour2DPreset::getParameterSummary(parameters);
-}
-
-QString bokehSummary(const TimelineElParameters &, const BokehParameters &bokeh)
-{
-    return BokehFx::getParameterSummary(bokeh);
-}
-
 // The summary of the element's record of class R; empty when the element holds no record
 // of that class.
 template <class R>
@@ -374,12 +362,38 @@ QString summaryOf(const TimelineElParameters &parameters,
     return record ? summary(parameters, *record) : QString();
 }
 
+// The summary a preset gives of the element's record alone.
+template <class R>
+QString presetSummaryOf(const TimelineElParameters &parameters, QString (*summary)(const R &))
+{
+    const R *record = parameters.find<R>();
+    return record ? summary(*record) : QString();
+}
+
 } // namespace
 
 QString timelineElementParametersToString(const TimelineElParameters &parameters)
 {
     const TimelineElParameters &p = parameters;
     switch (p.getType()) {
+    // The presets that give their own summaries, of the whole parameters or of the record.
+    case TimelineElType::Burst: return BurstPreset::getParameterSummary(p);
+    case TimelineElType::Crossfade: return CrossfadePreset::getParameterSummary(p);
+    case TimelineElType::Rainbow2D: return Rainbow2DPreset::getParameterSummary(p);
+    case TimelineElType::Gradient2D: return Gradient2DPreset::getParameterSummary(p);
+    case TimelineElType::ColourOnColour2D: return ColourOnColour2DPreset::getParameterSummary(p);
+    case TimelineElType::LiveVideo: return LiveVideoPreset::getParameterSummary(p);
+    case TimelineElType::PerlinNoise:
+        return presetSummaryOf(p, PerlinNoisePreset::getParameterSummary);
+    case TimelineElType::Text: return DynamicTextPreset::getParameterSummary(p);
+    case TimelineElType::ColourChase2D: return ColourChase2DPreset::getParameterSummary(p);
+    case TimelineElType::Tiles: return presetSummaryOf(p, TilesPreset::getParameterSummary);
+    case TimelineElType::Cells: return presetSummaryOf(p, CellsFx::getParameterSummary);
+    case TimelineElType::Bokeh: return presetSummaryOf(p, BokehFx::getParameterSummary);
+    case TimelineElType::Ripple: return presetSummaryOf(p, RipplePreset::getParameterSummary);
+    case TimelineElType::Burst2D: return Burst2DPreset::getParameterSummary(p);
+    case TimelineElType::GradientMesh: return GradientMeshPreset::getParameterSummary(p);
+    // The summaries built here.
     case TimelineElType::ColourFan: return summaryOf(p, colourFanSummary);
     case TimelineElType::RandomColour: return summaryOf(p, randomColourSummary);
     case TimelineElType::Rainbow: return summaryOf(p, rainbowSummary);
@@ -394,13 +408,11 @@ QString timelineElementParametersToString(const TimelineElParameters &parameters
     case TimelineElType::ScenePreset: return summaryOf(p, sceneSummary);
     case TimelineElType::MediaPreset: return summaryOf(p, mediaSummary);
     case TimelineElType::Starfield: return summaryOf(p, starfieldSummary);
-    case TimelineElType::ColourOnColour2D: return summaryOf(p, colourOnColour2DSummary);
     case TimelineElType::Script2D: return summaryOf(p, scriptSummary);
     case TimelineElType::Particle: return QObject::tr("Whoosh!");
     case TimelineElType::Fireflies: return summaryOf(p, firefliesSummary);
     case TimelineElType::Nebula: return summaryOf(p, nebulaSummary);
     case TimelineElType::Bubbles: return summaryOf(p, bubblesSummary);
-    case TimelineElType::Bokeh: return summaryOf(p, bokehSummary);
     case TimelineElType::DaliSetDirect: return summaryOf(p, daliSetDirectSummary);
     case TimelineElType::DaliRecallScene: return summaryOf(p, daliRecallSceneSummary);
     case TimelineElType::DaliSetColour: return summaryOf(p, daliSetColourSummary);

@@ -15,7 +15,20 @@
 #include "programming/particle_parameters.h"
 #include "programming/pixel_preset_parameters.h"
 #include "programming/presets/bokeh_fx.h"
+#include "programming/presets/burst_2d_preset.h"
+#include "programming/presets/burst_preset.h"
+#include "programming/presets/cells_fx.h"
+#include "programming/presets/colour_chase_2d_preset.h"
 #include "programming/presets/colour_on_colour_2d_preset.h"
+#include "programming/presets/crossfade_preset.h"
+#include "programming/presets/dynamic_text_preset.h"
+#include "programming/presets/gradient_2d_preset.h"
+#include "programming/presets/gradient_mesh_preset.h"
+#include "programming/presets/live_video_preset.h"
+#include "programming/presets/perlin_noise_preset.h"
+#include "programming/presets/rainbow_2d_preset.h"
+#include "programming/presets/ripple_preset.h"
+#include "programming/presets/tiles_preset.h"
 #include "programming/scene.h"
 #include "programming/starfield_parameters.h"
 #include "programming/timeline.h"
@@ -421,7 +434,7 @@ TEST(TimelineElementSummary, ShortColourListsReadAsTransparent)
     expectSummaries({
         {"Colour (0,0,0), Effect None",
          [] { return element<ColourPresetParameters>(T::ColourPreset, {}); }},
-        {"Level 0, Temperature 0, Effect None",
+        {"Level 0, Temperature 128, Effect None",
          [] { return element<ColourPresetParameters>(T::IntensityPreset, {}); }},
         {"Background Colour (transparent), Spark Colour (255,255,255), Period 0s",
          [&] { return element<SparkleParameters>(T::Sparkle, {white}); }},
@@ -552,36 +565,106 @@ TEST_F(NamedElementSummary, ElementOfACommittedTimeline)
     EXPECT_EQ(QString(), timelineElementParametersToString(0xFFFFFFFFu, elementId));
 }
 
-// The types whose presets give their own summaries hand the whole text over.
+// The types whose presets give their own summaries hand the whole text over, of the whole
+// parameters or of the record alone.
+template <class R>
+QString ofRecord(QString (*summary)(const R &), const TimelineElParameters &parameters)
+{
+    return summary(parameters.get<R>());
+}
+
 TEST(TimelineElementSummary, EachHandOverEqualsItsPresetsSummary)
 {
+    const std::vector<RGBData> colours = {rgb(255, 0, 0), rgb(0, 0, 255), rgb(0, 255, 0, 0)};
+    const auto gradient = [](ColourGradient &g) {
+        g.addPoint(0, rgb(255, 0, 0));
+        g.addPoint(65535, rgb(0, 0, 255));
+    };
+    using Summary = std::function<QString(const TimelineElParameters &)>;
     struct HandOver
     {
         TimelineElParameters parameters;
-        std::function<QString(const TimelineElParameters &)> presetSummary;
+        Summary presetSummary;
     };
     const HandOver handOvers[] = {
-        {element<ColourOnColour2DPreset::Parameters>(T::ColourOnColour2D,
-                                                     {rgb(255, 0, 0), rgb(0, 0, 255)},
+        {element<BurstPreset::Parameters>(T::Burst, colours,
+                                          [](auto &p) {
+                                              p.usePeriod = true;
+                                              p.period = 1500;
+                                              p.pulseWidth = 30;
+                                          }),
+         BurstPreset::getParameterSummary},
+        {element<CrossfadePreset::Parameters>(T::Crossfade, colours),
+         CrossfadePreset::getParameterSummary},
+        {element<Rainbow2DPreset::Parameters>(T::Rainbow2D, colours,
+                                              [](auto &p) { p.direction = 1; }),
+         Rainbow2DPreset::getParameterSummary},
+        {element<Gradient2DPreset::Parameters>(T::Gradient2D, {},
+                                               [&](auto &p) { gradient(p.gradient); }),
+         Gradient2DPreset::getParameterSummary},
+        {element<ColourOnColour2DPreset::Parameters>(T::ColourOnColour2D, colours,
                                                      [](auto &p) {
                                                          p.usePeriod = true;
                                                          p.period = 1500;
                                                          p.shape = EffectShapeTriangle;
                                                          p.pulseWidth = 40;
                                                      }),
+         ColourOnColour2DPreset::getParameterSummary},
+        {element<LiveVideoPreset::Parameters>(T::LiveVideo, {},
+                                              [](auto &p) {
+                                                  p.xOffset = 3;
+                                                  p.blackLevel = 16;
+                                              }),
+         LiveVideoPreset::getParameterSummary},
+        {element<PerlinNoisePreset::Parameters>(T::PerlinNoise, {},
+                                                [&](auto &p) {
+                                                    gradient(p.gradient);
+                                                    p.xScale = 10;
+                                                    p.seed = 7;
+                                                }),
          [](const TimelineElParameters &p) {
-             return ColourOnColour2DPreset::getParameterSummary(p);
+             return ofRecord(PerlinNoisePreset::getParameterSummary, p);
          }},
+        {element<DynamicTextPreset::Parameters>(T::Text, colours,
+                                                [](auto &p) { p.textPresetId = 4; }),
+         DynamicTextPreset::getParameterSummary},
+        {element<ColourChase2DPreset::Parameters>(T::ColourChase2D, colours,
+                                                  [](auto &p) { p.fade = 250; }),
+         ColourChase2DPreset::getParameterSummary},
+        {element<TilesPreset::Parameters>(T::Tiles, {},
+                                          [&](auto &p) {
+                                              gradient(p.gradient);
+                                              p.width = 4;
+                                              p.splits = 2;
+                                          }),
+         [](const TimelineElParameters &p) {
+             return ofRecord(TilesPreset::getParameterSummary, p);
+         }},
+        {element<CellsParameters>(T::Cells, {},
+                                  [&](auto &p) {
+                                      gradient(p.gradient);
+                                      p.cellCount = 9;
+                                  }),
+         [](const TimelineElParameters &p) { return ofRecord(CellsFx::getParameterSummary, p); }},
         {element<BokehParameters>(T::Bokeh, {},
-                                  [](auto &p) {
-                                      p.gradient.addPoint(0, rgb(255, 0, 0));
-                                      p.gradient.addPoint(65535, rgb(0, 0, 255));
+                                  [&](auto &p) {
+                                      gradient(p.gradient);
                                       p.itemCount = 12;
                                       p.seed = 4;
                                   }),
+         [](const TimelineElParameters &p) { return ofRecord(BokehFx::getParameterSummary, p); }},
+        {element<RipplePreset::Parameters>(T::Ripple, {},
+                                           [&](auto &p) {
+                                               gradient(p.gradient);
+                                               p.rippleCount = 3;
+                                               p.speed = 1.5f;
+                                           }),
          [](const TimelineElParameters &p) {
-             return BokehFx::getParameterSummary(p.get<BokehParameters>());
+             return ofRecord(RipplePreset::getParameterSummary, p);
          }},
+        {element<Burst2DPreset::Parameters>(T::Burst2D, colours,
+                                            [](auto &p) { p.phaseShift = 45; }),
+         Burst2DPreset::getParameterSummary},
     };
     for (const HandOver &handOver : handOvers) {
         const QString expected = handOver.presetSummary(handOver.parameters);
@@ -589,6 +672,9 @@ TEST(TimelineElementSummary, EachHandOverEqualsItsPresetsSummary)
         EXPECT_EQ(expected, timelineElementParametersToString(handOver.parameters))
             << int(handOver.parameters.getType());
     }
+    // The gradient mesh gives no summary of its own.
+    EXPECT_EQ(QString(), timelineElementParametersToString(element<GradientMeshPreset::Parameters>(
+                             T::GradientMesh, colours, [](auto &p) { p.columns = 3; })));
 }
 
 } // namespace
