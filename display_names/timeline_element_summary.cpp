@@ -38,6 +38,7 @@ namespace Quorvel {
 
 namespace {
 
+using PresetSummary::loopText;
 using TextFilling::fill;
 using TextFilling::generalNumber;
 using TextFilling::seconds;
@@ -50,11 +51,6 @@ constexpr std::uint32_t TimelineArray = 14;
 QString repeatWord(std::uint16_t repeat)
 {
     return repeat == 1 ? QObject::tr("All") : QString::number(repeat);
-}
-
-QString loopText(bool usePeriod, std::uint32_t periodOrCount)
-{
-    return PresetSummary::loopText(usePeriod, periodOrCount);
 }
 
 // The period in seconds worked out in single precision, as the particle presets show it.
