@@ -89,6 +89,22 @@ public:
         const StreamBitSet &m_elements;
     };
 
+    // The patch entries, read under the cache's read lock, which the view holds until it is
+    // dropped: for a reader that may not be on the thread that changes the cache.
+    class PatchRecordsView
+    {
+    public:
+        PatchRecordsView(const PatchRecordContainer &records, QReadWriteLock &lock)
+            : m_locker(&lock),
+              m_records(records)
+        {}
+        const PatchRecordContainer &records() const { return m_records; }
+
+    private:
+        QReadLocker m_locker;
+        const PatchRecordContainer &m_records;
+    };
+
     // The process's one cache, made on first use and never destroyed.
     static PatchCache &get();
 
@@ -145,6 +161,8 @@ public:
     PatchedElementsView getPatchedFixElsForController(std::uint32_t controllerId) const;
 
     const PatchRecordContainer &getPatchRecordContainer() const { return m_container; }
+    // Holds the read lock while the view lives, as getPatchedFixElsForController does.
+    PatchRecordsView readPatchRecords() const { return PatchRecordsView(m_container, m_lock); }
     // The element's counts; an empty map for an element beyond the table.
     const ElementPatchCounts &getElementPatchCounts(std::uint32_t elementId) const;
     const std::map<std::uint32_t, Proxy> &getProxiedUniverses() const { return m_proxiedUniverses; }

@@ -2,26 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include <QObject>
 
 #include "programming/minimal_standard_random.h"
+#include "programming/presets/pixel_preset_support.h"
 #include "programming/presets/summary_text.h"
 #include "programming/timeline_fragment.h"
 
-namespace {
-
-constexpr std::uint8_t ColourBits = RGBData::RedBit | RGBData::GreenBit | RGBData::BlueBit;
-constexpr std::uint8_t DrawnBits = ColourBits | RGBData::FourthBit;
-
-QSize imageSize(unsigned width, unsigned height)
-{
-    constexpr unsigned largest = unsigned(std::numeric_limits<int>::max());
-    return QSize(int(std::min(width, largest)), int(std::min(height, largest)));
-}
-
-} // namespace
+using PixelPresetSupport::ColourBits;
+using PixelPresetSupport::PaintedBits;
 
 BokehRenderer::BokehRenderer(const BokehParameters &parameters, const QSize &size)
     : parameters(parameters),
@@ -102,17 +92,12 @@ RGBData BokehRenderer::getColour(int x, int y, double t) const
         const double dy = py - double(disc.y);
         if (dx * dx + dy * dy > disc.radiusSquared)
             continue;
-        if ((disc.colour.mask & ColourBits) != ColourBits || (result.mask & DrawnBits) != DrawnBits)
+        if ((disc.colour.mask & ColourBits) != ColourBits
+            || (result.mask & PaintedBits) != PaintedBits)
             continue;
         // Opaque in the window's middle, clear at both of its ends.
         const unsigned opacity = 255u - unsigned(std::trunc(std::fabs(it->first) * 255.0));
-        const unsigned beneath = result.fourth * (255u - opacity);
-        result.red = std::uint8_t(disc.colour.red * opacity / 255u + result.red * beneath / 65025u);
-        result.green =
-            std::uint8_t(disc.colour.green * opacity / 255u + result.green * beneath / 65025u);
-        result.blue =
-            std::uint8_t(disc.colour.blue * opacity / 255u + result.blue * beneath / 65025u);
-        result.fourth = std::uint8_t(opacity + (255u - opacity) * result.fourth / 255u);
+        result = PixelPresetSupport::paintOver(result, disc.colour, opacity);
     }
     return result;
 }
@@ -120,21 +105,13 @@ RGBData BokehRenderer::getColour(int x, int y, double t) const
 bool BokehFx::rebuildFrameArray(const TimelineFragment &fragment, unsigned contentKey,
                                 const std::atomic<bool> &cancel)
 {
-    const BokehParameters *parameters = fragment.element.parameters.find<BokehParameters>();
-    if (!parameters || !(parameters->usePeriod || parameters->period != 0))
-        return false;
-    Archive::ConstObjectPtr<PixelMatrix> matrix = FrameArrayBuilder::targetPixelMatrix(fragment);
-    if (!matrix)
-        return false;
-    const BokehRenderer renderer(*parameters, matrix->getSize());
-    matrix = Archive::ConstObjectPtr<PixelMatrix>();
-    return FrameArrayBuilder::rebuildFrameArray(fragment, contentKey, cancel, renderer);
+    return PixelPresetSupport::rebuildOnTargetMatrix<BokehRenderer, BokehParameters>(
+        fragment, contentKey, cancel);
 }
 
 QImage BokehFx::renderImage(const BokehParameters &parameters, unsigned width, unsigned height)
 {
-    const BokehRenderer renderer(parameters, imageSize(width, height));
-    return FrameArrayBuilder::renderImage(width, height, renderer);
+    return PixelPresetSupport::previewOf<BokehRenderer>(parameters, width, height);
 }
 
 QPixmap BokehFx::renderIcon(const BokehParameters &parameters, unsigned width, unsigned height)

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include <QObject>
-#include <QPainter>
 
 #include "display_names/contour_summary.h"
 #include "display_names/enumeration_texts.h"
 #include "programming/presets/cue_builder.h"
+#include "programming/presets/preview_image.h"
 #include "programming/presets/summary_text.h"
 #include "programming/timeline_el_parameters.h"
 #include "programming/timeline_fragment.h"
@@ -46,12 +45,6 @@ bool shapeTable(std::uint16_t shape, ShapeTable &table)
     }
 }
 
-std::int32_t clampedInt(std::int64_t ticks)
-{
-    return std::int32_t(std::clamp<std::int64_t>(ticks, std::numeric_limits<std::int32_t>::min(),
-                                                 std::numeric_limits<std::int32_t>::max()));
-}
-
 } // namespace
 
 bool LkelBuilder::initialise(const TimelineFragment &fragment, const QSize &size, CueBuilder &)
@@ -70,17 +63,15 @@ bool LkelBuilder::initialise(const TimelineFragment &fragment, const QSize &size
         return false;
 
     crossfadePath = std::int32_t(fragment.element.crossfadePath);
-    const std::int64_t duration = std::int64_t(fragment.end) - fragment.start;
-    period = getPeriod(parameters->usePeriod, clampedInt(parameters->period), clampedInt(duration));
-    activeTime = clampedInt(std::int64_t(period) * parameters->pulseWidth / 100);
-    offsetBase = clampedInt(period - std::int64_t(parameters->phaseShift) * period / 360);
+    period = elementPeriod(fragment, parameters->usePeriod, parameters->period);
+    activeTime = clampedTicks(std::int64_t(period) * parameters->pulseWidth / 100);
+    offsetBase = clampedTicks(phaseOffsetBase(period, parameters->phaseShift));
     backwards = parameters->direction == 1;
     invertPulse = parameters->invertPulse == 1;
     fxTable = shape.fxTable;
     reverseWaveform = shape.reverseWaveform;
     colourEffect = toColourEffectParameters(top, background);
-    contour = ContourGenerator(parameters->contour, unsigned(std::max(0, size.width())),
-                               unsigned(std::max(0, size.height())));
+    contour = matrixContour(parameters->contour, size);
     return true;
 }
 
@@ -88,12 +79,7 @@ void LkelBuilder::addFixel(const QPoint &position, unsigned fixtureElementId,
                            const FixtureModelElement &element, unsigned slot, int priority,
                            int fade, int delay, CueBuilder &cues)
 {
-    Lkel lkel;
-    lkel.setFixElId(fixtureElementId & 0xFFFFu);
-    lkel.setReleaseId(slot & 0xFFFu);
-    lkel.setFade(fade);
-    lkel.setDelay(delay);
-    lkel.setCrossfadePath(std::uint32_t(crossfadePath) & 0xFu);
+    Lkel lkel = fixelLkel(fixtureElementId, slot, fade, delay, crossfadePath);
     const bool singleColour = colourEffect[0].size == ColourEffectParameters::SingleColour;
     lkel.setType(singleColour ? SingleColourLkelType : EffectLkelType);
 
@@ -118,21 +104,12 @@ void LkelBuilder::addFixel(const QPoint &position, unsigned fixtureElementId,
 
 QImage renderImage(const TimelineElParameters &parameters, unsigned width, unsigned height)
 {
-    constexpr unsigned largest = unsigned(std::numeric_limits<int>::max());
-    QImage image(int(std::min(width, largest)), int(std::min(height, largest)),
-                 QImage::Format_ARGB32);
-    if (image.isNull())
-        return image;
-    image.fill(Qt::transparent);
     const Parameters *record = parameters.find<Parameters>();
     if (!record)
-        return image;
-    QPainter painter(&image);
-    renderColourOnColour(listedColour(parameters.colours, BackgroundColour),
-                         listedColour(parameters.colours, TopColour), record->contour,
-                         EffectShape(record->shape), painter, unsigned(image.width()),
-                         unsigned(image.height()));
-    return image;
+        return PresetPreview::clearImage(width, height);
+    return colourOnColourImage(listedColour(parameters.colours, BackgroundColour),
+                               listedColour(parameters.colours, TopColour), record->contour,
+                               EffectShape(record->shape), width, height);
 }
 
 QPixmap renderIcon(const TimelineElParameters &parameters, unsigned width, unsigned height)
@@ -143,9 +120,9 @@ QPixmap renderIcon(const TimelineElParameters &parameters, unsigned width, unsig
 QString getParameterSummary(const TimelineElParameters &parameters)
 {
     QString text =
-        QObject::tr("Background Colour (%1), Top Colour (%2)")
-            .arg(PresetSummary::colourText(listedColour(parameters.colours, BackgroundColour)))
-            .arg(PresetSummary::colourText(listedColour(parameters.colours, TopColour)));
+        PresetSummary::colourPairText(QObject::tr("Background Colour (%1), Top Colour (%2)"),
+                                      listedColour(parameters.colours, BackgroundColour),
+                                      listedColour(parameters.colours, TopColour));
     const Parameters *record = parameters.find<Parameters>();
     if (!record)
         return text;

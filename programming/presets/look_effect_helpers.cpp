@@ -3,22 +3,25 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include <QColor>
+#include <QImage>
 #include <QPainter>
+#include <QSize>
 
 #include "frelm_core/checkered_brush.h"
 #include "frelm_core/colour_space.h"
 #include "model/fixtures/fixture_model_element.h"
 #include "programming/contour_generator.h"
 #include "programming/presets/cue_builder.h"
+#include "programming/presets/preview_image.h"
+#include "programming/timeline_fragment.h"
 
 namespace {
 
 constexpr std::uint32_t ReverseDirectionFlag = 0x1;
 constexpr std::uint8_t CompleteColour = RGBData::AllComponents;
-constexpr std::uint8_t DrawnComponents =
-    RGBData::RedBit | RGBData::GreenBit | RGBData::BlueBit | RGBData::FourthBit;
 
 using ComponentValues = std::array<std::uint32_t, ColourComponentCount>;
 
@@ -59,6 +62,82 @@ std::uint8_t blendedAlpha(double opacity)
 }
 
 } // namespace
+
+Lkel fixelLkel(unsigned fixtureElementId, unsigned slot, int fade, int delay,
+               std::int32_t crossfadePath)
+{
+    Lkel lkel;
+    lkel.setFixElId(fixtureElementId & 0xFFFFu);
+    lkel.setReleaseId(slot & 0xFFFu);
+    lkel.setFade(fade);
+    lkel.setDelay(delay);
+    lkel.setCrossfadePath(std::uint32_t(crossfadePath) & 0xFu);
+    return lkel;
+}
+
+bool mixesColour(const FixtureModelElement &element)
+{
+    return element.flags
+           & (FixtureModelElement::HasCmyFuncs | FixtureModelElement::HasVirtualNonIntensityParam);
+}
+
+bool drivesColourTemperature(const FixtureModelElement &element)
+{
+    return (element.flags & FixtureModelElement::WarmCoolWhite) || element.findParameter(4);
+}
+
+bool colourMixInverted(const FixtureModelElement &element)
+{
+    const ParamRange *cyanRange = element.getColourMixRange(1);
+    return cyanRange && cyanRange->isInverted();
+}
+
+void addFunctionLkels(Lkel &lkel, const FixtureModelElement &element, int priority,
+                      CueBuilder &cues)
+{
+    forEachColourComponent(element, [&](unsigned component, bool) {
+        lkel.setFunction(component);
+        cues.addLkel(lkel, priority);
+    });
+}
+
+int elementPeriod(const TimelineFragment &fragment, bool usePeriod, std::uint32_t periodOrCount)
+{
+    const std::int64_t duration = std::int64_t(fragment.end) - fragment.start;
+    return getPeriod(usePeriod, clampedTicks(periodOrCount), clampedTicks(duration));
+}
+
+std::int32_t clampedTicks(std::int64_t ticks)
+{
+    return std::int32_t(std::clamp<std::int64_t>(ticks, std::numeric_limits<std::int32_t>::min(),
+                                                 std::numeric_limits<std::int32_t>::max()));
+}
+
+std::int64_t phaseOffsetBase(std::int32_t period, std::uint16_t phaseShift)
+{
+    return period - std::int64_t(phaseShift) * period / 360;
+}
+
+std::uint32_t wrappedTicks(std::int64_t ticks, std::int32_t period)
+{
+    const std::int64_t divisor = std::max<std::int64_t>(period, 1);
+    const std::int64_t remainder = ticks % divisor;
+    return std::uint32_t(remainder < 0 ? remainder + divisor : remainder);
+}
+
+StepTiming stepTiming(std::uint32_t period, std::uint32_t stepCount, std::int32_t fadeMs)
+{
+    StepTiming timing;
+    const std::uint32_t stepTime = stepCount == 0 ? 0 : period / stepCount;
+    if (stepTime == 0)
+        return timing;
+    timing.steps = stepCount;
+    // Cut to the 12 bits of the hold: a fade longer than the step would otherwise wrap
+    // round to an almost full hold.
+    const std::int64_t hold = (std::int64_t(stepTime) - fadeMs / 10) * Lkel::MaxMantissa / stepTime;
+    timing.active = std::int32_t(std::clamp<std::int64_t>(hold, 0, Lkel::MaxMantissa));
+    return timing;
+}
 
 int getPeriod(bool usePeriod, int periodOrCount, int duration)
 {
@@ -131,25 +210,15 @@ void configureLkelEffect(Lkel &lkel, unsigned component, ColourEffectParameters:
 }
 
 void addColourEffectLkels(Lkel &lkel, const ColourEffectParameters &parameters,
-                          const FixtureModelElement &element, int priority, CueBuilder &cues)
+                          const FixtureModelElement &element, int priority, CueBuilder &cues,
+                          std::uint32_t colourFlags)
 {
-    configureLkelEffect(lkel, 0, parameters[0], element, false);
-    cues.addLkel(lkel, priority);
-
-    if (element.flags
-        & (FixtureModelElement::HasCmyFuncs | FixtureModelElement::HasVirtualNonIntensityParam)) {
-        // An element without a cyan mix range has nothing inverted to follow.
-        const ParamRange *cyanRange = element.getColourMixRange(1);
-        const bool invert = cyanRange && cyanRange->isInverted();
-        for (unsigned c = 1; c <= 3; ++c) {
-            configureLkelEffect(lkel, c, parameters[c], element, invert);
-            cues.addLkel(lkel, priority);
-        }
-    }
-    if ((element.flags & FixtureModelElement::WarmCoolWhite) || element.findParameter(4)) {
-        configureLkelEffect(lkel, 4, parameters[4], element, false);
+    forEachColourComponent(element, [&](unsigned component, bool invert) {
+        if (component != 0)
+            lkel.setFlags(lkel.getFlags() | colourFlags);
+        configureLkelEffect(lkel, component, parameters[component], element, invert);
         cues.addLkel(lkel, priority);
-    }
+    });
 }
 
 void renderColourOnColour(const RGBData &first, const RGBData &second,
@@ -174,12 +243,25 @@ void renderColourOnColour(const RGBData &first, const RGBData &second,
             const double v = shapedValue(generator.lookup(x, y, 0.0), shape);
             const RGBData c = interpolateColours(from, to, v);
             // A colour that is not complete is not drawn.
-            if ((c.mask & DrawnComponents) != DrawnComponents)
+            if (!PresetPreview::isDrawable(c))
                 continue;
             painter.setPen(QColor(c.red, c.green, c.blue, c.fourth));
             painter.drawPoint(int(x), int(y));
         }
     }
+}
+
+QImage colourOnColourImage(const RGBData &first, const RGBData &second,
+                           const ContourParameters &contour, EffectShape shape, unsigned width,
+                           unsigned height)
+{
+    QImage image = PresetPreview::clearImage(width, height);
+    if (image.isNull())
+        return image;
+    QPainter painter(&image);
+    renderColourOnColour(first, second, contour, shape, painter, unsigned(image.width()),
+                         unsigned(image.height()));
+    return image;
 }
 
 RGBData interpolateColours(const RGBData &from, const RGBData &to, double x)
@@ -211,6 +293,12 @@ RGBData interpolateColours(const RGBData &from, const RGBData &to, double x)
         return faded;
     }
     return to;
+}
+
+ContourGenerator matrixContour(const ContourParameters &contour, const QSize &size)
+{
+    return ContourGenerator(contour, unsigned(std::max(0, size.width())),
+                            unsigned(std::max(0, size.height())));
 }
 
 double clampedContourValue(double value)

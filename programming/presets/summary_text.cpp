@@ -14,11 +14,21 @@ QString colourText(const RGBData &colour)
         .arg(unsigned(colour.blue));
 }
 
+QString colourPairText(const QString &pattern, const RGBData &first, const RGBData &second)
+{
+    return pattern.arg(colourText(first), colourText(second));
+}
+
 QString loopText(bool usePeriod, std::uint32_t periodOrCount)
 {
     if (usePeriod)
         return QObject::tr("Period %1s").arg(periodOrCount / 1000.0);
     return QObject::tr("Count %1").arg(periodOrCount);
+}
+
+QString pulseWidthText(bool absolute, std::uint32_t width)
+{
+    return absolute ? QObject::tr("%1").arg(width) : QObject::tr("%1%").arg(width);
 }
 
 QString gradientText(const ColourGradient &gradient)

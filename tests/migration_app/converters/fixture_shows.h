@@ -122,11 +122,15 @@ struct ShowParts
     std::vector<V1Test::FixtureElementValues> elements;
     std::vector<V1Test::FixtureValues> fixtures;
     std::vector<V1Test::DALIFixtureValues> daliFixtures;
+    std::vector<V1Test::DALIInterfaceValues> daliInterfaces;
+    std::vector<V1Test::DALISceneValues> daliScenes;
     std::vector<V1Test::GroupValues> groups;
     std::vector<V1Test::MatrixValues> pixelMatrices;
     std::vector<V1Test::PaletteValues> palettes;
     // The output-node component, already written; empty for none.
     std::string outputNodes;
+    // Further blocks by their names in V1ShowWriter::showWithBlocks, already written.
+    std::map<std::string, std::string> otherBlocks;
 };
 
 // A fixture of one element (its id plus 100) of the library's dimmer, named as given.
@@ -194,7 +198,8 @@ inline std::string showBytes(const ShowParts &parts)
     std::map<std::string, std::string> blocks = {
         {"fixture elements", V1Test::fixtureElementsBlock(version, parts.elements)},
         {"fixtures", V1Test::fixturesBlock(version, parts.fixtures)},
-        {"DALI", V1Test::daliBlock(version, parts.daliFixtures)}};
+        {"DALI",
+         V1Test::daliBlock(version, parts.daliInterfaces, parts.daliFixtures, parts.daliScenes)}};
     if (!parts.functions.empty()) {
         V1Test::V1ShowWriter functions(version);
         functions.functionBlock(parts.functions);
@@ -208,6 +213,8 @@ inline std::string showBytes(const ShowParts &parts)
         blocks["pixel matrices"] = V1Test::pixelMatricesBlock(version, parts.pixelMatrices);
     if (!parts.palettes.empty())
         blocks["palettes"] = V1Test::palettesBlock(version, parts.palettes);
+    for (const auto &block : parts.otherBlocks)
+        blocks[block.first] = block.second;
     return V1Test::V1ShowWriter::showWithBlocks(version, blocks);
 }
 

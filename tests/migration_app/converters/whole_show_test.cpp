@@ -23,27 +23,12 @@ protected:
     }
 };
 
-// DALI and triggers are not converted yet: the step names what it leaves out instead.
-void untilDaliAndTriggersConvert(TestSupport::LargeShow &show,
-                                 const TestSupport::LargeShowSize &size)
-{
-    show.expectedErrorLines
-        << QStringLiteral("Not converted yet: DALI interfaces (2 records)")
-        << QStringLiteral("Not converted yet: DALI scenes (%1 %2)")
-               .arg(size.daliScenes)
-               .arg(size.daliScenes == 1 ? "record" : "records")
-        << QStringLiteral("Not converted yet: triggers (%1 records)").arg(size.triggers);
-    for (std::uint32_t arrayId : {12u, 13u, 16u, 17u, 18u, 29u})
-        show.expectedObjects[arrayId] = 0;
-}
-
 } // namespace
 
 TEST_F(WholeShowConversion, EveryRecordArrivesAndOnlyThePlantedFaultsAreReported)
 {
-    const TestSupport::LargeShowSize size = TestSupport::LargeShowSize::twentieth();
-    TestSupport::LargeShow show = TestSupport::generateLargeShow(size);
-    untilDaliAndTriggersConvert(show, size);
+    const TestSupport::LargeShow show =
+        TestSupport::generateLargeShow(TestSupport::LargeShowSize::twentieth());
 
     TestSupport::ConversionRun run;
     ASSERT_TRUE(run.convert(show.bytes));

@@ -10,6 +10,7 @@
 #include "programming/timeline_fragment.h"
 #include "support/pixel_effect_project.h"
 #include "support/qt_print.h"
+#include "sweep_contours.h"
 
 // Every preset of this library over odd-sized matrices and a spread of parameters: what must
 // hold whatever the numbers.
@@ -20,26 +21,7 @@ using ModelTest::cell;
 
 const QSize oddSizes[] = {{1, 1}, {3, 5}, {7, 3}, {9, 9}, {13, 1}};
 
-std::vector<ContourParameters> contours()
-{
-    std::vector<ContourParameters> all;
-    for (std::uint16_t type = 0; type <= 7; ++type) {
-        for (std::uint16_t repeat : {0, 1, 2}) {
-            ContourParameters contour;
-            contour.type = type;
-            contour.angle = std::uint16_t(type * 47 + repeat * 100);
-            contour.twist = std::int16_t(repeat == 1 ? -90 : 30 * repeat);
-            contour.repeat = repeat;
-            contour.repeatCount = repeat == 2 ? 0 : 0x18000u * repeat; // 0 with a style too
-            contour.xScale = 3;
-            contour.yScale = 5;
-            contour.octaves = std::uint16_t(repeat * 2);
-            contour.seed = std::uint16_t(type + repeat);
-            all.push_back(contour);
-        }
-    }
-    return all;
-}
+using PresetSweepTest::contours;
 
 std::vector<BokehParameters> bokehs()
 {

@@ -1,5 +1,7 @@
 #include "support/conversion/large_show_generator.h"
 
+#include "model/dali/dali_interface.h"
+#include "model/dali/dali_scene.h"
 #include "model/patching/fixture_element.h"
 #include "model/pixels/pixel_matrix.h"
 #include "programming/scene.h"
@@ -67,6 +69,8 @@ const char *const patchRecords = "fixture_element: patch records";
 const char *const timelineElements = "timeline: elements";
 const char *const lookElements = "scene: look elements";
 const char *const placements = "pixel_matrix: placements";
+const char *const daliAddresses = "dali_interface: patched addresses";
+const char *const daliLevels = "dali_scene: levels";
 
 // Version-1 functions: intensity, pan, tilt, cyan, magenta, yellow.
 constexpr std::uint16_t intensity = 0;
@@ -97,7 +101,7 @@ constexpr std::uint8_t daliUnitType = 5;
 
 constexpr unsigned failedFixtures = 3;
 constexpr unsigned daliInterfaces = 2;
-constexpr unsigned daliAddresses = 64;
+constexpr unsigned shortAddresses = 64;
 constexpr std::uint16_t firstUserGroup = 10;
 constexpr unsigned fonts = 4;
 constexpr unsigned textSlots = 3;
@@ -916,8 +920,8 @@ std::string Generator::daliBlock()
     }
     const unsigned firstDali = m_regularCount;
     for (unsigned d = 0; d < m_size.daliFixtures; ++d) {
-        const unsigned onInterface = (d / daliAddresses) % daliInterfaces;
-        const unsigned address = d % daliAddresses;
+        const unsigned onInterface = (d / shortAddresses) % daliInterfaces;
+        const unsigned address = d % shortAddresses;
         DALIFixtureValues record;
         record.id = std::uint16_t(d);
         record.fixtureId = m_fixtures[firstDali + d].id;
@@ -926,6 +930,7 @@ std::string Generator::daliBlock()
         daliFixtures.push_back(record);
         interfaces[onInterface].addressTable[address] = d;
     }
+    unsigned levels = 0;
     std::vector<DALISceneValues> scenes;
     for (std::uint16_t s = 0; s < m_size.daliScenes; ++s) {
         DALISceneValues scene;
@@ -933,6 +938,7 @@ std::string Generator::daliBlock()
         scene.name = "DALI scene " + std::to_string(s + 1);
         for (unsigned d = s; d < m_size.daliFixtures; d += 4)
             scene.levels.emplace_back(d, std::uint8_t(d * 3));
+        levels += unsigned(scene.levels.size());
         scenes.push_back(scene);
     }
 
@@ -952,6 +958,8 @@ std::string Generator::daliBlock()
         b.u8(2).u8(1).u8(0).u8(1).u8(0).u8(0).u8(0);
     expect(Arrays::daliInterface, daliInterfaces);
     expect(Arrays::daliScene, m_size.daliScenes);
+    m_show.expectedContents[daliAddresses] = m_size.daliFixtures;
+    m_show.expectedContents[daliLevels] = levels;
     return b.data();
 }
 
@@ -1167,6 +1175,14 @@ std::map<std::string, std::uint32_t> LargeShow::countsInDatabase(std::uint32_t d
                           [](const Timeline &timeline) { return timeline.getElementCount(); });
     counts[lookElements] = sumOver<Scene>(
         Arrays::scene, databaseId, [](const Scene &scene) { return scene.look.getLkels().size(); });
+    counts[daliAddresses] = sumOver<DaliInterface>(
+        Arrays::daliInterface, databaseId, [](const DaliInterface &daliInterface) {
+            return std::count_if(
+                daliInterface.shortAddresses.begin(), daliInterface.shortAddresses.end(),
+                [](std::uint32_t fixture) { return fixture != DaliInterface::NoFixture; });
+        });
+    counts[daliLevels] = sumOver<DaliScene>(
+        Arrays::daliScene, databaseId, [](const DaliScene &scene) { return scene.levels.size(); });
     counts[placements] =
         sumOver<PixelMatrix>(Arrays::pixelMatrix, databaseId,
                              [](const PixelMatrix &matrix) { return matrix.getFixtures().size(); });

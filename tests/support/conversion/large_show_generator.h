@@ -68,7 +68,8 @@ struct LargeShow
     // Objects of each array the show fills, by array id, as the converted project holds them.
     std::map<std::uint32_t, std::uint32_t> expectedObjects;
     // What those objects hold, summed over the array: patch records, timeline elements, look
-    // elements and pixel-matrix placements, each by the name countsInDatabase gives it.
+    // elements, pixel-matrix placements, DALI short addresses and DALI scene levels, each by
+    // the name countsInDatabase gives it.
     std::map<std::string, std::uint32_t> expectedContents;
     // The lines the conversion writes into the Errors pane, in order.
     QStringList expectedErrorLines;
