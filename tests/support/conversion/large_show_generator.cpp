@@ -242,6 +242,18 @@ std::string parameters(const std::function<void(ShowBytes &)> &write)
     return parameterBytes(version, write);
 }
 
+// Records numbered from 1, each named after its kind and number.
+template <class Values>
+std::vector<Values> numberedRecords(unsigned count, const std::string &kind)
+{
+    std::vector<Values> records(count);
+    for (unsigned i = 0; i < count; ++i) {
+        records[i].id = std::uint16_t(i + 1);
+        records[i].name = kind + " " + std::to_string(i + 1);
+    }
+    return records;
+}
+
 std::string arrayName(std::uint32_t arrayId)
 {
     for (const Archive::ArrayInitialiser &row : arrayInit) {
@@ -509,18 +521,16 @@ std::string Generator::remoteDeviceBlock()
         k.index = 1;
         return k;
     };
-    RDSettingsValues io;
-    io.kind = 0;
-    io.controllerId = 0;
-    RDSettingsValues panel;
-    panel.kind = 1;
-    panel.controllerId = 0;
-    RDSettingsValues audio;
-    audio.kind = 2;
-    audio.controllerId = 1;
-    RDSettingsValues dali;
-    dali.kind = 3;
-    dali.controllerId = 1;
+    auto settings = [](std::uint8_t kind, std::uint8_t controller) {
+        RDSettingsValues values;
+        values.kind = kind;
+        values.controllerId = controller;
+        return values;
+    };
+    const RDSettingsValues io = settings(0, 0);
+    const RDSettingsValues panel = settings(1, 0);
+    const RDSettingsValues audio = settings(2, 1);
+    RDSettingsValues dali = settings(3, 1);
     dali.daliInterfaceId = 0;
     ShowBytes block(version);
     writeQENComponent(
@@ -581,11 +591,10 @@ std::string Generator::groupBlock()
 
 std::string Generator::pixelMatrixBlock()
 {
-    std::vector<MatrixValues> matrices;
-    for (std::uint16_t m = 1; m <= m_size.pixelMatrices; ++m) {
-        MatrixValues matrix;
-        matrix.id = m;
-        matrix.name = "Matrix " + std::to_string(m);
+    std::vector<MatrixValues> matrices =
+        numberedRecords<MatrixValues>(m_size.pixelMatrices, "Matrix");
+    for (MatrixValues &matrix : matrices) {
+        const unsigned m = matrix.id;
         matrix.matrixValue = m;
         matrix.width = std::uint16_t(m_size.barsPerMatrix);
         matrix.height = 3;
@@ -600,7 +609,6 @@ std::string Generator::pixelMatrixBlock()
                 matrix.placements.push_back(placement);
             }
         }
-        matrices.push_back(matrix);
     }
     expect(Arrays::pixelMatrix, m_size.pixelMatrices);
     m_show.expectedContents[placements] = m_size.pixelMatrices * m_size.barsPerMatrix
@@ -610,12 +618,11 @@ std::string Generator::pixelMatrixBlock()
 
 std::string Generator::paletteBlock()
 {
-    std::vector<PaletteValues> palettes;
-    for (std::uint16_t p = 1; p <= m_size.palettes; ++p) {
-        PaletteValues palette;
-        palette.id = p;
-        palette.name = "Palette " + std::to_string(p);
-        palette.paletteNumber = p;
+    std::vector<PaletteValues> palettes =
+        numberedRecords<PaletteValues>(m_size.palettes, "Palette");
+    for (PaletteValues &palette : palettes) {
+        const unsigned p = palette.id;
+        palette.paletteNumber = palette.id;
         for (unsigned l = 0; l < m_size.lookElementsPerPalette; ++l) {
             // The intensity of each fixture's first element.
             const Fixture &target = regular((p - 1u) * m_size.lookElementsPerPalette + l);
@@ -628,7 +635,6 @@ std::string Generator::paletteBlock()
             lkel.fade = 150;
             palette.look.lkels.push_back(lkel);
         }
-        palettes.push_back(palette);
     }
     expect(Arrays::scene, m_size.palettes);
     m_show.expectedContents[lookElements] = m_size.palettes * m_size.lookElementsPerPalette;
@@ -637,40 +643,24 @@ std::string Generator::paletteBlock()
 
 std::string Generator::customPresetBlock()
 {
-    std::vector<CustomPresetValues> presets;
-    for (std::uint16_t p = 1; p <= m_size.customPresets; ++p) {
-        CustomPresetValues preset;
-        preset.id = p;
-        preset.name = "Preset " + std::to_string(p);
+    std::vector<CustomPresetValues> presets =
+        numberedRecords<CustomPresetValues>(m_size.customPresets, "Preset");
+    for (CustomPresetValues &preset : presets)
         preset.script = presetScript;
-        presets.push_back(preset);
-    }
     expect(Arrays::customPreset, m_size.customPresets);
     return recordBlock<CustomPresetValues>(version, presets, &writeCustomPreset);
 }
 
 std::string Generator::mediaClipBlock() const
 {
-    std::vector<ClipValues> clips;
-    for (std::uint16_t c = 1; c <= m_size.mediaClips; ++c) {
-        ClipValues clip;
-        clip.id = c;
-        clip.name = "Clip " + std::to_string(c);
-        clips.push_back(clip);
-    }
-    return recordBlock<ClipValues>(version, clips, &writeMediaClip);
+    return recordBlock<ClipValues>(version, numberedRecords<ClipValues>(m_size.mediaClips, "Clip"),
+                                   &writeMediaClip);
 }
 
 std::string Generator::mediaSlotBlock() const
 {
-    std::vector<SlotValues> mediaSlots;
-    for (std::uint16_t s = 1; s <= m_size.mediaSlots; ++s) {
-        SlotValues slot;
-        slot.id = s;
-        slot.name = "Slot " + std::to_string(s);
-        mediaSlots.push_back(slot);
-    }
-    return recordBlock<SlotValues>(version, mediaSlots, &writeMediaSlot);
+    return recordBlock<SlotValues>(version, numberedRecords<SlotValues>(m_size.mediaSlots, "Slot"),
+                                   &writeMediaSlot);
 }
 
 std::string Generator::dynamicTextBlock() const
