@@ -3,17 +3,21 @@
 // saved working folder, measured in the same run: conversion plus save should take at most
 // twice that, in under 1 GiB.
 //
-// Per iteration, as counters: conversion_s, save_s, gzip_s, ratio ((conversion + save) /
-// gzip) and peak_MiB (the high-water mark of the process's resident memory, reset before the
-// conversion and read after the save). A conversion that does not give the show's counts or
-// its Errors lines ends the run with an error instead of a number. With WHOLE_SHOW_STEPS set in the
-// environment, the time of each of the driver's steps goes to the standard error.
+// Counters, the times averaged over the iterations: conversion_s (the driver's whole
+// conversion, of which load_s reads the show, converters_s runs the component steps and
+// commit_s embeds the resources and commits), save_s, gzip_s, ratio ((conversion + save) /
+// gzip), peak_MiB (the high-water mark of the process's resident memory, reset before the
+// conversion and read after the save) and close_s (closing the project of the iteration
+// before, which a first conversion does not pay; not in the ratio). A conversion that does
+// not give the show's counts or its Errors lines ends the run with an error instead of a
+// number. With WHOLE_SHOW_STEPS set in the environment, the time of each of the driver's
+// steps goes to the standard error.
 //
 // The show at a twentieth, a quarter, a half and its whole size, so that a phase whose time
 // grows faster than the show stands out:
 //
 //     build/bench/bench_whole_show                                  # all four sizes
-//     build/bench/bench_whole_show --benchmark_filter=divisor:1$    # the whole show
+//     build/bench/bench_whole_show --benchmark_filter='divisor:1/'  # the whole show
 #include <benchmark/benchmark.h>
 
 #include "fixture_library/fixture_library.h"
@@ -34,6 +38,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -149,6 +154,8 @@ void convertWholeShow(benchmark::State &state, const TestSupport::LargeShowSize 
     StepClock steps;
     ProgressHandler progress(&StepClock::onProgress, nullptr, &steps);
 
+    std::map<std::string, double> sums;
+    double peakMiB = 0;
     for (auto _ : state) {
         library.library().removeProjectAndAliasFixtureModels();
         // The project of the iteration before goes first: a first conversion has none.
@@ -211,19 +218,24 @@ void convertWholeShow(benchmark::State &state, const TestSupport::LargeShowSize 
             state.SkipWithError("cannot tar and gzip the working folder");
             break;
         }
-        state.counters["close_s"] = close;
-        state.counters["load_s"] = steps.at(1);
-        state.counters["converters_s"] = steps.at(21) - steps.at(2);
-        state.counters["commit_s"] = steps.at(22) - steps.at(21);
-        state.counters["conversion_s"] = conversion;
-        state.counters["save_s"] = save;
-        state.counters["gzip_s"] = gzip;
-        state.counters["ratio"] = (conversion + save) / gzip;
-        state.counters["peak_MiB"] = peak / (1024.0 * 1024.0);
+        // Times are averaged over the iterations, the peak is the highest of them.
+        sums["close_s"] += close;
+        sums["load_s"] += steps.at(1);
+        sums["converters_s"] += steps.at(21) - steps.at(2);
+        sums["commit_s"] += steps.at(22) - steps.at(21);
+        sums["conversion_s"] += conversion;
+        sums["save_s"] += save;
+        sums["gzip_s"] += gzip;
+        peakMiB = std::max(peakMiB, peak / (1024.0 * 1024.0));
         state.counters["tar_MiB"] = double(QFile(tarPath).size()) / (1024.0 * 1024.0);
         QFile::remove(tarPath);
         state.ResumeTiming();
     }
+    for (const auto &[name, sum] : sums)
+        state.counters[name] = benchmark::Counter(sum, benchmark::Counter::kAvgIterations);
+    if (sums["gzip_s"] > 0)
+        state.counters["ratio"] = (sums["conversion_s"] + sums["save_s"]) / sums["gzip_s"];
+    state.counters["peak_MiB"] = peakMiB;
 }
 
 // The argument divides the show's numbers of records: 1 is the whole show, 20 the test's.
