@@ -5,6 +5,7 @@
 #include "legacy_show/timeline/zith_show.h"
 #include "migration_app/conversion_context.h"
 #include "migration_app/converters/converter_helper.h"
+#include "migration_app/converters/store_room.h"
 #include "migration_app/converters/target_keys.h"
 #include "model/fixtures/fixture_model.h"
 #include "model/groups/group.h"
@@ -107,8 +108,15 @@ void GroupConversion::addUserGroup(const Zith::ReferenceGroup &zithGroup)
         group->setName(ConverterHelper::convertUtf8StringToQString(zithGroup.name));
     }
 
+    // The system groups take four places of the array; a show that uses every version-1 group
+    // number has one group more than the rest holds.
     std::uint32_t groupId = noId;
-    Archive::addObject(Group::ArrayId, groupId, group);
+    if (!addUnlessNoRoom([&] { Archive::addObject(Group::ArrayId, groupId, group); })) {
+        Logging::_gLog(LogLevel::Error,
+                       "Failed to convert group %s, because the project holds no more groups",
+                       zithNameOrNumber(zithGroup.name, zithGroup.getId()).toUtf8().constData());
+        return;
+    }
     Archive::ObjectPtr<Group> parent =
         Archive::getMod(Group::ArrayId, typeGroup ? Group::AllFixturesId : Group::AllGroupsId);
     parent->insertKey(FixOrGroupKey::group(static_cast<std::uint16_t>(groupId)), -1);

@@ -218,3 +218,45 @@ TEST(GroupConversion, MembersThatCannotBeCarriedOverAreNamedAndLeftOut)
     EXPECT_EQ(QStringLiteral("B\u00FChne"), buehne->getName());
     EXPECT_EQ(Keys{FixOrGroupKey::fixture(f1)}, buehne->getKeys());
 }
+
+TEST(GroupConversion, AGroupTheProjectHasNoRoomForIsNamedAndTheRestConverts)
+{
+    // Every version-1 group number in use: after the three system groups, 1021 user groups,
+    // one more than the version-2 array holds beside its four system groups. The last one,
+    // which the first user group lists, is left out.
+    constexpr std::uint16_t firstUserGroup = 3;
+    constexpr std::uint16_t lastGroup = 1023;
+    ShowParts parts;
+    addDimmer(parts, 1, "F1");
+    parts.groups = systemGroups({});
+    for (std::uint16_t id = firstUserGroup; id <= lastGroup; ++id) {
+        std::vector<V1Test::KeyValues> members{fixtureKey(1)};
+        if (id == firstUserGroup)
+            members.push_back(groupKey(lastGroup));
+        parts.groups.push_back(group(id, id, "G" + std::to_string(id), members));
+    }
+
+    TestSupport::ConversionRun run;
+    ASSERT_TRUE(run.convert(showBytes(parts)));
+    EXPECT_EQ((QStringList{QStringLiteral("Failed to convert group G1023, because the project "
+                                          "holds no more groups"),
+                           QStringLiteral("Failed to convert group contents in group G3, because "
+                                          "the group G1023 wasn't converted")}),
+              run.errorLines());
+    ASSERT_TRUE(run.saveAndReopen());
+
+    const ConversionContext &context = run.context();
+    EXPECT_EQ(0u, context.groupIdLookup.count(lastGroup));
+    const std::vector<std::uint32_t> ids = run.package().objectIds(Group::ArrayId);
+    ASSERT_EQ(1024u, ids.size());
+    EXPECT_EQ(1023u, ids.back());
+    // Every group that fitted is listed in "All Groups" and holds its members.
+    EXPECT_EQ(1u + 1020u, groupOf(run, Group::AllGroupsId)->getKeys().size());
+    const auto f1 = static_cast<std::uint16_t>(context.fixtureIdLookup.at(1));
+    for (std::uint16_t id : {firstUserGroup, std::uint16_t(lastGroup - 1)}) {
+        const auto converted = groupOf(run, context.groupIdLookup.at(id));
+        ASSERT_TRUE(converted.hasObject()) << id;
+        EXPECT_EQ(QString("G%1").arg(id), converted->getName());
+        EXPECT_EQ(Keys{FixOrGroupKey::fixture(f1)}, converted->getKeys()) << id;
+    }
+}

@@ -88,3 +88,21 @@ TEST(PixelMatrixConversion, AShowWithoutMatricesLogsNothingForThem)
     ASSERT_TRUE(run.saveAndReopen());
     EXPECT_TRUE(run.package().objectIds(PixelMatrix::ArrayId).empty());
 }
+
+TEST(PixelMatrixConversion, TheHighestVersion1NumberFitsTheArray)
+{
+    // A version-1 show numbers its matrices below 256, as many as the version-2 array holds,
+    // and nothing else is added there: every matrix keeps its number.
+    ShowParts parts;
+    V1Test::MatrixValues first;
+    first.id = 0;
+    V1Test::MatrixValues last;
+    last.id = 255;
+    parts.pixelMatrices = {first, last};
+
+    TestSupport::ConversionRun run;
+    ASSERT_TRUE(run.convert(showBytes(parts)));
+    EXPECT_EQ(QStringList(), run.errorLines());
+    ASSERT_TRUE(run.saveAndReopen());
+    EXPECT_EQ((std::vector<std::uint32_t>{0, 255}), run.package().objectIds(PixelMatrix::ArrayId));
+}
