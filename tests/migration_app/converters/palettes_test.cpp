@@ -212,21 +212,3 @@ TEST(PaletteConversion, AShowWithoutPalettesLogsNothingForThem)
     ASSERT_TRUE(run.saveAndReopen());
     EXPECT_TRUE(run.package().objectIds(Scene::ArrayId).empty());
 }
-
-TEST(PaletteConversion, TheHighestVersion1NumberFitsTheArray)
-{
-    // A version-1 show numbers its palettes below 500, as many as the scene array holds, and
-    // nothing else is added there: every palette keeps its number.
-    ShowParts parts;
-    V1Test::PaletteValues first;
-    first.id = 0;
-    V1Test::PaletteValues last;
-    last.id = 499;
-    parts.palettes = {first, last};
-
-    TestSupport::ConversionRun run;
-    ASSERT_TRUE(run.convert(showBytes(parts)));
-    EXPECT_EQ(QStringList(), run.errorLines());
-    ASSERT_TRUE(run.saveAndReopen());
-    EXPECT_EQ((std::vector<std::uint32_t>{0, 499}), run.package().objectIds(Scene::ArrayId));
-}

@@ -1,5 +1,6 @@
 #include "migration_app/converters/fixture_shows.h"
 #include "model/pixels/pixel_matrix.h"
+#include "programming/scene.h"
 #include "support/conversion/conversion_run.h"
 #include "support/qt_print.h"
 
@@ -89,20 +90,27 @@ TEST(PixelMatrixConversion, AShowWithoutMatricesLogsNothingForThem)
     EXPECT_TRUE(run.package().objectIds(PixelMatrix::ArrayId).empty());
 }
 
-TEST(PixelMatrixConversion, TheHighestVersion1NumberFitsTheArray)
+TEST(PixelMatrixConversion, TheHighestVersion1NumbersOfMatricesAndPalettesFitTheirArrays)
 {
-    // A version-1 show numbers its matrices below 256, as many as the version-2 array holds,
-    // and nothing else is added there: every matrix keeps its number.
+    // Matrices and palettes keep their version-1 numbers, which stay below 256 and 500: as
+    // many as the matrix and scene arrays hold, where nothing else is added. The last number
+    // of each lands in the last place.
     ShowParts parts;
-    V1Test::MatrixValues first;
-    first.id = 0;
-    V1Test::MatrixValues last;
-    last.id = 255;
-    parts.pixelMatrices = {first, last};
+    V1Test::MatrixValues firstMatrix;
+    firstMatrix.id = 0;
+    V1Test::MatrixValues lastMatrix;
+    lastMatrix.id = 255;
+    parts.pixelMatrices = {firstMatrix, lastMatrix};
+    V1Test::PaletteValues firstPalette;
+    firstPalette.id = 0;
+    V1Test::PaletteValues lastPalette;
+    lastPalette.id = 499;
+    parts.palettes = {firstPalette, lastPalette};
 
     TestSupport::ConversionRun run;
     ASSERT_TRUE(run.convert(showBytes(parts)));
     EXPECT_EQ(QStringList(), run.errorLines());
     ASSERT_TRUE(run.saveAndReopen());
     EXPECT_EQ((std::vector<std::uint32_t>{0, 255}), run.package().objectIds(PixelMatrix::ArrayId));
+    EXPECT_EQ((std::vector<std::uint32_t>{0, 499}), run.package().objectIds(Scene::ArrayId));
 }
