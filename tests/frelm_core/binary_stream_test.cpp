@@ -248,8 +248,7 @@ TEST(BinaryStreamLayout, ValuesAsTheToolkitWritesThem)
          }},
         {"bools", [](OutStream &o) { o << true << false; },
          [](QDataStream &d) { d << true << false; }},
-        {"strings",
-         [&](OutStream &o) { o << QString() << QString("") << nonBmp << longText; },
+        {"strings", [&](OutStream &o) { o << QString() << QString("") << nonBmp << longText; },
          [&](QDataStream &d) { d << QString() << QString("") << nonBmp << longText; }},
         {"byte arrays",
          [](OutStream &o) { o << QByteArray() << QByteArray("") << QByteArray("\0x", 2); },
@@ -265,18 +264,21 @@ TEST(BinaryStreamLayout, ValuesAsTheToolkitWritesThem)
              d << QPoint(-3, 4) << QPointF(-0.5, 1e9) << QRect() << QRect(-5, 6, 7, 8)
                << QSize(-1, -1) << QSizeF(0.25, -2);
          }},
-        {"string lists", [](OutStream &o) { o << QStringList() << QStringList{"a", QString()}; },
-         [](QDataStream &d) { d << QStringList() << QStringList{"a", QString()}; }},
+        {"string lists",
+         [](OutStream &o) {
+             o << QStringList() << QStringList{"a", QString()};
+         },
+         [](QDataStream &d) {
+             d << QStringList() << QStringList{"a", QString()};
+         }},
         {"dates and variants",
          [](OutStream &o) {
              o << QDate(1, 2, 3) << QTime(23, 59, 59, 999)
-               << QDateTime(QDate(2020, 5, 6), QTime(7, 8), Qt::UTC)
-               << QVariant(QStringList{"v"});
+               << QDateTime(QDate(2020, 5, 6), QTime(7, 8), Qt::UTC) << QVariant(QStringList{"v"});
          },
          [](QDataStream &d) {
              d << QDate(1, 2, 3) << QTime(23, 59, 59, 999)
-               << QDateTime(QDate(2020, 5, 6), QTime(7, 8), Qt::UTC)
-               << QVariant(QStringList{"v"});
+               << QDateTime(QDate(2020, 5, 6), QTime(7, 8), Qt::UTC) << QVariant(QStringList{"v"});
          }},
     };
     for (const Case &c : cases) {
