@@ -262,7 +262,7 @@ void ShowStreamer::readutf8string(Utf8String &s)
         std::string bytes(count, '\0');
         if (count)
             readBytes(&bytes[0], count);
-        s = Utf8String(bytes.data(), count);
+        s = Utf8String(std::move(bytes));
         return;
     }
     // Files up to version 9 kept texts as wide strings.
