@@ -21,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include "fixture_library/fixture_library.h"
+#include "frelm_core/allocator_tuning.h"
 #include "frelm_core/progress.h"
 #include "interface/interface_streamers.h"
 #include "migration_app/conversion_driver.h"
@@ -263,7 +264,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     isolateUserFolders();
     QApplication application(argc, argv);
-    // What the tool loads at start-up.
+    // What the tool sets up and loads at start-up.
+    tuneAllocatorForLargeShows();
     ConverterHelper::initialise();
     Interface::registerStreamers();
 

@@ -11,6 +11,7 @@
 
 #include "fixture_library/fixture_library.h"
 #include "fixture_library/online_fixture_library.h"
+#include "frelm_core/allocator_tuning.h"
 #include "frelm_core/command_line_arguments.h"
 #include "frelm_core/concatenating_message_handler.h"
 #include "frelm_core/logging.h"
@@ -98,6 +99,7 @@ ShowConverterApp::~ShowConverterApp()
 void ShowConverterApp::initialise(const QString &fileToConvert)
 {
     Logging::installLogCallback(forwardLogMessage, nullptr);
+    tuneAllocatorForLargeShows();
 
     const QString systemLibraryPath = getSystemLibraryPath();
     const QString userLibraryPath =
