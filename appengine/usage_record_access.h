@@ -54,6 +54,10 @@ Archive::ObjectPtr<Record> modifyUsageRecord()
         Archive::getMod(UsageRecords::ArrayId, Record::RecordId, 0), Record::RecordId);
 }
 
+// Every record with its start values, in the caller's transaction: a record that is there
+// is set back, a missing one is added. What a rebuild starts from.
+void renewUsageRecords();
+
 // Writes the debug line of a change dropped because its own transaction failed.
 void reportDroppedUsageChange(const QString &change, const Archive::archive_exception &error);
 

@@ -1,5 +1,7 @@
 #include "appengine/usage_tracker.h"
 
+#include <type_traits>
+
 #include <QDebug>
 
 #include "appengine/usage_record_access.h"
@@ -17,22 +19,50 @@ void reportDroppedUsageChange(const QString &change, const Archive::archive_exce
 
 namespace {
 
+// The records in the order a rebuild has always created them: the I/O-module records (12,
+// 13) come after the power-supply record (14).
 template <class... Records>
-void ensureInOrder()
+struct RecordsInCreationOrder
 {
-    (ensureUsageRecord<Records>(UsageRecords::ArrayId, Records::RecordId, 0), ...);
-}
+    template <class Step>
+    static void each(Step &&step)
+    {
+        (step(static_cast<Records *>(nullptr)), ...);
+    }
+};
+
+using CreationOrder = RecordsInCreationOrder<
+    CompositionUsage, ControllerUsage, DaliInterfaceUsage, FixtureUsage, FixtureInstanceUsage,
+    PixtureUsage, FixtureModelUsage, FontUsage, FunctionUsage, GroupUsage, GuiFeatureUsage,
+    InterfaceControlUsage, KinetPowerSupplyUsage, IoMInstanceUsage, IoModuleUsage, LayoutUsage,
+    MediaClipUsage, ObjectFolderUsage, PixelMatrixUsage, RemoteDeviceUsage, SceneUsage,
+    TextSlotUsage, TimelineUsage, TriggerUsage, TriggerScriptUsage, UniverseUsage>;
+
+template <class Record>
+using RecordOf = std::remove_pointer_t<Record>;
 
 } // namespace
 
 void UsageTracker::ensureUsageRecords()
 {
-    // The I/O-module records (12, 13) come after the power-supply record (14): the order in
-    // which a rebuild has always created them.
-    ensureInOrder<CompositionUsage, ControllerUsage, DaliInterfaceUsage, FixtureUsage,
-                  FixtureInstanceUsage, PixtureUsage, FixtureModelUsage, FontUsage, FunctionUsage,
-                  GroupUsage, GuiFeatureUsage, InterfaceControlUsage, KinetPowerSupplyUsage,
-                  IoMInstanceUsage, IoModuleUsage, LayoutUsage, MediaClipUsage, ObjectFolderUsage,
-                  PixelMatrixUsage, RemoteDeviceUsage, SceneUsage, TextSlotUsage, TimelineUsage,
-                  TriggerUsage, TriggerScriptUsage, UniverseUsage>();
+    CreationOrder::each([](auto *record) {
+        using Record = RecordOf<decltype(record)>;
+        ensureUsageRecord<Record>(UsageRecords::ArrayId, Record::RecordId, 0);
+    });
+}
+
+void renewUsageRecords()
+{
+    CreationOrder::each([](auto *record) {
+        using Record = RecordOf<decltype(record)>;
+        // As the caller's transaction sees it, so that a record it added already is renewed
+        // rather than added twice.
+        if (!Archive::getFromContext(UsageRecords::ArrayId, Record::RecordId, 0).hasObject()) {
+            std::uint32_t id = Record::RecordId;
+            Archive::addObject(UsageRecords::ArrayId, id,
+                               Archive::ObjectPtr<Archive::ObjectBase>(new Record), 0);
+            return;
+        }
+        *modifyUsageRecord<Record>() = Record(); // assignment keeps the record's id
+    });
 }

@@ -55,8 +55,20 @@ public:
     using GuiFeature = GuiFeatures::GuiFeature;
 
     // Creates each record that array 37 lacks, with its start values, in the order 0 to 11,
-    // 14, 12, 13, 15 to 25: the first step of a rebuild, in the caller's transaction.
+    // 14, 12, 13, 15 to 25, in the caller's transaction.
     static void ensureUsageRecords();
+
+    // -- Rebuild -----------------------------------------------------------------------
+
+    // Rebuilds the records from the whole committed project in database 0, in a transaction
+    // of its own: the records appear together at its commit, and a rebuild that fails leaves
+    // them as they were (on a first activation, absent) with one level-130 line naming the
+    // store's error. Activating again gives the same records, not added-up ones.
+    static void activateProject();
+    // The rebuild proper, in the caller's transaction; store errors reach the caller.
+    static void activateProjectInternal();
+    // Nothing: the records go with the database.
+    static void deactivateProject();
 
     // -- User-number pools, counters and function ids ---------------------------------
 
@@ -210,6 +222,19 @@ public:
     static std::uint32_t getUniverseId(std::uint32_t controllerId, const Universe::Output &output);
     // Always false for KiNET: the KiNET lookups answer that.
     static bool isUniverseUsed(std::uint32_t controllerId, const Universe::Output &output);
+
+    // Channels the controller's outputs carry: each patched fixture's channels of each patch
+    // point type once, each patched pixture block, and three for every DVI fixel or DVI
+    // pixture element that no patch covers. Read from the patch cache, which must be active
+    // on the same project. Kept per controller until declared dirty; stored only when no
+    // transaction of the caller is open (else computed every time). 0 for none and for a
+    // controller that is not there.
+    static std::uint32_t getControllerUsedPatchCapacity(std::uint32_t controllerId);
+    // Nothing for a controller whose capacity was never computed.
+    static void setControllerUsedPatchCapacityDirty(std::uint32_t controllerId);
+    static void setControllerUsedPatchCapacityDirty(const StreamBitSet &controllerIds);
+    // The data channels of every entry on the universe, fixture and pixture entries alike.
+    static std::uint32_t getUniverseUsedPatchCapacity(std::uint32_t universeId);
 
     // Address 0 means none and is never recorded. An address or number keeps its first
     // supply.

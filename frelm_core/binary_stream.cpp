@@ -5,7 +5,6 @@
 #include <QBuffer>
 #include <QDate>
 #include <QDateTime>
-#include <QDebug>
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
@@ -18,6 +17,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -434,6 +434,13 @@ std::uint32_t BinaryInStream::peekTag()
 // ---------------------------------------------------------------------------------------
 // BinaryOutStream
 
+namespace {
+
+// A file is written in blocks of this size.
+constexpr std::size_t PendingBlock = std::size_t(1) << 17;
+
+} // namespace
+
 BinaryOutStream::BinaryOutStream() = default;
 
 BinaryOutStream::~BinaryOutStream()
@@ -443,63 +450,69 @@ BinaryOutStream::~BinaryOutStream()
     } catch (const std::exception &) {
         // The owner did not ask for the error; the file is closed below regardless.
     }
-    if (m_file.isOpen()) {
-        m_stream.setDevice(nullptr);
+    if (m_file.isOpen())
         m_file.close();
-    }
 }
 
 void BinaryOutStream::open(const QString &path, const QByteArray *headerData)
 {
     m_file.setFileName(path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Unbuffered: the stream keeps its own block, which the file would only copy again.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         throw std::runtime_error("Unable to open file");
     m_buffer = nullptr;
-    m_stream.setDevice(&m_file);
-    m_stream.resetStatus();
-    m_stream.setVersion(DataStreamVersion);
+    m_device = &m_file;
+    if (!m_pending)
+        m_pending.reset(new char[PendingBlock]);
+    m_pendingSize = 0;
+    m_failed = false;
     writeFileHeader(headerData);
 }
 
 void BinaryOutStream::writeFileHeader(const QByteArray *headerData)
 {
-    m_stream << FileMagic << quint16(version);
+    putBigEndian<quint64>(FileMagic);
+    putBigEndian<quint16>(version);
     if (headerData)
-        m_stream << *headerData;
+        *this << *headerData;
     else
-        m_stream << QByteArray(); // the null array: length 0xFFFFFFFF
-    if (m_stream.status() != QDataStream::Ok)
+        *this << QByteArray(); // the null array: length 0xFFFFFFFF
+    if (m_failed)
         throwWriteError();
 }
 
 void BinaryOutStream::setBuffer(QBuffer &buffer)
 {
+    flushPending();
     m_buffer = &buffer;
-    m_stream.setDevice(&buffer);
-    m_stream.resetStatus();
+    m_device = &buffer;
+    m_pending.reset();
+    m_pendingSize = 0;
+    m_failed = false;
 }
 
 void BinaryOutStream::close()
 {
     if (m_buffer && !m_file.isOpen()) {
         // The buffer stays bound and the caller's; only a failed write is reported.
-        if (m_stream.status() != QDataStream::Ok)
+        if (m_failed)
             throwWriteError();
         return;
     }
     if (!m_file.isOpen())
         return;
-    if (m_stream.status() != QDataStream::Ok)
+    flushPending();
+    if (m_failed) {
+        m_device = nullptr;
+        m_file.close();
         throwWriteError();
-    m_stream.setDevice(nullptr);
-    bool flushed = m_file.flush();
-    if (!flushed)
-        qDebug("BinaryOutStream file flush failed");
+    }
+    m_device = nullptr;
     std::fflush(nullptr);
     m_file.close();
     // Data that never reached the disk (a full disk shows only here) must not pass as
     // a written file.
-    if (!flushed || m_file.error() != QFileDevice::NoError)
+    if (m_file.error() != QFileDevice::NoError)
         throwWriteError();
 }
 
@@ -510,147 +523,243 @@ bool BinaryOutStream::isValid() const
     return m_file.isOpen() && m_file.isWritable();
 }
 
+void BinaryOutStream::writeToDevice(const char *data, std::size_t length)
+{
+    if (m_failed || !m_device) {
+        m_failed = true;
+        return;
+    }
+    while (length > 0) {
+        const qint64 piece = static_cast<qint64>(std::min<std::size_t>(length, RawChunk));
+        if (m_device->write(data, piece) != piece) {
+            m_failed = true;
+            return;
+        }
+        data += piece;
+        length -= static_cast<std::size_t>(piece);
+    }
+}
+
+void BinaryOutStream::flushPending()
+{
+    if (m_pendingSize == 0)
+        return;
+    const std::size_t size = m_pendingSize;
+    m_pendingSize = 0;
+    writeToDevice(m_pending.get(), size);
+}
+
+void BinaryOutStream::put(const void *data, std::size_t length)
+{
+    if (m_failed)
+        return; // a stream that failed writes nothing more, as the toolkit's streams do
+    const char *bytes = static_cast<const char *>(data);
+    if (!m_pending) {
+        writeToDevice(bytes, length);
+        return;
+    }
+    if (length > PendingBlock - m_pendingSize) {
+        flushPending();
+        if (length >= PendingBlock) {
+            writeToDevice(bytes, length);
+            return;
+        }
+    }
+    std::memcpy(m_pending.get() + m_pendingSize, bytes, length);
+    m_pendingSize += length;
+}
+
+template <typename Unsigned>
+void BinaryOutStream::putBigEndian(Unsigned value)
+{
+    unsigned char bytes[sizeof(Unsigned)];
+    for (std::size_t i = 0; i < sizeof(Unsigned); ++i)
+        bytes[i] = static_cast<unsigned char>(value >> (8 * (sizeof(Unsigned) - 1 - i)));
+    put(bytes, sizeof bytes);
+}
+
+// The toolkit's byte arrays and strings: a 32-bit length, then the bytes.
+void BinaryOutStream::putLengthAndBytes(const char *data, std::size_t length)
+{
+    putBigEndian<quint32>(static_cast<quint32>(length));
+    put(data, length);
+}
+
+template <typename T>
+void BinaryOutStream::putThroughToolkit(const T &value)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(DataStreamVersion);
+    stream << value;
+    if (stream.status() != QDataStream::Ok)
+        m_failed = true;
+    put(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
 OutStream &BinaryOutStream::operator<<(const int &value)
 {
-    m_stream << value;
+    putBigEndian<quint32>(static_cast<quint32>(value));
     return *this;
 }
 
 OutStream &BinaryOutStream::operator<<(const short &value)
 {
-    m_stream << value;
+    putBigEndian<quint16>(static_cast<quint16>(value));
     return *this;
 }
 
 OutStream &BinaryOutStream::operator<<(const signed char &value)
 {
-    m_stream << qint8(value);
+    putBigEndian<quint8>(static_cast<quint8>(value));
     return *this;
 }
 
 OutStream &BinaryOutStream::operator<<(const unsigned long long &value)
 {
-    m_stream << quint64(value);
+    putBigEndian<quint64>(value);
     return *this;
 }
 
 OutStream &BinaryOutStream::operator<<(const unsigned int &value)
 {
-    m_stream << value;
+    putBigEndian<quint32>(value);
     return *this;
 }
 
 OutStream &BinaryOutStream::operator<<(const unsigned short &value)
 {
-    m_stream << value;
+    putBigEndian<quint16>(value);
     return *this;
 }
 
 OutStream &BinaryOutStream::operator<<(const unsigned char &value)
 {
-    m_stream << value;
+    putBigEndian<quint8>(value);
     return *this;
 }
 
 OutStream &BinaryOutStream::operator<<(const float &value)
 {
-    m_stream << value;
-    return *this;
+    return *this << double(value); // the data stream keeps double precision
 }
 
 OutStream &BinaryOutStream::operator<<(const double &value)
 {
-    m_stream << value;
+    quint64 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    putBigEndian<quint64>(bits);
     return *this;
 }
 
 OutStream &BinaryOutStream::operator<<(const bool &value)
 {
-    m_stream << value;
+    putBigEndian<quint8>(value ? 1 : 0);
     return *this;
 }
 
+// UTF-16 code units, big-endian, after their byte count; a null string is the length
+// 0xFFFFFFFF alone.
 OutStream &BinaryOutStream::operator<<(const QString &value)
 {
-    m_stream << value;
+    if (value.isNull()) {
+        putBigEndian<quint32>(0xFFFFFFFFu);
+        return *this;
+    }
+    const int length = value.size();
+    putBigEndian<quint32>(static_cast<quint32>(length) * 2);
+    char units[256];
+    const QChar *text = value.constData();
+    for (int done = 0; done < length;) {
+        const int piece = std::min(length - done, int(sizeof units / 2));
+        for (int i = 0; i < piece; ++i) {
+            const ushort unit = text[done + i].unicode();
+            units[2 * i] = static_cast<char>(unit >> 8);
+            units[2 * i + 1] = static_cast<char>(unit & 0xFF);
+        }
+        put(units, static_cast<std::size_t>(piece) * 2);
+        done += piece;
+    }
     return *this;
 }
 
 OutStream &BinaryOutStream::operator<<(const QPoint &value)
 {
-    m_stream << value;
-    return *this;
+    return *this << value.x() << value.y();
 }
 
 OutStream &BinaryOutStream::operator<<(const QPointF &value)
 {
-    m_stream << value;
-    return *this;
+    return *this << value.x() << value.y();
 }
 
 OutStream &BinaryOutStream::operator<<(const QByteArray &value)
 {
-    m_stream << value;
+    if (value.isNull())
+        putBigEndian<quint32>(0xFFFFFFFFu);
+    else
+        putLengthAndBytes(value.constData(), static_cast<std::size_t>(value.size()));
     return *this;
 }
 
 OutStream &BinaryOutStream::operator<<(const QUuid &value)
 {
-    m_stream << value;
+    const QByteArray bytes = value.toRfc4122(); // the big-endian form
+    put(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     return *this;
 }
 
 OutStream &BinaryOutStream::operator<<(const QDateTime &value)
 {
-    m_stream << value;
+    putThroughToolkit(value);
     return *this;
 }
 
 OutStream &BinaryOutStream::operator<<(const QDate &value)
 {
-    m_stream << value;
+    putThroughToolkit(value);
     return *this;
 }
 
 OutStream &BinaryOutStream::operator<<(const QTime &value)
 {
-    m_stream << value;
+    putThroughToolkit(value);
     return *this;
 }
 
 OutStream &BinaryOutStream::operator<<(const QRect &value)
 {
-    m_stream << value;
-    return *this;
+    return *this << value.left() << value.top() << value.right() << value.bottom();
 }
 
 OutStream &BinaryOutStream::operator<<(const QSize &value)
 {
-    m_stream << value;
-    return *this;
+    return *this << value.width() << value.height();
 }
 
 OutStream &BinaryOutStream::operator<<(const QSizeF &value)
 {
-    m_stream << value;
-    return *this;
+    return *this << value.width() << value.height();
 }
 
 OutStream &BinaryOutStream::operator<<(const QVariant &value)
 {
-    m_stream << value;
+    putThroughToolkit(value);
     return *this;
 }
 
 OutStream &BinaryOutStream::operator<<(const QStringList &value)
 {
-    m_stream << value;
+    putBigEndian<quint32>(static_cast<quint32>(value.size()));
+    for (const QString &text : value)
+        *this << text;
     return *this;
 }
 
 void BinaryOutStream::writeStartTag(std::uint32_t tag, bool)
 {
-    m_stream << quint16(tag & 0xFFFF); // the low 16 bits; the line flag means nothing here
+    // the low 16 bits; the line flag means nothing here
+    putBigEndian<quint16>(static_cast<quint16>(tag & 0xFFFF));
 }
 
 void BinaryOutStream::writeEndTag(std::uint32_t)
@@ -660,10 +769,5 @@ void BinaryOutStream::writeEndTag(std::uint32_t)
 
 void BinaryOutStream::writeRawData(const char *data, std::uint32_t length)
 {
-    while (length > 0) {
-        const std::uint32_t piece = std::min(length, RawChunk);
-        m_stream.writeRawData(data, static_cast<int>(piece));
-        data += piece;
-        length -= piece;
-    }
+    put(data, length);
 }

@@ -5,6 +5,9 @@
 #include <QDataStream>
 #include <QFile>
 
+#include <cstddef>
+#include <memory>
+
 class QBuffer;
 class QIODevice;
 
@@ -80,10 +83,12 @@ public:
     ~BinaryOutStream() override;
 
     // Creates or truncates the file and writes the header with `version`. Throws
-    // std::runtime_error "Unable to open file" or "Error writing to file".
+    // std::runtime_error "Unable to open file". The file is written in large blocks, so a
+    // failed write (a full disk) shows at close().
     void open(const QString &path, const QByteArray *headerData = nullptr);
     void writeFileHeader(const QByteArray *headerData);
-    // Writes to a buffer the caller keeps and has opened for writing; no header.
+    // Writes to a buffer the caller keeps and has opened for writing; no header. Every value
+    // is in the buffer as soon as it is written.
     void setBuffer(QBuffer &buffer);
     // Throws std::runtime_error "Error writing to file" when any write failed.
     void close();
@@ -120,7 +125,23 @@ public:
     void writeRawData(const char *data, std::uint32_t length) override;
 
 private:
+    // The values are encoded here, as the toolkit's data stream encodes them, and go to
+    // the device a block at a time: one device write per value costs more than the value.
+    void put(const void *data, std::size_t length);
+    template <typename Unsigned>
+    void putBigEndian(Unsigned value);
+    void putLengthAndBytes(const char *data, std::size_t length);
+    // Values of the toolkit's more involved encodings (dates, variants) are encoded by the
+    // toolkit itself.
+    template <typename T>
+    void putThroughToolkit(const T &value);
+    void writeToDevice(const char *data, std::size_t length);
+    void flushPending();
+
     QFile m_file;
     QBuffer *m_buffer = nullptr;
-    QDataStream m_stream;
+    QIODevice *m_device = nullptr;
+    std::unique_ptr<char[]> m_pending; // the block not yet written; none for a buffer
+    std::size_t m_pendingSize = 0;
+    bool m_failed = false;
 };

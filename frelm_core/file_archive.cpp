@@ -1,5 +1,6 @@
 #include "frelm_core/file_archive.h"
 
+#include "frelm_core/parallel_gzip.h"
 #include "frelm_core/progress.h"
 
 #include <QDateTime>
@@ -163,11 +164,21 @@ bool FileArchive::writeOpen(QIODevice &device, Format format)
     m_device = &device;
     if (!writeOpenInternal(format))
         return false;
-    if (archive_write_open(m_archive, this, &FileArchive::deviceOpenCheck,
-                           &FileArchive::deviceWrite, &FileArchive::deviceClose)
-        != ARCHIVE_OK) {
+    int opened;
+    if (format == TarGz) {
+        m_gzip.reset(new ParallelGzipWriter([&device](const char *data, std::size_t length) {
+            return device.write(data, static_cast<qint64>(length)) == qint64(length);
+        }));
+        opened = archive_write_open(m_archive, this, &FileArchive::deviceOpenCheck,
+                                    &FileArchive::gzipWrite, &FileArchive::deviceClose);
+    } else {
+        opened = archive_write_open(m_archive, this, &FileArchive::deviceOpenCheck,
+                                    &FileArchive::deviceWrite, &FileArchive::deviceClose);
+    }
+    if (opened != ARCHIVE_OK) {
         archive_write_free(m_archive);
         m_archive = nullptr;
+        m_gzip.reset();
         return false;
     }
     return true;
@@ -179,10 +190,27 @@ bool FileArchive::writeOpen(Writer &writer, Format format)
         throw std::bad_function_call();
     if (!writeOpenInternal(format))
         return false;
-    if (archive_write_open(m_archive, &writer, nullptr, &FileArchive::functionWrite, nullptr)
-        != ARCHIVE_OK) {
+    int opened;
+    if (format == TarGz) {
+        m_gzip.reset(new ParallelGzipWriter([&writer](const char *data, std::size_t length) {
+            while (length > 0) {
+                const unsigned long count = writer(data, length);
+                if (count == static_cast<unsigned long>(-1) || count == 0 || count > length)
+                    return false;
+                data += count;
+                length -= count;
+            }
+            return true;
+        }));
+        opened = archive_write_open(m_archive, this, nullptr, &FileArchive::gzipWrite, nullptr);
+    } else {
+        opened =
+            archive_write_open(m_archive, &writer, nullptr, &FileArchive::functionWrite, nullptr);
+    }
+    if (opened != ARCHIVE_OK) {
         archive_write_free(m_archive);
         m_archive = nullptr;
+        m_gzip.reset();
         return false;
     }
     return true;
@@ -222,9 +250,12 @@ bool FileArchive::writeOpenInternal(Format format)
     if (!a)
         return false;
     bool supported = false;
+    m_gzip.reset();
     switch (format) {
     case TarGz:
-        supported = archive_write_add_filter_gzip(a) == ARCHIVE_OK
+        // The tar goes out uncompressed to a gzip writer that uses every core: compressing
+        // takes most of the time a large package needs.
+        supported = archive_write_add_filter_none(a) == ARCHIVE_OK
                     && archive_write_set_format_gnutar(a) == ARCHIVE_OK;
         break;
     case Tar:
@@ -249,11 +280,14 @@ bool FileArchive::close()
     if (m_mode == Read) {
         ok = archive_read_free(m_archive) == ARCHIVE_OK;
     } else {
-        const bool finished = archive_write_close(m_archive) == ARCHIVE_OK;
+        bool finished = archive_write_close(m_archive) == ARCHIVE_OK;
+        if (m_gzip)
+            finished = m_gzip->finish() && finished;
         const bool released = archive_write_free(m_archive) == ARCHIVE_OK;
         ok = finished && released;
     }
     m_archive = nullptr;
+    m_gzip.reset();
     return ok;
 }
 
@@ -294,6 +328,16 @@ long FileArchive::deviceWrite(struct archive *a, void *client, const void *buffe
         return -1;
     }
     return static_cast<long>(count);
+}
+
+long FileArchive::gzipWrite(struct archive *a, void *client, const void *buffer, std::size_t length)
+{
+    auto *self = static_cast<FileArchive *>(client);
+    if (!self->m_gzip->write(buffer, length)) {
+        archive_set_error(a, EIO, "Compressed archive write error");
+        return -1;
+    }
+    return static_cast<long>(length);
 }
 
 int FileArchive::deviceClose(struct archive *, void *)

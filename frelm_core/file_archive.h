@@ -7,8 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
+class ParallelGzipWriter;
 class ProgressHandler;
 class QIODevice;
 struct archive;
@@ -99,6 +101,7 @@ private:
     static long deviceRead(struct archive *a, void *client, const void **buffer);
     static long deviceWrite(struct archive *a, void *client, const void *buffer,
                             std::size_t length);
+    static long gzipWrite(struct archive *a, void *client, const void *buffer, std::size_t length);
     static int deviceClose(struct archive *a, void *client);
     static long functionRead(struct archive *a, void *client, const void **buffer);
     static long functionWrite(struct archive *a, void *client, const void *buffer,
@@ -113,6 +116,7 @@ private:
     std::uint64_t m_sizeOnDisk = 0;
     ProgressHandler *m_progress = nullptr;
     struct archive *m_archive = nullptr;
+    std::unique_ptr<ParallelGzipWriter> m_gzip; // a gzip-compressed tar being written
     Mode m_mode = Read;
     // Canonical paths of the folders being added on the way down, so that a link leading
     // back into the tree is not walked again.

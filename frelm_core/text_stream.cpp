@@ -696,7 +696,11 @@ InStream &TextInStream::operator>>(QVariant &value)
         binary.setBuffer(buffer);
         QVariant decoded;
         binary >> decoded;
-        if (decoded.userType() != static_cast<int>(typeId))
+        // A type registered at run time has a number that depends on the order in which the
+        // writing program registered its types; the binary encoding names such a type, so
+        // only the fixed numbers of the built-in types are checked against the element.
+        const bool builtIn = typeId < static_cast<unsigned int>(QMetaType::User);
+        if (builtIn ? decoded.userType() != static_cast<int>(typeId) : !decoded.isValid())
             m_failed = true;
         value = decoded;
         break;

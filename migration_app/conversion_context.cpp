@@ -4,7 +4,9 @@
 #include "fixture_library/online_fixture_library.h"
 #include "frelm_core/logging.h"
 #include "legacy_show/show/remote_device.h"
+#include "legacy_show/timeline/zith_show.h"
 #include "migration_app/converters/converter_helper.h"
+#include "model/hardware/controller.h"
 #include "model/hardware/remote_device.h"
 #include "model/patching/universe.h"
 #include "project_store/archive/database.h"
@@ -116,14 +118,6 @@ Zith::ZithShow &ConversionContext::zithShow() const
     return *show;
 }
 
-void ConversionContext::reportNotConvertedYet(const char *component, std::size_t records)
-{
-    if (records == 0)
-        return;
-    Logging::_gLog(LogLevel::Error, "Not converted yet: %s (%u %s)", component, unsigned(records),
-                   records == 1 ? "record" : "records");
-}
-
 std::int32_t ConversionContext::getQuorvelFunctionId(std::uint32_t id) const
 {
     return lookUpOrReport(functionIdLookup, id, "Couldn't find a v2 function id for v1 id %d",
@@ -207,6 +201,48 @@ std::int32_t ConversionContext::getQuorvelQenUniverseId(std::uint32_t outputNode
                           "Couldn't find a v2 QEN universe id for v1 output node id %d, v1 QEN "
                           "universe idx %d",
                           int(outputNodeId), int(universeIndex));
+}
+
+std::int32_t ConversionContext::getQuorvelDaliInterfaceId(const ZithRemoteDeviceKey &key,
+                                                          std::uint32_t controllerId) const
+{
+    constexpr std::uint8_t controllerItself = 255;
+    if (key.type == controllerItself) {
+        // Only a touch-panel controller with the UVE expansion drives a DALI line itself.
+        const Archive::ConstObjectPtr<Controller> controller =
+            Archive::getFromContext(Controller::ArrayId, controllerId);
+        if (controller.hasObject() && controller->getType() == HardwareType_WNB
+            && controller->hasUVE())
+            return std::int32_t(controller->getDaliInterfaceId());
+        return -1;
+    }
+    return lookUpOrReport(daliInterfaceIdLookup, key,
+                          "Couldn't find a v2 DALI interface id for v1 RD key type %d, v1 RD key "
+                          "number %d",
+                          int(key.type), int(key.number));
+}
+
+ConversionContext::QuorvelDaliMacro ConversionContext::getQuorvelDaliMacro(
+    const Zith::DaliMacro &macro)
+{
+    QuorvelDaliMacro result;
+    result.word = macro.word;
+    result.topByte = macro.word >> 24;
+    return result;
+}
+
+std::uint32_t ConversionContext::getQuorvelDaliGroupNum(std::uint32_t interfaceId,
+                                                        std::uint32_t groupId) const
+{
+    const Zith::DALIInterface *daliInterface = zithShow().daliInterfaces.find(interfaceId);
+    const Zith::DALIGroup *group = daliInterface ? daliInterface->groups.find(groupId) : nullptr;
+    if (!group) {
+        Logging::_gLog(LogLevel::Error,
+                       "Couldn't find the v1 DALI group %d of the v1 DALI interface %d",
+                       int(groupId), int(interfaceId));
+        return 0xFFFFFFFFu;
+    }
+    return group->groupNumber;
 }
 
 std::int32_t ConversionContext::findOrAddQuorvelUniverseId(const QuorvelUniverseData &data)

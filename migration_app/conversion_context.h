@@ -18,6 +18,7 @@ class OnlineFixtureLibrary;
 
 namespace Zith {
 class ZithShow;
+struct DaliMacro;
 struct RDKey;
 } // namespace Zith
 
@@ -70,6 +71,13 @@ public:
         static ZithRemoteDeviceKey fromZith(const Zith::RDKey &key);
     };
 
+    // A DALI macro as version 2 keeps it: the version-1 word, and its top byte apart.
+    struct QuorvelDaliMacro
+    {
+        std::uint32_t word = 0;
+        std::uint32_t topByte = 0;
+    };
+
     static constexpr unsigned fontNumberCount = 128;
     static constexpr std::uint32_t noDatabase = 0xFFFFFFFFu;
 
@@ -82,22 +90,6 @@ public:
     // The version-1 show being converted. Only valid while a show is set.
     Zith::ZithShow &zithShow() const;
     bool hasZithShow() const { return show != nullptr; }
-
-    // Until a component has its converter, its step says what it leaves out: one level-130
-    // line naming the component and how many version-1 records it holds, none when it is
-    // empty. `component` is a plural noun phrase ("triggers").
-    static void reportNotConvertedYet(const char *component, std::size_t records);
-    // How many records of a version-1 list the predicate accepts.
-    template <class Records, class Accepts>
-    static std::size_t countRecords(Records &records, Accepts accepts)
-    {
-        std::size_t count = 0;
-        for (const auto &record : records) {
-            if (accepts(record))
-                ++count;
-        }
-        return count;
-    }
 
     // ---- Lookups: -1 and, where the map has one, a level-130 message on a miss ----
     std::int32_t getQuorvelFunctionId(std::uint32_t id) const;
@@ -125,6 +117,16 @@ public:
     std::int32_t getQuorvelRemoteDeviceId(const ZithRemoteDeviceKey &key) const;
     std::int32_t getQuorvelQenUniverseId(std::uint32_t outputNodeId,
                                          std::uint32_t universeIndex) const;
+    // The DALI interface a trigger, condition or action on a device key addresses. Key type
+    // 255 is the controller itself: the interface of a touch-panel controller with the UVE
+    // expansion, else -1 without a message. Other keys: the interface of the DALI unit the
+    // remote-device step recorded, -1 and a level-130 line when it recorded none.
+    std::int32_t getQuorvelDaliInterfaceId(const ZithRemoteDeviceKey &key,
+                                           std::uint32_t controllerId) const;
+    static QuorvelDaliMacro getQuorvelDaliMacro(const Zith::DaliMacro &macro);
+    // The number of a group of a version-1 DALI interface; 0xFFFFFFFF and a level-130 line
+    // when the show has no such interface or group.
+    std::uint32_t getQuorvelDaliGroupNum(std::uint32_t interfaceId, std::uint32_t groupId) const;
 
     // ---- Universes and remote devices on demand ----
     // Both add their object to the current database inside the calling thread's open edit

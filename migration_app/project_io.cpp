@@ -5,6 +5,7 @@
 #include "frelm_core/progress.h"
 #include "model/legacy_tables.h"
 #include "model/project_records.h"
+#include "programming/frame_array.h"
 #include "project_store/archive/database.h"
 #include "project_store/package/quorvel_project.h"
 #include "project_store/resources/project_resource_manager.h"
@@ -85,6 +86,9 @@ bool ConversionDriver::createQuorvelShow()
     }
 
     ProjectResourceManager::get().workingFolder = outputProject->getWorkingFolder();
+    // The frames of pixel elements live beside the database, named by their generation as
+    // the editor's builders name them.
+    FrameArray::setWorkingFolderPath(outputProject->getWorkingFolder(), true);
     Archive::mutateDatabaseUniqueId(uuid, outputProject->databaseId);
     m_context.outputDatabaseId = outputProject->databaseId;
     return true;
@@ -108,6 +112,7 @@ void ConversionDriver::closeQuorvelShow()
         Archive::setCurrentDatabase(noDatabase);
         outputProject->databaseId = noDatabase;
         m_context.outputDatabaseId = noDatabase;
+        FrameArray::setWorkingFolderPath(QString(), false);
     }
     // Old-archive data is keyed by object ids of the project it was loaded for.
     Quorvel::clearLegacyTables();

@@ -1,9 +1,17 @@
 #include "migration_app/show_converter_app.h"
 
 #include "migration_app/converters/converter_helper.h"
+#include "migration_app/converters/dynamic_text.h"
+#include "migration_app/converters/fixture_models.h"
+#include "migration_app/converters/kinet_merge.h"
+#include "migration_app/converters/target_keys.h"
+#include "migration_app/converters/timeline_elements.h"
+#include "migration_app/converters/trigger_scripts.h"
+#include "migration_app/converters/triggers.h"
 
 #include "fixture_library/fixture_library.h"
 #include "fixture_library/online_fixture_library.h"
+#include "frelm_core/allocator_tuning.h"
 #include "frelm_core/command_line_arguments.h"
 #include "frelm_core/concatenating_message_handler.h"
 #include "frelm_core/logging.h"
@@ -13,6 +21,10 @@
 #include "migration_app/project_lock_question.h"
 #include "migration_app/quorvel_style.h"
 #include "migration_app/vendor.h"
+#include "model/fixtures/fixture_model.h"
+#include "programming/trigger.h"
+#include "programming/trigger_action.h"
+#include "programming/trigger_condition.h"
 #include "project_store/package/quorvel_project.h"
 
 #include <QDir>
@@ -87,6 +99,7 @@ ShowConverterApp::~ShowConverterApp()
 void ShowConverterApp::initialise(const QString &fileToConvert)
 {
     Logging::installLogCallback(forwardLogMessage, nullptr);
+    tuneAllocatorForLargeShows();
 
     const QString systemLibraryPath = getSystemLibraryPath();
     const QString userLibraryPath =
@@ -186,4 +199,87 @@ void showConversionProgress(std::uint32_t value, std::uint32_t maximum, void *us
         bar->setValue(int(value));
     }
     QCoreApplication::processEvents();
+}
+
+// ---- Operations of the converter units ----
+
+void ShowConverterApp::showLogMessagesForFailedPowerSupplyMerge(const std::uint32_t &address,
+                                                                const std::uint8_t &failureBits)
+{
+    Converters::showLogMessagesForFailedPowerSupplyMerge(address, failureBits);
+}
+
+void ShowConverterApp::convertFixtureModelSpec(FixtureModel &model,
+                                               const Zith::FixtureModelSpec &zithSpec)
+{
+    Converters::convertFixtureModelSpec(model, zithSpec);
+}
+
+bool ShowConverterApp::convertFixtureModelElement(const Zith::FixtureModelElement &zithElement,
+                                                  FixtureModelElement &element) const
+{
+    return Converters::convertFixtureModelElement(conversionContext(), zithElement, element);
+}
+
+Parameter ShowConverterApp::convertParameter(const Zith::Parameter &zithParameter)
+{
+    return Converters::convertParameter(zithParameter);
+}
+
+PatchMapEntry ShowConverterApp::convertPatchMapEntry(const Zith::PatchMapEntry &zithEntry)
+{
+    return Converters::convertPatchMapEntry(zithEntry);
+}
+
+FixOrGroupKey ShowConverterApp::convertFixOrGroupKey(const Zith::FixOrGroupKey &key,
+                                                     QString &failure) const
+{
+    return Converters::convertFixOrGroupKey(conversionContext(), key, failure);
+}
+
+TriggerData ShowConverterApp::convertTriggerData(std::uint32_t triggerNumber,
+                                                 const Zith::TriggerData &data,
+                                                 Zith::TriggerType type)
+{
+    return Converters::convertTriggerData(conversionContext(), triggerNumber, data, type);
+}
+
+TriggerConditionData ShowConverterApp::convertConditionTriggerData(
+    std::uint32_t triggerNumber, const Zith::TriggerConditionData &data, Zith::ConditionType type,
+    std::uint32_t controllerId)
+{
+    return Converters::convertConditionTriggerData(conversionContext(), triggerNumber, data, type,
+                                                   controllerId);
+}
+
+TriggerActionData ShowConverterApp::convertActionTriggerData(std::uint32_t triggerNumber,
+                                                             const Zith::TriggerActionData &data,
+                                                             Zith::ActionType type)
+{
+    return Converters::convertActionTriggerData(conversionContext(), triggerNumber, data, type);
+}
+
+std::uint32_t ShowConverterApp::getQuorvelTriggerScriptId(const std::string &script,
+                                                          std::uint32_t triggerNumber,
+                                                          bool isAction)
+{
+    return Converters::getQuorvelTriggerScriptId(script, triggerNumber, isAction);
+}
+
+TimelineEl ShowConverterApp::convertTimelineElement(
+    const Zith::TimelineEl &element, const std::function<std::uint16_t()> &takeTextPresetNumber)
+{
+    return Converters::convertTimelineElement(conversionContext(), element, takeTextPresetNumber);
+}
+
+std::int32_t ShowConverterApp::addQuorvelFont(
+    const Zith::Utf8String &fontName,
+    const Zith::TimelineEl::Parameters::TextParameters &parameters, int pixelMatrixHeight)
+{
+    return Converters::addQuorvelFont(conversionContext(), fontName, parameters, pixelMatrixHeight);
+}
+
+int ShowConverterApp::takeNextQuorvelFontNumber()
+{
+    return Converters::takeNextQuorvelFontNumber(conversionContext());
 }

@@ -1,14 +1,40 @@
 #pragma once
 
 #include "migration_app/conversion_driver.h"
+// A text element's parameters are a nested type, which cannot be declared ahead.
+#include "legacy_show/timeline/timeline_element.h"
 
 #include <QApplication>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
+class FixOrGroupKey;
+class FixtureModel;
+class FixtureModelElement;
+class Parameter;
+class PatchMapEntry;
 class ProgressHandler;
 class QuorvelOrinthProject;
+class TimelineEl;
+class TriggerActionData;
+class TriggerConditionData;
+class TriggerData;
+
+namespace Zith {
+class FixtureModelElement;
+class FixtureModelSpec;
+class Parameter;
+struct PatchMapEntry;
+struct TriggerActionData;
+struct TriggerConditionData;
+struct TriggerData;
+enum ActionType : std::uint32_t;
+enum ConditionType : std::uint32_t;
+enum TriggerType : std::uint32_t;
+} // namespace Zith
 
 // The application object: starts the toolkit application, routes the log into the window,
 // and owns the conversion driver, which holds the output project and the identifier maps.
@@ -82,6 +108,50 @@ public:
     void convertWNBShowComponent();
     void convertTriggerShowComponent();
 
+    // ---- Operations of the converter units, for one record ----
+    // Universes and remote devices made on first demand.
+    std::int32_t findOrAddQuorvelUniverseId(const QuorvelUniverseData &data)
+    {
+        return conversionContext().findOrAddQuorvelUniverseId(data);
+    }
+    std::int32_t findOrAddQuorvelRemoteDeviceId(const ZithRemoteDeviceKey &key)
+    {
+        return conversionContext().findOrAddQuorvelRemoteDeviceId(key);
+    }
+    // The reasons the power supplies at one address were not merged.
+    static void showLogMessagesForFailedPowerSupplyMerge(const std::uint32_t &address,
+                                                         const std::uint8_t &failureBits);
+    // Fixture models from the type description a version-1 fixture carries.
+    static void convertFixtureModelSpec(FixtureModel &model,
+                                        const Zith::FixtureModelSpec &zithSpec);
+    bool convertFixtureModelElement(const Zith::FixtureModelElement &zithElement,
+                                    FixtureModelElement &element) const;
+    static Parameter convertParameter(const Zith::Parameter &zithParameter);
+    static PatchMapEntry convertPatchMapEntry(const Zith::PatchMapEntry &zithEntry);
+    // A group member's or timeline element's target; the null key and `failure` set when the
+    // record it names was not converted.
+    FixOrGroupKey convertFixOrGroupKey(const Zith::FixOrGroupKey &key, QString &failure) const;
+    // Trigger payloads, and the scripts of conditions and actions.
+    TriggerData convertTriggerData(std::uint32_t triggerNumber, const Zith::TriggerData &data,
+                                   Zith::TriggerType type);
+    TriggerConditionData convertConditionTriggerData(std::uint32_t triggerNumber,
+                                                     const Zith::TriggerConditionData &data,
+                                                     Zith::ConditionType type,
+                                                     std::uint32_t controllerId);
+    TriggerActionData convertActionTriggerData(std::uint32_t triggerNumber,
+                                               const Zith::TriggerActionData &data,
+                                               Zith::ActionType type);
+    static std::uint32_t getQuorvelTriggerScriptId(const std::string &script,
+                                                   std::uint32_t triggerNumber, bool isAction);
+    // One timeline element; text elements take their numbers from takeTextPresetNumber.
+    TimelineEl convertTimelineElement(const Zith::TimelineEl &element,
+                                      const std::function<std::uint16_t()> &takeTextPresetNumber);
+    // Dynamic-text fonts: the font of a version-1 text element, and the next free number.
+    std::int32_t addQuorvelFont(const Zith::Utf8String &fontName,
+                                const Zith::TimelineEl::Parameters::TextParameters &parameters,
+                                int pixelMatrixHeight);
+    int takeNextQuorvelFontNumber();
+
     // ---- Loading and saving ----
     bool loadZithShow(const QString &path, ProgressHandler &progress)
     {
@@ -152,9 +222,64 @@ public:
     {
         return conversionContext().getQuorvelDaliInterfaceId(index);
     }
+    std::int32_t getQuorvelDaliInterfaceId(const ZithRemoteDeviceKey &key,
+                                           std::uint32_t controllerId) const
+    {
+        return conversionContext().getQuorvelDaliInterfaceId(key, controllerId);
+    }
+    static ConversionContext::QuorvelDaliMacro getQuorvelDaliMacro(const Zith::DaliMacro &macro)
+    {
+        return ConversionContext::getQuorvelDaliMacro(macro);
+    }
+    std::uint32_t getQuorvelDaliGroupNum(std::uint32_t interfaceId, std::uint32_t groupId) const
+    {
+        return conversionContext().getQuorvelDaliGroupNum(interfaceId, groupId);
+    }
     std::int32_t getQuorvelNetworkPrimaryId() const
     {
         return conversionContext().getQuorvelNetworkPrimaryId();
+    }
+    std::int32_t getQuorvelRemoteDeviceId(const ZithRemoteDeviceKey &key) const
+    {
+        return conversionContext().getQuorvelRemoteDeviceId(key);
+    }
+    std::int32_t getQuorvelQenUniverseId(std::uint32_t outputNodeId,
+                                         std::uint32_t universeIndex) const
+    {
+        return conversionContext().getQuorvelQenUniverseId(outputNodeId, universeIndex);
+    }
+    // Records that keep their version-1 id.
+    std::int32_t getQuorvelPixelMatrixId(std::uint32_t id) const
+    {
+        return conversionContext().getQuorvelPixelMatrixId(id);
+    }
+    std::int32_t getQuorvelSceneId(std::uint32_t id) const
+    {
+        return conversionContext().getQuorvelSceneId(id);
+    }
+    std::int32_t getQuorvelTimelineId(std::uint32_t id) const
+    {
+        return conversionContext().getQuorvelTimelineId(id);
+    }
+    std::int32_t getQuorvelTriggerFlagId(std::uint32_t id) const
+    {
+        return conversionContext().getQuorvelTriggerFlagId(id);
+    }
+    std::int32_t getQuorvelTextPresetId(std::uint32_t id) const
+    {
+        return conversionContext().getQuorvelTextPresetId(id);
+    }
+    std::int32_t getQuorvelFontId(std::uint32_t id) const
+    {
+        return conversionContext().getQuorvelFontId(id);
+    }
+    std::int32_t getQuorvelWnbConfigId(std::uint32_t id) const
+    {
+        return conversionContext().getQuorvelWnbConfigId(id);
+    }
+    std::int32_t getQuorvelDaliSceneId(std::uint32_t id) const
+    {
+        return conversionContext().getQuorvelDaliSceneId(id);
     }
 
     bool isFontNumberFree(unsigned number) const

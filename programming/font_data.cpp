@@ -72,6 +72,7 @@ BitmapFont::BitmapFont(BitmapFont &&other) noexcept
     : firstCharacter(other.firstCharacter),
       lineHeight(other.lineHeight),
       ascent(other.ascent),
+      replacementCharacter(other.replacementCharacter),
       characters(std::move(other.characters))
 {
     other.characters.clear();
@@ -83,6 +84,7 @@ BitmapFont &BitmapFont::operator=(BitmapFont &&other) noexcept
         firstCharacter = other.firstCharacter;
         lineHeight = other.lineHeight;
         ascent = other.ascent;
+        replacementCharacter = other.replacementCharacter;
         characters = std::move(other.characters);
         other.characters.clear();
     }

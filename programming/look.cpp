@@ -25,16 +25,17 @@ constexpr std::uint32_t MaxChunkGap = 128;
 
 constexpr std::uint16_t NoFixtureNumber = 0xFFFF;
 
-// The number of the fixture that owns a fixture element, in the current database; missing
+// The number of the fixture that owns a fixture element, as the calling thread's transaction
+// sees the current database (a conversion finishes looks before it commits); missing
 // objects sort after every numbered fixture.
 std::uint16_t fixtureNumberOf(std::uint32_t fixElId)
 {
     const Archive::ConstObjectPtr<FixtureElement> element =
-        Archive::get(FixtureElement::ArrayId, fixElId);
+        Archive::getFromContext(FixtureElement::ArrayId, fixElId);
     if (!element)
         return NoFixtureNumber;
     const Archive::ConstObjectPtr<Fixture> fixture =
-        Archive::get(Fixture::ArrayId, element->fixtureId);
+        Archive::getFromContext(Fixture::ArrayId, element->fixtureId);
     return fixture ? fixture->number : NoFixtureNumber;
 }
 

@@ -80,7 +80,13 @@ void hook(lua_State *state, lua_Debug *event)
     switch (event->event) {
     case LUA_HOOKCALL: data->debugHook(state, HookEvent::Call, event->currentline); break;
     case LUA_HOOKRET: data->debugHook(state, HookEvent::Return, event->currentline); break;
-    case LUA_HOOKLINE: data->debugHook(state, HookEvent::Line, event->currentline); break;
+    case LUA_HOOKLINE:
+        // Only the script's own lines: the engine's helpers written in Lua are chunks named
+        // "=...", whose line numbers say nothing about the script.
+        if (lua_getinfo(state, "S", event) && event->source && event->source[0] == '=')
+            break;
+        data->debugHook(state, HookEvent::Line, event->currentline);
+        break;
     case LUA_HOOKTAILCALL: data->debugHook(state, HookEvent::TailCall, event->currentline); break;
     default: break;
     }
@@ -485,12 +491,100 @@ void checkVersion(lua_State *state)
     luaL_checkversion(state);
 }
 
+// ---- Inspection
+
+bool checkStack(lua_State *state, int extra)
+{
+    return lua_checkstack(state, extra) != 0;
+}
+
+bool getLocal(lua_State *state, int n, QByteArray &name)
+{
+    lua_Debug frame;
+    if (!lua_getstack(state, 0, &frame))
+        return false;
+    const char *found = lua_getlocal(state, &frame, n);
+    if (!found)
+        return false;
+    name = QByteArray(found);
+    return true;
+}
+
+bool pushRunningFunction(lua_State *state)
+{
+    lua_Debug frame;
+    if (!lua_getstack(state, 0, &frame))
+        return false;
+    return lua_getinfo(state, "f", &frame) != 0;
+}
+
+bool getUpvalue(lua_State *state, int functionIndex, int n, QByteArray &name)
+{
+    const char *found = lua_getupvalue(state, functionIndex, n);
+    if (!found)
+        return false;
+    name = QByteArray(found);
+    return true;
+}
+
+bool next(lua_State *state, int tableIndex)
+{
+    return lua_next(state, tableIndex) != 0;
+}
+
+const void *toPointer(lua_State *state, int index)
+{
+    return lua_topointer(state, index);
+}
+
+bool toText(lua_State *state, int index, QByteArray &text)
+{
+    switch (lua_type(state, index)) {
+    case LUA_TSTRING: {
+        std::size_t length = 0;
+        const char *bytes = lua_tolstring(state, index, &length);
+        text = QByteArray(bytes, static_cast<int>(length));
+        return true;
+    }
+    case LUA_TNUMBER: {
+        // Formatted here: lua_tolstring would turn the value itself into a string, which
+        // allocates and, on a table key, breaks the walk.
+        char buffer[64];
+        if (lua_isinteger(state, index)) {
+            std::snprintf(buffer, sizeof buffer, LUA_INTEGER_FMT,
+                          static_cast<LUAI_UACINT>(lua_tointeger(state, index)));
+        } else {
+            std::snprintf(buffer, sizeof buffer, LUA_NUMBER_FMT,
+                          static_cast<LUAI_UACNUMBER>(lua_tonumber(state, index)));
+            // Lua marks a float that reads like an integer, as its tostring does.
+            if (buffer[std::strspn(buffer, "-0123456789")] == '\0')
+                std::strncat(buffer, ".0", sizeof buffer - std::strlen(buffer) - 1);
+        }
+        text = QByteArray(buffer);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+const char *typeName(lua_State *state, Type type)
+{
+    return lua_typename(state, static_cast<int>(type));
+}
+
 // ---- Errors
 
 void raiseError(lua_State *state, const QByteArray &message)
 {
     luaL_error(state, "%s", message.constData());
     std::abort(); // luaL_error does not return
+}
+
+void raiseMessage(lua_State *state, const char *message)
+{
+    lua_pushstring(state, message);
+    lua_error(state);
+    std::abort(); // lua_error does not return
 }
 
 void raiseArgumentError(lua_State *state, int arg, const char *message)

@@ -157,10 +157,37 @@ void requireModule(lua_State *state, const char *name, CFunction opener, bool gl
 // 32-bit integers and floats).
 void checkVersion(lua_State *state);
 
+// ---- Inspection, for the debugger inside its hook
+//
+// The functions below read the function that raised the hook and the values it holds.
+// Besides stack room (see checkStack) they allocate nothing in the state, so they can run in
+// a hook without raising.
+
+// Whether the stack has room for extra more values.
+bool checkStack(lua_State *state, int extra);
+// The name of the running function's local n (from 1), pushing its value; false, pushing
+// nothing, past the last one.
+bool getLocal(lua_State *state, int n, QByteArray &name);
+// Pushes the running function; false, pushing nothing, when there is none.
+bool pushRunningFunction(lua_State *state);
+// The name of upvalue n (from 1) of the function at index, pushing its value; false, pushing
+// nothing, past the last one.
+bool getUpvalue(lua_State *state, int functionIndex, int n, QByteArray &name);
+// Lua's table walk: pops a key, pushes the next key and its value; false at the end.
+bool next(lua_State *state, int tableIndex);
+// The identity of a table, function or other reference value; null for other values.
+const void *toPointer(lua_State *state, int index);
+// A text or a number as Lua writes it, without touching the value on the stack; false for
+// any other value.
+bool toText(lua_State *state, int index, QByteArray &text);
+const char *typeName(lua_State *state, Type type);
+
 // ---- Errors
 
 // Raises a Lua error: the message after the script position that called the function.
 [[noreturn]] void raiseError(lua_State *state, const QByteArray &message);
+// Raises a Lua error whose message is the text alone, without a script position.
+[[noreturn]] void raiseMessage(lua_State *state, const char *message);
 // Raises Lua's "bad argument #arg to 'function' (message)".
 [[noreturn]] void raiseArgumentError(lua_State *state, int arg, const char *message);
 

@@ -5,7 +5,6 @@
 
 #include <QImage>
 
-#include "model/keys/fix_or_group_key.h"
 #include "model/pixels/pixel_matrix.h"
 #include "programming/frame_array.h"
 #include "programming/frame_array_builder.h"
@@ -265,30 +264,22 @@ bool rebuildScriptFrameArray(const TimelineFragment &fragment, std::uint32_t gen
 bool rebuildScriptFrameArray(const TimelineFragment &fragment, const Script2DParameters &parameters,
                              std::uint32_t generation, const std::atomic<bool> &cancel)
 {
-    // 10-millisecond ticks per loop: the period itself, or the element's length shared out
-    // over period loops.
-    std::int64_t ticks = 0;
-    if (parameters.usePeriod) {
-        ticks = parameters.period / 10;
-    } else {
-        if (parameters.period == 0)
-            return false;
-        const std::int64_t length = std::int64_t(fragment.end) - fragment.start;
-        ticks = std::max<std::int64_t>(0, length) / 10 / parameters.period;
-    }
+    if (!parameters.usePeriod && parameters.period == 0)
+        return false; // no loop length
+    const std::int64_t length = std::int64_t(fragment.end) - fragment.start;
     const auto frames = static_cast<std::uint32_t>(
-        std::min<std::int64_t>(ticks * 30 / 100, std::numeric_limits<std::uint32_t>::max()));
+        loopFrameCount(parameters.usePeriod, parameters.period,
+                       int(std::clamp<std::int64_t>(length, 0, std::numeric_limits<int>::max()))));
 
     const auto preset = committed<CustomPreset>(CustomPresetArrayId, parameters.customPresetId);
     if (!preset)
         return false;
-    const auto &rows = fragment.element.linkedRows;
-    const bool onMatrix = !rows.empty() && rows.begin()->getType() == FixOrGroupKey::PixelMatrixKey;
-    const std::uint32_t matrixId = onMatrix ? rows.begin()->getNumber() : 0xFFFFFFFFu;
-    if (!committed<PixelMatrix>(PixelMatrix::ArrayId, matrixId))
+    const Archive::ConstObjectPtr<PixelMatrix> matrix =
+        FrameArrayBuilder::targetPixelMatrix(fragment);
+    if (!matrix)
         return false;
 
     CustomPresetBuilder builder(preset->compiled, parameters.properties, nullptr);
     return builder.makeFrameArray(fragment.frameArrayId, generation + preset.getSequenceNum(),
-                                  matrixId, frames, cancel);
+                                  matrix->getObjectId(), frames, cancel);
 }

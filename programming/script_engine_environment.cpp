@@ -1,16 +1,19 @@
 #include "programming/script_engine_environment.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
 #include <new>
+#include <type_traits>
 
 #include <QMutex>
 #include <QMutexLocker>
 
 #include "frelm_core/colour_space.h"
 #include "programming/colour_gradient.h"
+#include "programming/contour_generator.h"
 #include "programming/lua_adapter.h"
 #include "programming/lua_debugger.h"
 #include "programming/rgb_data.h"
@@ -261,6 +264,127 @@ int gradientLookup(lua_State *state)
     const ColourGradient &gradient = checkGradient(state, 1);
     const RGBData found = gradient.lookup(gradientPosition(Lua::toNumber(state, 2)), false);
     pushColour(state, scriptColour(found.red, found.green, found.blue));
+    return 1;
+}
+
+// ---- Contour values
+
+// A generator is a plain value: built in place, it needs no finaliser.
+static_assert(std::is_trivially_destructible<ContourGenerator>::value,
+              "contour values are left to Lua's collector without a finaliser");
+
+// Argument index as a number, or the default when the script left it out.
+double numberOr(lua_State *state, int index, double fallback)
+{
+    const Lua::Type type = Lua::type(state, index);
+    return type == Lua::Type::None || type == Lua::Type::Nil ? fallback
+                                                             : Lua::toNumber(state, index);
+}
+
+// A repeat count given in whole repeats, as the 16.16 value the contours keep.
+std::uint32_t repeatCountOf(double repeats)
+{
+    const double fixed = repeats * 65536.0;
+    if (std::isnan(fixed) || fixed <= 0.0)
+        return 0;
+    if (fixed >= 4294967295.0)
+        return std::numeric_limits<std::uint32_t>::max();
+    return static_cast<std::uint32_t>(fixed);
+}
+
+// The contour of the type over the width and height that the first two arguments give, its
+// fields set by fill from the arguments after them.
+template <class Fill>
+int pushContour(lua_State *state, std::uint16_t type, Fill fill)
+{
+    const auto width = static_cast<unsigned>(std::max(0, truncated(Lua::toNumber(state, 1))));
+    const auto height = static_cast<unsigned>(std::max(0, truncated(Lua::toNumber(state, 2))));
+    ContourParameters parameters;
+    parameters.type = type;
+    parameters.angle = 0;
+    parameters.twist = 0;
+    parameters.repeat = ContourRepeatSawtooth;
+    parameters.repeatCount = 0x10000;
+    fill(parameters);
+    new (Lua::newUserdata(state, sizeof(ContourGenerator)))
+        ContourGenerator(parameters, width, height);
+    Lua::setMetatable(state, ContourMetatable);
+    return 1;
+}
+
+// The angle, the repeat style and the repeat count from argument `first` on.
+void takeAngleAndRepeat(lua_State *state, int first, ContourParameters &parameters)
+{
+    parameters.angle = static_cast<std::uint16_t>(truncated(numberOr(state, first, 0)));
+    parameters.repeat =
+        static_cast<std::uint16_t>(truncated(numberOr(state, first + 1, ContourRepeatSawtooth)));
+    parameters.repeatCount = repeatCountOf(numberOr(state, first + 2, 1.0));
+}
+
+// contour.linear(width, height [, angle, repeat, count])
+int contourLinear(lua_State *state)
+{
+    return pushContour(state, ContourLinear,
+                       [&](ContourParameters &p) { takeAngleAndRepeat(state, 3, p); });
+}
+
+// contour.bilinear(width, height [, angle, repeat, count])
+int contourBilinear(lua_State *state)
+{
+    return pushContour(state, ContourBilinear,
+                       [&](ContourParameters &p) { takeAngleAndRepeat(state, 3, p); });
+}
+
+// contour.radial(width, height [, repeat, count]): no repeat unless asked for.
+int contourRadial(lua_State *state)
+{
+    return pushContour(state, ContourRadial, [&](ContourParameters &p) {
+        p.repeat = static_cast<std::uint16_t>(truncated(numberOr(state, 3, ContourRepeatNone)));
+        p.repeatCount = repeatCountOf(numberOr(state, 4, 1.0));
+    });
+}
+
+// contour.conical(width, height [, angle, twist, repeat, count])
+int contourConical(lua_State *state)
+{
+    return pushContour(state, ContourConical, [&](ContourParameters &p) {
+        p.angle = static_cast<std::uint16_t>(truncated(numberOr(state, 3, 0)));
+        p.twist = static_cast<std::int16_t>(truncated(numberOr(state, 4, 0)));
+        p.repeat = static_cast<std::uint16_t>(truncated(numberOr(state, 5, ContourRepeatSawtooth)));
+        p.repeatCount = repeatCountOf(numberOr(state, 6, 1.0));
+    });
+}
+
+// contour.square(width, height [, repeat, count])
+int contourSquare(lua_State *state)
+{
+    return pushContour(state, ContourSquare, [&](ContourParameters &p) {
+        p.repeat = static_cast<std::uint16_t>(truncated(numberOr(state, 3, ContourRepeatSawtooth)));
+        p.repeatCount = repeatCountOf(numberOr(state, 4, 1.0));
+    });
+}
+
+// contour.perlin_noise(width, height [, seed, x scale, y scale, octaves])
+int contourPerlinNoise(lua_State *state)
+{
+    return pushContour(state, ContourPerlinNoise, [&](ContourParameters &p) {
+        p.seed = static_cast<std::uint16_t>(truncated(numberOr(state, 3, 1)));
+        p.xScale = static_cast<std::uint16_t>(truncated(numberOr(state, 4, 1)));
+        p.yScale = static_cast<std::uint16_t>(truncated(numberOr(state, 5, 1)));
+        p.octaves = static_cast<std::uint16_t>(truncated(numberOr(state, 6, 1)));
+    });
+}
+
+// k:lookup(x, y, t) -> number
+int contourLookup(lua_State *state)
+{
+    auto *generator =
+        static_cast<const ContourGenerator *>(Lua::testUserdata(state, 1, ContourMetatable));
+    if (!generator)
+        Lua::raiseArgumentError(state, 1, "'contour' expected");
+    const auto x = static_cast<unsigned>(truncated(Lua::toNumber(state, 2)));
+    const auto y = static_cast<unsigned>(truncated(Lua::toNumber(state, 3)));
+    Lua::pushNumber(state, generator->lookup(x, y, Lua::toNumber(state, 4)));
     return 1;
 }
 
@@ -612,6 +736,30 @@ int luaopen_gradient(lua_State *state)
     Lua::setField(state, -2, "__index");
     Lua::pushFunction(state, gradientCollect);
     Lua::setField(state, -2, "__gc");
+    lockMetatable(state);
+    Lua::setTop(state, -2);
+    return 1;
+}
+
+int luaopen_contour(lua_State *state)
+{
+    Lua::checkVersion(state);
+    static const Lua::FunctionEntry functions[] = {
+        {"linear", contourLinear}, {"bilinear", contourBilinear},
+        {"radial", contourRadial}, {"conical", contourConical},
+        {"square", contourSquare}, {"perlin_noise", contourPerlinNoise},
+        {nullptr, nullptr},
+    };
+    static const Lua::FunctionEntry methods[] = {
+        {"lookup", contourLookup},
+        {nullptr, nullptr},
+    };
+    Lua::newTable(state, 0, 6);
+    Lua::setFunctions(state, functions);
+    Lua::newMetatable(state, ContourMetatable);
+    Lua::newTable(state, 0, 1);
+    Lua::setFunctions(state, methods);
+    Lua::setField(state, -2, "__index");
     lockMetatable(state);
     Lua::setTop(state, -2);
     return 1;

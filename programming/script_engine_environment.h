@@ -17,6 +17,7 @@ namespace ScriptEnvironment {
 
 constexpr const char *ColourMetatable = "QuorvelLua.colour";
 constexpr const char *GradientMetatable = "QuorvelLua.gradient";
+constexpr const char *ContourMetatable = "QuorvelLua.contour";
 
 // While a builder runs its chunk for the first time, property reads and writes its property
 // set through this process-wide map (locked: builders run on several threads). The state is
@@ -27,6 +28,8 @@ void unregisterBuilderForState(lua_State *state);
 
 int luaopen_colour(lua_State *state);
 int luaopen_gradient(lua_State *state);
+// The contour module; the script environment does not load it, so scripts cannot use it.
+int luaopen_contour(lua_State *state);
 
 // The colour value at index, or null when the value is not a colour.
 const RGBData *toColour(lua_State *state, int index);

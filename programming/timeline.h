@@ -310,6 +310,54 @@ public:
 
     // -- Waypoints ---------------------------------------------------------------------
 
+    static constexpr std::uint16_t NoSection = 0xFFFF;
+    static constexpr std::uint8_t NoWaypointType = 255;
+    static constexpr std::int16_t NoWaypointOffset = 0x7FFF;
+
+    // A section from start to end (times in steps of 10 ms) with its two boundary waypoints.
+    // NoSection asks for the highest section id + 1. Answers the section's id, or NoSection,
+    // changing nothing, when the id asked for is taken, no id is left, or a boundary time is
+    // held by another waypoint: callers check with testWaypointOverlap first.
+    std::uint16_t createWaypointSection(std::int32_t start, std::int32_t end, std::uint16_t id,
+                                        Operations &operations);
+    // Removes the section with all its waypoints, handing them (id -> time) to removed so
+    // that restoreWaypointSection can put them back.
+    bool deleteWaypointSection(std::uint16_t id, std::map<std::uint32_t, std::int32_t> &removed,
+                               Operations &operations);
+    void restoreWaypointSection(std::uint16_t id, const WaypointSection &section,
+                                const std::map<std::uint32_t, std::int32_t> &waypoints,
+                                Operations &operations);
+    // A waypoint inside a section, tied to an astronomical event; the time is rounded to
+    // 10 ms. 0xFFFF asks for the section's highest event index + 1. NoId when the section
+    // does not exist, the index asked for is taken or is a boundary's, no index is left,
+    // or another waypoint sits at the time.
+    std::uint32_t createWaypoint(std::uint8_t type, std::int16_t offset, std::int32_t time,
+                                 std::uint16_t sectionId, std::uint16_t index,
+                                 Operations &operations);
+    bool deleteWaypoint(std::uint32_t id, Operations &operations);
+    std::uint32_t getWaypointId(std::int32_t time) const;
+    std::int32_t getWaypointTime(std::uint32_t id) const;
+    // Refused (false) when another waypoint sits at the new time. A boundary takes its
+    // section's start or end with it.
+    bool setWaypointTime(std::uint32_t id, std::int32_t time, Operations &operations);
+    // The first section (in id order) strictly containing the time, or NoSection.
+    std::uint16_t getWaypointSectionId(std::int32_t time) const;
+    bool getWaypointSection(std::uint16_t id, WaypointSection &section) const;
+    std::uint8_t getWaypointType(std::uint32_t id) const;
+    void setWaypointType(std::uint32_t id, std::uint8_t type);
+    std::int16_t getWaypointOffset(std::uint32_t id) const;
+    void setWaypointOffset(std::uint32_t id, std::int16_t offset);
+    // Whether a new section from start to end would collide with existing waypoints.
+    bool testWaypointOverlap(std::int32_t start, std::int32_t end) const;
+    // The range a waypoint may move in: between its neighbours for a boundary (false when
+    // it does not exist), inside its section for an event waypoint.
+    bool getWaypointBounds(std::uint32_t id, std::int32_t &low, std::int32_t &high) const;
+    // The range a new waypoint at the time may take: between the waypoints around it.
+    void getWaypointBounds(std::int32_t time, std::int32_t &low, std::int32_t &high) const;
+    bool isOffsetUsed(std::uint8_t type, std::int32_t offset) const;
+    // Replaces every waypoint and section at once.
+    void setWaypoints(const std::pair<MarkerTimes, WaypointSections> &waypoints,
+                      Operations &operations);
     const MarkerTimes &getWaypointTimes() const { return m_waypointTimes; }
     const WaypointSections &getWaypointSections() const { return m_waypointSections; }
     void insertWaypointIntoTimeline(std::int32_t time, std::uint32_t id, Operations &operations);
@@ -337,6 +385,16 @@ private:
     static void writeMarkerTimes(OutStream &out, const MarkerTimes &times);
     void enterMarker(std::uint32_t TimelinePoint::*marker, std::int32_t time, std::uint32_t id,
                      Operations &operations);
+    // Moves the flag or waypoint (the marker of the times) to the time rounded to 10 ms;
+    // false, changing nothing, for an unknown id or a time held by another.
+    bool moveMarker(MarkerTimes &times, std::uint32_t TimelinePoint::*marker, std::uint32_t id,
+                    std::int32_t time, Operations &operations);
+    // Adds a waypoint to the times and the index of times; false, changing nothing, when
+    // its id or its time is taken.
+    bool addWaypoint(std::int32_t time, std::uint32_t id, Operations &operations);
+    // The event a waypoint id names, or null.
+    WaypointSection::AstroEvent *findWaypointEvent(std::uint32_t id);
+    const WaypointSection::AstroEvent *findWaypointEvent(std::uint32_t id) const;
     void clearMarker(std::uint32_t TimelinePoint::*marker, std::int32_t time,
                      Operations &operations);
     // The text-preset id held by an element, NoTextPresetId when none.

@@ -2,6 +2,7 @@
 
 #include "frelm_core/logging.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <cwchar>
@@ -42,6 +43,7 @@ bool ShowStreamer::open(const std::string &filePath, StreamMode newMode)
     path = filePath;
     m_pos = 0;
     m_size = 0;
+    dropBlock();
     m_file = std::fopen(filePath.c_str(), newMode == BINARY_IN ? "rb" : "wb");
     m_good = m_file != nullptr;
     if (!m_file)
@@ -59,6 +61,7 @@ bool ShowStreamer::open(const std::string &filePath, StreamMode newMode)
         close();
         return false;
     }
+    dropBlock(); // the file stands after the header
     return true;
 }
 
@@ -82,30 +85,46 @@ void ShowStreamer::checkState() const
         throwReadError();
 }
 
-uint16_t ShowStreamer::swap16(uint16_t v) const
-{
-    return byteSwap ? static_cast<uint16_t>((v >> 8) | (v << 8)) : v;
+namespace {
+constexpr size_t readBlockSize = size_t(1) << 16;
 }
 
-uint32_t ShowStreamer::swap32(uint32_t v) const
+void ShowStreamer::dropBlock()
 {
-    if (!byteSwap)
-        return v;
-    return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
+    m_blockStart = m_pos;
+    m_blockLength = 0;
 }
 
-void ShowStreamer::readBytes(void *to, size_t n)
+void ShowStreamer::readBytesFromFile(void *to, size_t n)
 {
     requireMode(BINARY_IN);
     if (!m_good || !m_file)
         throwReadError();
-    if (n == 0)
-        return;
-    if (std::fread(to, 1, n, m_file) != n) {
-        m_good = false;
-        throwReadError();
+    auto *out = static_cast<uint8_t *>(to);
+    while (n > 0) {
+        const uint64_t end = m_blockStart + m_blockLength;
+        if (m_pos >= m_blockStart && m_pos < end) {
+            const size_t take = static_cast<size_t>(std::min<uint64_t>(n, end - m_pos));
+            std::memcpy(out, m_block.get() + (m_pos - m_blockStart), take);
+            out += take;
+            n -= take;
+            m_pos += take;
+            continue;
+        }
+        // The position left the block (a look back across its start): the file goes there.
+        if (m_pos != end && std::fseek(m_file, static_cast<long>(m_pos), SEEK_SET) != 0) {
+            m_good = false;
+            throwReadError();
+        }
+        if (!m_block)
+            m_block.reset(new uint8_t[readBlockSize]);
+        m_blockStart = m_pos;
+        m_blockLength = std::fread(m_block.get(), 1, readBlockSize, m_file);
+        if (m_blockLength == 0) {
+            m_good = false;
+            throwReadError();
+        }
     }
-    m_pos += n;
 }
 
 void ShowStreamer::skip(uint64_t n)
@@ -127,49 +146,15 @@ void ShowStreamer::seek(uint64_t position)
     requireMode(BINARY_IN);
     if (!m_good || !m_file || position > m_size)
         throwReadError();
-    if (std::fseek(m_file, static_cast<long>(position), SEEK_SET) != 0) {
-        m_good = false;
-        throwReadError();
-    }
+    // A position inside the block needs no file operation; any other is read from there.
     m_pos = position;
 }
 
 uint16_t ShowStreamer::peekU16()
 {
     uint16_t value = readU16();
-    if (std::fseek(m_file, -2, SEEK_CUR) != 0) {
-        m_good = false;
-        throwReadError();
-    }
     m_pos -= 2;
     return value;
-}
-
-uint8_t ShowStreamer::readU8()
-{
-    uint8_t v;
-    readBytes(&v, 1);
-    return v;
-}
-
-uint16_t ShowStreamer::readU16()
-{
-    uint8_t b[2];
-    readBytes(b, 2);
-    return swap16(static_cast<uint16_t>(b[0] | (b[1] << 8)));
-}
-
-uint32_t ShowStreamer::readU32()
-{
-    uint8_t b[4];
-    readBytes(b, 4);
-    return swap32(uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16)
-                  | (uint32_t(b[3]) << 24));
-}
-
-int32_t ShowStreamer::readI32()
-{
-    return static_cast<int32_t>(readU32());
 }
 
 float ShowStreamer::readFloat()
@@ -178,11 +163,6 @@ float ShowStreamer::readFloat()
     float f;
     std::memcpy(&f, &bits, sizeof f);
     return f;
-}
-
-bool ShowStreamer::readBool()
-{
-    return readU8() != 0;
 }
 
 uint64_t ShowStreamer::bytesLeft() const
@@ -279,10 +259,10 @@ void ShowStreamer::readutf8string(Utf8String &s)
 {
     if (version >= 10) {
         uint32_t count = readCheckedCount(1);
-        s.clear();
-        s.reserve(size_t(count) + 1);
-        for (uint32_t i = 0; i < count; ++i)
-            s.push_back(static_cast<char>(readU8()));
+        std::string bytes(count, '\0');
+        if (count)
+            readBytes(&bytes[0], count);
+        s = Utf8String(std::move(bytes));
         return;
     }
     // Files up to version 9 kept texts as wide strings.

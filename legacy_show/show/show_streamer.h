@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -44,13 +46,40 @@ public:
     uint32_t getMagic() const { return magic; }
 
     // Fixed-size fields; each read is checked and throws the read error when it fails.
-    void readBytes(void *to, size_t n);
-    uint8_t readU8();
-    uint16_t readU16();
-    uint32_t readU32();
-    int32_t readI32();
+    void readBytes(void *to, size_t n)
+    {
+        // Most reads are a few bytes from the block already read.
+        const uint64_t end = m_blockStart + m_blockLength;
+        if (mode == BINARY_IN && m_good && m_pos >= m_blockStart && m_pos <= end
+            && n <= end - m_pos) {
+            std::memcpy(to, m_block.get() + (m_pos - m_blockStart), n);
+            m_pos += n;
+            return;
+        }
+        readBytesFromFile(to, n);
+    }
+    uint8_t readU8()
+    {
+        uint8_t v;
+        readBytes(&v, 1);
+        return v;
+    }
+    uint16_t readU16()
+    {
+        uint8_t b[2];
+        readBytes(b, 2);
+        return swap16(static_cast<uint16_t>(b[0] | (b[1] << 8)));
+    }
+    uint32_t readU32()
+    {
+        uint8_t b[4];
+        readBytes(b, 4);
+        return swap32(uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16)
+                      | (uint32_t(b[3]) << 24));
+    }
+    int32_t readI32() { return static_cast<int32_t>(readU32()); }
     float readFloat();
-    bool readBool();
+    bool readBool() { return readU8() != 0; }
     void skip(uint64_t n);
     // The next 16-bit value without consuming it, for blocks whose records come in several
     // classes told apart by a leading word.
@@ -91,8 +120,19 @@ private:
     bool readfileheader();
     void writefileheader();
     void requireMode(StreamMode wanted) const;
-    uint16_t swap16(uint16_t v) const;
-    uint32_t swap32(uint32_t v) const;
+    uint16_t swap16(uint16_t v) const
+    {
+        return byteSwap ? static_cast<uint16_t>((v >> 8) | (v << 8)) : v;
+    }
+    uint32_t swap32(uint32_t v) const
+    {
+        if (!byteSwap)
+            return v;
+        return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
+    }
+    // The reads that the block in memory cannot serve: they read the next block.
+    void readBytesFromFile(void *to, size_t n);
+    void dropBlock();
 
     uint16_t version = 0xFFFF;
     StreamMode mode = CLOSED;
@@ -100,6 +140,11 @@ private:
     bool m_good = false;
     uint64_t m_size = 0;
     uint64_t m_pos = 0;
+    // The file is read a block at a time; the file's own position is always the end of the
+    // block.
+    std::unique_ptr<uint8_t[]> m_block;
+    uint64_t m_blockStart = 0;
+    size_t m_blockLength = 0;
     std::string path;
     uint32_t magic;
     bool byteSwap = false;

@@ -33,8 +33,8 @@ Utf8String::Utf8String(const char *p, uint32_t length)
 {
     if (length == 0xFFFFFFFFu)
         length = p ? static_cast<uint32_t>(std::strlen(p)) : 0;
-    bytes.assign(p, p + length);
-    bytes.push_back('\0');
+    if (length)
+        bytes.assign(p, length);
 }
 
 Utf8String Utf8String::fromLatin1(const char *latin1)
@@ -54,7 +54,7 @@ Utf8String Utf8String::fromLatin1(const char *latin1)
 void Utf8String::append(const char *s)
 {
     if (s)
-        bytes.insert(bytes.end() - 1, s, s + std::strlen(s));
+        bytes.append(s);
 }
 
 void Utf8String::assign(const char *s)
@@ -65,11 +65,13 @@ void Utf8String::assign(const char *s)
 
 bool Utf8String::operator<(const Utf8String &o) const
 {
-    // Signed bytes, zero byte included, so a proper prefix orders first.
-    size_t n = std::min(bytes.size(), o.bytes.size());
-    for (size_t i = 0; i < n; ++i) {
-        signed char a = static_cast<signed char>(bytes[i]);
-        signed char b = static_cast<signed char>(o.bytes[i]);
+    // Signed bytes, the terminating zero byte included: a proper prefix orders before a
+    // longer text that goes on with a byte of 1 to 127 but after one that goes on with a
+    // byte of 128 to 255.
+    const size_t n = std::min(bytes.size(), o.bytes.size());
+    for (size_t i = 0; i <= n; ++i) {
+        const signed char a = static_cast<signed char>(i < bytes.size() ? bytes[i] : '\0');
+        const signed char b = static_cast<signed char>(i < o.bytes.size() ? o.bytes[i] : '\0');
         if (a != b)
             return a < b;
     }

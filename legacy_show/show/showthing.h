@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ProgressHandler;
@@ -151,32 +152,30 @@ enum MAGIC : uint16_t {
 class Utf8String
 {
 public:
-    Utf8String() : bytes(1, '\0') {}
+    // Most names are short: a string keeps them without a heap block of their own.
+    Utf8String() = default;
     Utf8String(const char *p, uint32_t length = 0xFFFFFFFFu);
-    explicit Utf8String(const std::string &s)
-        : Utf8String(s.data(), static_cast<uint32_t>(s.size()))
-    {}
+    explicit Utf8String(std::string s) : bytes(std::move(s)) {}
 
     static Utf8String fromLatin1(const char *latin1);
 
-    void push_back(char c) { bytes.insert(bytes.end() - 1, c); }
+    void push_back(char c) { bytes.push_back(c); }
     void append(const char *s);
     void assign(const char *s);
-    void clear() { bytes.assign(1, '\0'); }
+    void clear() { bytes.clear(); }
     void reserve(size_t n) { bytes.reserve(n); }
 
-    const char *c_str() const { return bytes.data(); }
-    size_t size() const { return bytes.size() - 1; }
-    bool empty() const { return bytes.size() == 1; }
-    std::string toStdString() const { return std::string(bytes.data(), bytes.size() - 1); }
-    const std::vector<char> &data() const { return bytes; }
+    const char *c_str() const { return bytes.c_str(); }
+    size_t size() const { return bytes.size(); }
+    bool empty() const { return bytes.empty(); }
+    std::string toStdString() const { return bytes; }
 
     bool operator<(const Utf8String &o) const;
     bool operator==(const Utf8String &o) const { return bytes == o.bytes; }
     bool operator!=(const Utf8String &o) const { return bytes != o.bytes; }
 
 private:
-    std::vector<char> bytes;
+    std::string bytes; // without the terminating zero byte, which the string keeps itself
 };
 
 using time16 = uint16_t;

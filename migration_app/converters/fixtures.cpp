@@ -239,13 +239,15 @@ std::unique_ptr<FixtureModel> FixtureConversion::buildFixtureModel(const Zith::F
 
 void FixtureConversion::convertFixture(const Zith::Fixture &zithFixture, const FixtureModelKey &key)
 {
-    std::unique_ptr<FixtureModel> model = findFixtureModel(zithFixture, key);
-    if (!model)
+    std::unique_ptr<FixtureModel> found = findFixtureModel(zithFixture, key);
+    if (!found)
         return;
 
+    // The fixture's own copy of its type goes into the project as it is: a show of thousands
+    // of fixtures would otherwise copy every model twice.
+    const Archive::ObjectPtr<FixtureModel> model(found.release());
     std::uint32_t modelId = noId;
-    Archive::addObject(FixtureModel::ArrayId, modelId,
-                       Archive::ObjectPtr<Archive::ObjectBase>(new FixtureModel(*model)));
+    Archive::addObject(FixtureModel::ArrayId, modelId, model);
 
     const QByteArray displayName = displayNameOf(zithFixture);
     Archive::ObjectPtr<Fixture> fixture(new Fixture);
@@ -507,6 +509,12 @@ void FixtureConversion::convertPatchRecord(const Zith::PatchRecord &record,
 void convertFixtureAndElementShowComponents(ConversionContext &context)
 {
     FixtureConversion(context).run();
+    // Every later step looks fixtures and elements up, timelines hundreds of thousands of
+    // times; copied in one go, the maps' nodes lie together instead of scattered among
+    // the fixtures' own allocations.
+    context.fixtureIdLookup = std::map<std::uint32_t, std::uint32_t>(context.fixtureIdLookup);
+    context.fixtureElementIdLookup =
+        std::map<std::uint32_t, std::uint32_t>(context.fixtureElementIdLookup);
 }
 
 } // namespace Converters

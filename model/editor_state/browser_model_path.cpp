@@ -1,13 +1,18 @@
 #include "model/editor_state/browser_model_path.h"
 
+#include <atomic>
+
 #include <QStringList>
 
 #include "frelm_core/stream.h"
-#include "model/editor_state/interim_key_names.h"
 
 namespace {
 
 constexpr int KeySize = 8;
+
+// Constant-initialised, so that an installation made by another library's static
+// initialiser before main is never overwritten by this one's.
+std::atomic<BrowserModelPath::KeyNameFunction> installedKeyNameFunction{nullptr};
 
 std::uint64_t keyValueAt(const QByteArray &keys, int index)
 {
@@ -79,10 +84,21 @@ bool BrowserModelPath::operator<(const BrowserModelPath &other) const
 
 QString BrowserModelPath::toString() const
 {
+    const KeyNameFunction nameOf = keyNameFunction();
     QStringList names;
     for (int i = 0; i < getLength(); ++i)
-        names << Quorvel::interimKeyDisplayName(at(static_cast<unsigned int>(i)));
+        names << (nameOf ? nameOf(at(static_cast<unsigned int>(i))) : QString());
     return names.join(QStringLiteral(" > "));
+}
+
+BrowserModelPath::KeyNameFunction BrowserModelPath::setKeyNameFunction(KeyNameFunction function)
+{
+    return installedKeyNameFunction.exchange(function);
+}
+
+BrowserModelPath::KeyNameFunction BrowserModelPath::keyNameFunction()
+{
+    return installedKeyNameFunction.load();
 }
 
 void BrowserModelPath::load(InStream &in)

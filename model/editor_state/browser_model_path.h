@@ -37,8 +37,17 @@ public:
     // Key by key as unsigned 64-bit values; a path sorts before its extensions.
     bool operator<(const BrowserModelPath &other) const;
 
-    // The display names of the keys joined by " > ".
+    // The display names of the keys joined by " > ", each as the installed key-name
+    // function gives it (the empty text while none is installed).
     QString toString() const;
+
+    // Names one key for toString. The names of targets come from the display names, which
+    // are built on top of the whole model and so cannot be called from here: the program's
+    // display names install their function before main runs (a test may install its own).
+    using KeyNameFunction = QString (*)(const FixOrGroupKey &key);
+    // Installs the function (null: none) and answers the one it replaces.
+    static KeyNameFunction setKeyNameFunction(KeyNameFunction function);
+    static KeyNameFunction keyNameFunction();
 
     void load(InStream &in);
     void save(OutStream &out) const;

@@ -24,7 +24,9 @@
 
 #include <boost/dynamic_bitset.hpp>
 
+#include <climits>
 #include <functional>
+#include <limits>
 #include <list>
 #include <set>
 
@@ -208,6 +210,86 @@ TEST(BinaryStreamLayout, ValuesContainersAndTags)
     for (const LayoutCase &c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_TRUE(sameBytes(hexBytes(c.hex), writeToBuffer(c.write)));
+    }
+}
+
+// The stream encodes values itself; each must come out as the toolkit's data stream
+// (version 16) writes it.
+TEST(BinaryStreamLayout, ValuesAsTheToolkitWritesThem)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(OutStream &)> write;
+        std::function<void(QDataStream &)> expected;
+    };
+    const QString nonBmp = QString::fromUtf8("a\xf0\x9f\x8e\xb5\xc3\xa9");
+    const QString longText(300, QChar(0x263A)); // longer than the encoder's block of units
+    const QUuid uuid("{01234567-89ab-cdef-0123-456789abcdef}");
+    const Case cases[] = {
+        {"ints", [](OutStream &o) { o << INT_MIN << -1 << INT_MAX; },
+         [](QDataStream &d) { d << INT_MIN << -1 << INT_MAX; }},
+        {"shorts and bytes",
+         [](OutStream &o) {
+             o << short(-32768) << static_cast<unsigned short>(0xBEEF)
+               << static_cast<signed char>(-128) << static_cast<unsigned char>(255);
+         },
+         [](QDataStream &d) {
+             d << short(-32768) << quint16(0xBEEF) << qint8(-128) << quint8(255);
+         }},
+        {"64 bits", [](OutStream &o) { o << 0xFEDCBA9876543210ull; },
+         [](QDataStream &d) { d << quint64(0xFEDCBA9876543210ull); }},
+        {"floating point",
+         [](OutStream &o) {
+             o << -0.0f << 3.4e38f << 1e-310 << std::numeric_limits<double>::infinity();
+         },
+         [](QDataStream &d) {
+             d << -0.0f << 3.4e38f << 1e-310 << std::numeric_limits<double>::infinity();
+         }},
+        {"bools", [](OutStream &o) { o << true << false; },
+         [](QDataStream &d) { d << true << false; }},
+        {"strings", [&](OutStream &o) { o << QString() << QString("") << nonBmp << longText; },
+         [&](QDataStream &d) { d << QString() << QString("") << nonBmp << longText; }},
+        {"byte arrays",
+         [](OutStream &o) { o << QByteArray() << QByteArray("") << QByteArray("\0x", 2); },
+         [](QDataStream &d) { d << QByteArray() << QByteArray("") << QByteArray("\0x", 2); }},
+        {"uuids", [&](OutStream &o) { o << uuid << QUuid(); },
+         [&](QDataStream &d) { d << uuid << QUuid(); }},
+        {"geometry",
+         [](OutStream &o) {
+             o << QPoint(-3, 4) << QPointF(-0.5, 1e9) << QRect() << QRect(-5, 6, 7, 8)
+               << QSize(-1, -1) << QSizeF(0.25, -2);
+         },
+         [](QDataStream &d) {
+             d << QPoint(-3, 4) << QPointF(-0.5, 1e9) << QRect() << QRect(-5, 6, 7, 8)
+               << QSize(-1, -1) << QSizeF(0.25, -2);
+         }},
+        {"string lists",
+         [](OutStream &o) {
+             o << QStringList() << QStringList{"a", QString()};
+         },
+         [](QDataStream &d) {
+             d << QStringList() << QStringList{"a", QString()};
+         }},
+        {"dates and variants",
+         [](OutStream &o) {
+             o << QDate(1, 2, 3) << QTime(23, 59, 59, 999)
+               << QDateTime(QDate(2020, 5, 6), QTime(7, 8), Qt::UTC) << QVariant(QStringList{"v"});
+         },
+         [](QDataStream &d) {
+             d << QDate(1, 2, 3) << QTime(23, 59, 59, 999)
+               << QDateTime(QDate(2020, 5, 6), QTime(7, 8), Qt::UTC) << QVariant(QStringList{"v"});
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray expected;
+        {
+            QDataStream toolkit(&expected, QIODevice::WriteOnly);
+            toolkit.setVersion(16);
+            c.expected(toolkit);
+        }
+        EXPECT_TRUE(sameBytes(expected, writeToBuffer(c.write)));
     }
 }
 
@@ -524,6 +606,39 @@ TEST_F(BinaryFiles, WriteFailureShowsAtClose)
                   unclosed.open("/dev/full");
                   unclosed << QString("lost");
               }));
+}
+
+// A file is written in blocks: one of several blocks holds what a buffer would, and a
+// full disk met in the middle of it fails the file at close, not before.
+TEST_F(BinaryFiles, LargeFileIsWrittenWholeOrFailsAtClose)
+{
+    const auto body = [](OutStream &o) {
+        for (unsigned i = 0; i < 100000; ++i) {
+            o << i << static_cast<unsigned char>(i);
+            if (i % 1000 == 0)
+                o << QString(i % 7, QChar('a' + i % 26));
+        }
+        const QByteArray raw(300000, 'r'); // larger than a block: written past it
+        o.writeRawData(raw.constData(), static_cast<std::uint32_t>(raw.size()));
+        o << 0xFFFFFFFFu;
+    };
+    BinaryOutStream out;
+    out.version = 146;
+    out.open(path("large.qorv"));
+    body(out);
+    out.close();
+    EXPECT_TRUE(
+        sameBytes(hexBytes(FileStart146) + writeToBuffer(body), readFile(path("large.qorv"))));
+
+    if (!QFile::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    BinaryOutStream full;
+    full.version = 146;
+    full.open("/dev/full");
+    body(full); // the first block fails here; the rest is dropped
+    full << QString("after the failure");
+    EXPECT_EQ("Error writing to file", errorOf([&] { full.close(); }));
+    EXPECT_FALSE(full.isValid());
 }
 
 TEST_F(BinaryFiles, PeekTagLeavesThePosition)

@@ -425,6 +425,37 @@ TEST_F(FileArchiveTest, WriterFunctionReceivesTheArchive)
               snapshot(path("fn")));
 }
 
+TEST_F(FileArchiveTest, ALargeArchiveRoundTripsOverManyCompressedBlocks)
+{
+    // Several megabytes, so the compressed tar is made of many blocks deflated apart.
+    std::map<std::string, std::string> expected{{"data", "<dir>"}};
+    QByteArray packed;
+    {
+        QBuffer buffer(&packed);
+        buffer.open(QIODevice::WriteOnly);
+        FileArchive archive;
+        ASSERT_TRUE(archive.open(FileArchive::Write, buffer, FileArchive::TarGz));
+        for (int i = 0; i < 40; ++i) {
+            QByteArray bytes;
+            for (int line = 0; line < 4000; ++line)
+                bytes += QByteArray::number(i * 7919 + line * 31) + " values of entry "
+                         + QByteArray::number(i) + '\n';
+            const QString name = QStringLiteral("data/%1.bin").arg(i);
+            ASSERT_TRUE(archive.addEntry(bytes, name));
+            expected[name.toStdString()] = bytes.toStdString();
+        }
+        ASSERT_TRUE(archive.close());
+    }
+    QBuffer reading(&packed);
+    reading.open(QIODevice::ReadOnly);
+    FileArchive archive;
+    ASSERT_TRUE(archive.open(FileArchive::Read, reading, FileArchive::TarGz));
+    ASSERT_TRUE(archive.readContents(path("large")));
+    archive.close();
+    // Compared as a whole, not printed: a difference of megabytes would drown the report.
+    EXPECT_TRUE(expected == snapshot(path("large")));
+}
+
 TEST_F(FileArchiveTest, FolderLinkLoopDoesNotRunForever)
 {
     writeFile("tree/a.txt", "A");

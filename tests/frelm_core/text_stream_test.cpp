@@ -7,6 +7,7 @@
 #include "frelm_core/tag_registry.h"
 #include "frelm_core/text_stream.h"
 
+#include <QDataStream>
 #include <QDateTime>
 #include <QFile>
 #include <QPoint>
@@ -28,6 +29,22 @@
 #include <map>
 #include <memory>
 #include <vector>
+
+// A type that a program registers at run time, so its number depends on that program.
+struct TextTestUserValue
+{
+    qint32 value = 0;
+};
+Q_DECLARE_METATYPE(TextTestUserValue)
+
+QDataStream &operator<<(QDataStream &out, const TextTestUserValue &v)
+{
+    return out << v.value;
+}
+QDataStream &operator>>(QDataStream &in, TextTestUserValue &v)
+{
+    return in >> v.value;
+}
 
 namespace {
 
@@ -701,6 +718,26 @@ TEST_F(TextFiles, VariantsAndStringListsReadBack)
     in >> empty >> two;
     EXPECT_TRUE(empty.isEmpty());
     EXPECT_EQ((QStringList{QString(), QStringLiteral("&")}), two);
+}
+
+// A value of a type registered at run time reads back in a program that registered its types
+// in another order, so under another number: the encoding names the type.
+TEST_F(TextFiles, UserTypeVariantsReadBackUnderAnotherTypeNumber)
+{
+    qRegisterMetaTypeStreamOperators<TextTestUserValue>("TextTestUserValue");
+    const int typeId = qMetaTypeId<TextTestUserValue>();
+    QByteArray body =
+        writeBody([](TextOutStream &out) { out << QVariant::fromValue(TextTestUserValue{42}); });
+    const QByteArray number = "<uint32>" + QByteArray::number(typeId) + "</uint32>";
+    ASSERT_TRUE(body.contains(number));
+    body.replace(number, "<uint32>" + QByteArray::number(typeId + 7) + "</uint32>");
+
+    TextInStream in;
+    openWithBody(in, body);
+    QVariant read;
+    in >> read;
+    EXPECT_EQ(typeId, read.userType());
+    EXPECT_EQ(42, read.value<TextTestUserValue>().value);
 }
 
 TEST_F(TextFiles, DateTimesKeepTheirMomentAndMilliseconds)

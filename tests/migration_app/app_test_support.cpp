@@ -177,6 +177,7 @@ QStringList conversionReportLines()
             QStringLiteral("Initialising the output project"),
             QStringLiteral("Converting functions..."),
             QStringLiteral("Converting fixtures..."),
+            QStringLiteral("Converting groups..."),
             QStringLiteral("Converting timecode buses..."),
             QStringLiteral("Converting audio buses..."),
             QStringLiteral("Converting ethernet sources..."),

@@ -1,14 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "frelm_core/stream_containers.h"
-#include "model/dali/dali_interface.h"
 #include "model/editor_state/browser_model_path.h"
-#include "model/editor_state/interim_key_names.h"
-#include "model/hardware/controller.h"
-#include "model/patching/fixture.h"
-#include "project_store/archive/database.h"
 
-#include "model_test_support.h"
 #include "value_record_support.h"
 
 using namespace ValueRecordTest;
@@ -22,6 +16,27 @@ BrowserModelPath pathOf(std::initializer_list<FixOrGroupKey> keys)
         path.push_back(key);
     return path;
 }
+
+// A key named by its type and its 16-bit number, so the tests see which key went where.
+QString typeAndNumber(const FixOrGroupKey &key)
+{
+    return QStringLiteral("%1/%2").arg(key.getType()).arg(key.getNumber());
+}
+
+// Installs a key-name function for one test and puts back what was there.
+class InstalledKeyNames
+{
+public:
+    explicit InstalledKeyNames(BrowserModelPath::KeyNameFunction function)
+        : m_previous(BrowserModelPath::setKeyNameFunction(function))
+    {}
+    ~InstalledKeyNames() { BrowserModelPath::setKeyNameFunction(m_previous); }
+    InstalledKeyNames(const InstalledKeyNames &) = delete;
+    InstalledKeyNames &operator=(const InstalledKeyNames &) = delete;
+
+private:
+    BrowserModelPath::KeyNameFunction m_previous;
+};
 
 // Read little-endian, byte 2 weighs more than byte 1: group 0x0100 is below group 1.
 const FixOrGroupKey a = FixOrGroupKey::group(0x0100);
@@ -91,6 +106,7 @@ TEST(BrowserModelPath, StreamBytesAreTheKeysLittleEndian)
     EXPECT_TRUE(sameBytes(hexBytes("00000008 02 01 02 03 04 00 00 00"), valueBytes(path)));
     EXPECT_TRUE(sameBytes(hexBytes("FFFFFFFF"), valueBytes(BrowserModelPath())));
 
+    const InstalledKeyNames names(&typeAndNumber);
     BrowserModelPath loaded = pathOf({c});
     loadValue(loaded, valueBytes(pathOf({a, b})));
     EXPECT_EQ(pathOf({a, b}), loaded);
@@ -104,67 +120,22 @@ TEST(BrowserModelPath, StreamBytesAreTheKeysLittleEndian)
     EXPECT_EQ(0, loaded.getLength());
 }
 
-// Without a project the names are the kind words and numbers.
-TEST(BrowserModelPath, ToStringJoinsTheNames)
+TEST(BrowserModelPath, ToStringJoinsTheNamesOfTheInstalledFunction)
 {
-    EXPECT_EQ(QStringLiteral("Group 256"), pathOf({a}).toString());
-    EXPECT_EQ(QStringLiteral("Group 256 > Fixture 2 > All Fixtures"),
+    const InstalledKeyNames names(&typeAndNumber);
+    EXPECT_EQ(&typeAndNumber, BrowserModelPath::keyNameFunction());
+    EXPECT_EQ(QString(), BrowserModelPath().toString());
+    EXPECT_EQ(QStringLiteral("3/256"), pathOf({a}).toString());
+    EXPECT_EQ(QStringLiteral("3/256 > 1/2 > 17/0"),
               pathOf({a, b, FixOrGroupKey::allFixtures()}).toString());
 }
 
-TEST(InterimKeyNames, KindWordsWithoutObjects)
+// The model library alone installs nothing; each name is then empty, the joins stay.
+TEST(BrowserModelPath, WithoutAKeyNameFunctionTheNamesAreEmpty)
 {
-    const std::vector<std::pair<FixOrGroupKey, QString>> cases = {
-        {FixOrGroupKey(), QString()},
-        {FixOrGroupKey(19), QString()},
-        {FixOrGroupKey(0xFF), QString()},
-        {FixOrGroupKey::scenes(4), QStringLiteral("Scenes")},
-        {FixOrGroupKey::masks(4), QStringLiteral("Masks")},
-        {FixOrGroupKey::allFixtures(), QStringLiteral("All Fixtures")},
-        {FixOrGroupKey::pixelMatrix(12), QStringLiteral("Pixel Matrix 12")},
-        {FixOrGroupKey::daliGroup(2, 15), QStringLiteral("DALI Group 15")},
-        {FixOrGroupKey::controller(3), QStringLiteral("Controller 3")},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(c.second, Quorvel::interimKeyDisplayName(c.first)) << c.first.value();
-}
-
-TEST(InterimKeyNames, NamesOfObjectsInTheProject)
-{
-    static const Archive::ArrayInitialiser rows[] = {
-        {2, 0x80000000u, QStringLiteral("fixture"), 100},
-        {12, 0x80000000u, QStringLiteral("dali_interface"), 200},
-        {0xFFFFFFFFu, 0, QString(), 0},
-    };
-    ModelTest::ScopedProjectDatabase database(rows);
-    {
-        Archive::EditContext edit(database.id);
-        auto *named = new Fixture;
-        named->name = QStringLiteral("Spot");
-        named->number = 40;
-        ModelTest::addAt(Fixture::ArrayId, 3, named);
-        auto *unnamed = new Fixture;
-        unnamed->number = 41;
-        ModelTest::addAt(Fixture::ArrayId, 4, unnamed);
-        auto *hall = new DaliInterface;
-        hall->name = QStringLiteral("Hall");
-        ModelTest::addAt(12, 0, hall);
-        edit.commit();
-    }
-    EXPECT_EQ(QStringLiteral("Spot"), Quorvel::interimKeyDisplayName(FixOrGroupKey::fixture(3)));
-    EXPECT_EQ(QStringLiteral("Fixture 41"),
-              Quorvel::interimKeyDisplayName(FixOrGroupKey::fixture(4)));
-    EXPECT_EQ(QStringLiteral("Spot"),
-              Quorvel::interimKeyDisplayName(FixOrGroupKey::daliFixture(3)));
-    EXPECT_EQ(QStringLiteral("Fixture 9"),
-              Quorvel::interimKeyDisplayName(FixOrGroupKey::fixture(9)));
-    EXPECT_EQ(QStringLiteral("Hall"),
-              Quorvel::interimKeyDisplayName(FixOrGroupKey::daliInterface(0)));
-    // The project has no controller array.
-    EXPECT_EQ(QStringLiteral("Controller 2"),
-              Quorvel::interimKeyDisplayName(FixOrGroupKey::controller(2)));
-    EXPECT_EQ(QStringLiteral("Hall > Spot"),
-              pathOf({FixOrGroupKey::daliInterface(0), FixOrGroupKey::daliFixture(3)}).toString());
+    const InstalledKeyNames none(nullptr);
+    EXPECT_EQ(QString(), pathOf({a}).toString());
+    EXPECT_EQ(QStringLiteral(" > "), pathOf({a, b}).toString());
 }
 
 } // namespace

@@ -116,6 +116,15 @@ TEST(BitmapFont, MovingTakesTheGlyphsAndCopyingKeepsThem)
     assigned = std::move(moved);
     EXPECT_EQ(copy, assigned);
     EXPECT_TRUE(moved.characters.empty());
+
+    // A font that draws another character for missing ones keeps it through a move.
+    BitmapFont question = oneGlyphFont();
+    question.replacementCharacter = '?';
+    BitmapFont movedQuestion(std::move(question));
+    EXPECT_EQ('?', movedQuestion.replacementCharacter);
+    BitmapFont assignedQuestion;
+    assignedQuestion = std::move(movedQuestion);
+    EXPECT_EQ('?', assignedQuestion.replacementCharacter);
 }
 
 // A glyph whose sizes disagree with its font would make the renderer read past its bytes:

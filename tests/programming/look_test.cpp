@@ -289,6 +289,29 @@ TEST_F(LookFinish, PositionsAreRanksOfTheFixtureNumbers)
               timesOf(backwards));
 }
 
+// A conversion finishes its looks inside the transaction that adds the fixtures: the ranks
+// come from the transaction's fixtures, not from an empty committed project.
+TEST_F(LookFinish, TheTransactionsOwnFixturesGiveTheRanks)
+{
+    Archive::EditContext context(database.id);
+    auto *first = new Fixture;
+    first->number = 9;
+    ModelTest::addAt(Fixture::ArrayId, 20, first);
+    auto *second = new Fixture;
+    second->number = 1;
+    ModelTest::addAt(Fixture::ArrayId, 21, second);
+    for (const auto &[elementId, fixtureId] :
+         {std::pair<std::uint32_t, std::uint32_t>{30, 20}, {31, 21}}) {
+        auto *element = new FixtureElement;
+        element->fixtureId = fixtureId;
+        ModelTest::addAt(FixtureElement::ArrayId, elementId, element);
+    }
+    Look look = lookOf({30, 31}, SkewSnaps);
+    look.finish();
+    EXPECT_EQ((std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 1000}, {0, 0}}),
+              timesOf(look));
+}
+
 TEST_F(LookFinish, WithoutSkewEveryElementGetsTheLookFade)
 {
     Look look = lookOf({10, 11, 12}, SkewNone);

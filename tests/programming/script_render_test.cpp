@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-#include <QtEndian>
-
 #include <atomic>
 
 #include "model/pixels/pixel_matrix.h"
@@ -15,35 +12,32 @@
 #include "project_store/archive/database.h"
 #include "support/byte_compare.h"
 #include "support/file_bytes.h"
+#include "support/pixel_effect_project.h"
 #include "support/qt_print.h"
 
 namespace {
 
 using ModelTest::addAt;
 using ModelTest::cell;
+using PixelEffectTest::wordAt;
 
 constexpr std::uint32_t CustomPresetArray = 10;
 
-// A project with a 5 x 3 pixel matrix holding a fixture of three elements in a row at
-// (1, 1), (2, 1) and (3, 1), a frame array, and frame files in a temporary working folder.
-class ScriptRender : public ModelTest::ProjectFixtures
+// A project with a 5 x 3 pixel matrix holding a fixture of three colour-mixing elements
+// (cyan, magenta and yellow over 0..255) in a row at (1, 1), (2, 1) and (3, 1), a frame
+// array, and frame files in a temporary working folder.
+class ScriptRender : public PixelEffectTest::PixelEffectProject
 {
 protected:
     void SetUp() override
     {
-        FrameArray::setWorkingFolderPath(working.path(), true);
-        const std::uint32_t fixtureId =
-            commitFixture({{0, 0}, {cell, 0}, {2 * cell, 0}})->getObjectId();
-        Archive::EditContext edit(database.id);
-        auto *matrix = new PixelMatrix;
-        matrix->setSize({5, 3});
-        matrix->addFixture(
-            PixmatFixtureInfo({fixtureId, PixelMatrixContentKey::WholeFixture}, {1, 1}));
-        matrixId = addAt(PixelMatrix::ArrayId, 6, matrix);
-        frameArrayId = addAt(FrameArray::ArrayId, 4, new FrameArray);
-        edit.commit();
+        PixelEffectProject::SetUp();
+        const std::uint32_t fixtureId = commitFixtureOf(PixelEffectTest::modelOf(
+            {{0, 0}, {cell, 0}, {2 * cell, 0}},
+            [](FixtureModelElement &element) { PixelEffectTest::mixColour(element); }));
+        matrixId = commitMatrix({5, 3}, {{fixtureId, {1, 1}}});
+        frameArrayId = commitFrameArray();
     }
-    void TearDown() override { FrameArray::setWorkingFolderPath(QString(), false); }
 
     // Adds a preset compiled from the source and answers its id.
     std::uint32_t addPreset(const char *source)
@@ -79,28 +73,12 @@ protected:
         });
     }
 
-    bool readable() const
-    {
-        const Archive::ConstObjectPtr<FrameArray> frames =
-            Archive::get(FrameArray::ArrayId, frameArrayId);
-        const bool acquired = frames->acquire();
-        if (acquired)
-            frames->release();
-        return acquired;
-    }
+    bool readable() const { return PixelEffectProject::readable(frameArrayId); }
 
-    QTemporaryDir working;
     std::uint32_t matrixId = 0;
     std::uint32_t frameArrayId = 0;
     QByteArray rendered;
 };
-
-std::uint32_t wordAt(const QByteArray &bytes, int offset)
-{
-    return offset + 4 <= bytes.size() ? qFromBigEndian<quint32>(
-               reinterpret_cast<const uchar *>(bytes.constData()) + offset)
-                                      : 0xFFFFFFFFu;
-}
 
 QByteArray compiled(const char *source)
 {

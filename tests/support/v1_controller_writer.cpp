@@ -429,13 +429,25 @@ void writeDALIFixture(ShowBytes &b, const DALIFixtureValues &f)
 
 std::string daliBlock(uint16_t version, const std::vector<DALIFixtureValues> &daliFixtures)
 {
+    return daliBlock(version, {}, daliFixtures, {});
+}
+
+std::string daliBlock(uint16_t version, const std::vector<DALIInterfaceValues> &interfaces,
+                      const std::vector<DALIFixtureValues> &daliFixtures,
+                      const std::vector<DALISceneValues> &scenes)
+{
     ShowBytes b(version);
-    b.u16(0); // interfaces
+    b.u16(static_cast<uint16_t>(interfaces.size()));
+    for (const DALIInterfaceValues &d : interfaces)
+        writeDALIInterface(b, d);
     b.u16(static_cast<uint16_t>(daliFixtures.size()));
     for (const DALIFixtureValues &f : daliFixtures)
         writeDALIFixture(b, f);
-    if (version >= 116)
-        b.u16(0); // scenes
+    if (version >= 116) {
+        b.u16(static_cast<uint16_t>(scenes.size()));
+        for (const DALISceneValues &s : scenes)
+            writeDALIScene(b, s);
+    }
     if (version >= 417) {
         // The two component flags, then two monthly schedules: every month, first week,
         // weekday 0, 00:00.

@@ -197,10 +197,6 @@ struct DALIFixtureValues
 };
 void writeDALIFixture(ShowBytes &b, const DALIFixtureValues &f);
 
-// The DALI component ("DALI" of V1ShowWriter::showWithBlocks) of a file of version 47 or
-// later, with no interfaces and scenes and the default emergency-test settings.
-std::string daliBlock(uint16_t version, const std::vector<DALIFixtureValues> &daliFixtures);
-
 struct DALISceneValues
 {
     uint16_t id = 0;
@@ -208,6 +204,15 @@ struct DALISceneValues
     std::vector<std::pair<uint32_t, uint8_t>> levels;
 };
 void writeDALIScene(ShowBytes &b, const DALISceneValues &s);
+
+// The DALI component ("DALI" of V1ShowWriter::showWithBlocks) of a file of version 47 or
+// later, with the default emergency-test settings: the interfaces, the DALI fixtures and
+// (from version 116) the scenes.
+std::string daliBlock(uint16_t version, const std::vector<DALIInterfaceValues> &interfaces,
+                      const std::vector<DALIFixtureValues> &daliFixtures,
+                      const std::vector<DALISceneValues> &scenes);
+// The same without interfaces and scenes.
+std::string daliBlock(uint16_t version, const std::vector<DALIFixtureValues> &daliFixtures);
 
 // A DALI component without interfaces, DALI fixtures or scenes: only the show-wide
 // emergency-test flags and schedules (from version 417).

@@ -404,6 +404,21 @@ void pixelMatrix(ShowBytes &b, const MatrixValues &m)
     b.marker(0x1313, 289);
 }
 
+namespace {
+
+template <class Values>
+std::string recordBlock(uint16_t version, const std::vector<Values> &records,
+                        void (*write)(ShowBytes &, const Values &))
+{
+    ShowBytes b(version);
+    b.u16(static_cast<uint16_t>(records.size()));
+    for (const Values &record : records)
+        write(b, record);
+    return b.data();
+}
+
+} // namespace
+
 std::string fixtureElementsBlock(uint16_t version,
                                  const std::vector<FixtureElementValues> &elements)
 {
@@ -420,11 +435,22 @@ std::string fixtureElementsBlock(uint16_t version,
 
 std::string fixturesBlock(uint16_t version, const std::vector<FixtureValues> &fixtures)
 {
-    ShowBytes b(version);
-    b.u16(static_cast<uint16_t>(fixtures.size()));
-    for (const FixtureValues &f : fixtures)
-        fixture(b, f);
-    return b.data();
+    return recordBlock(version, fixtures, &fixture);
+}
+
+std::string palettesBlock(uint16_t version, const std::vector<PaletteValues> &palettes)
+{
+    return recordBlock(version, palettes, &palette);
+}
+
+std::string referenceGroupsBlock(uint16_t version, const std::vector<GroupValues> &groups)
+{
+    return recordBlock(version, groups, &referenceGroup);
+}
+
+std::string pixelMatricesBlock(uint16_t version, const std::vector<MatrixValues> &matrices)
+{
+    return recordBlock(version, matrices, &pixelMatrix);
 }
 
 std::string showWithFixtures(uint16_t version, const FixtureShowBlocks &blocks)

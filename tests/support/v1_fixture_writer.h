@@ -292,6 +292,11 @@ void pixelMatrix(ShowBytes &b, const MatrixValues &m);
 std::string fixtureElementsBlock(uint16_t version,
                                  const std::vector<FixtureElementValues> &elements);
 std::string fixturesBlock(uint16_t version, const std::vector<FixtureValues> &fixtures);
+// The palette ("palettes"), group ("reference groups") and pixel-matrix ("pixel matrices")
+// blocks: a 16-bit count, then the records.
+std::string palettesBlock(uint16_t version, const std::vector<PaletteValues> &palettes);
+std::string referenceGroupsBlock(uint16_t version, const std::vector<GroupValues> &groups);
+std::string pixelMatricesBlock(uint16_t version, const std::vector<MatrixValues> &matrices);
 
 // A whole show whose fixture-side blocks hold the given bytes; the others are empty.
 struct FixtureShowBlocks

@@ -1,5 +1,7 @@
 #include "support/v1_show_writer.h"
 
+#include "support/v1_timeline_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -357,27 +359,7 @@ void V1ShowWriter::usageTracker()
 
 void V1ShowWriter::timelineShowProperties()
 {
-    const uint16_t v = version();
-    if (v < 78) {
-        m_bytes.u32(0).u32(0).u32(0);
-    } else {
-        m_bytes.utf8("").u32(300000).u32(10000).u32(2000).u32(2000).u16(0);
-        if (v >= 206)
-            m_bytes.u32(0).u32(0).u16(0);
-        if (v >= 109) {
-            m_bytes.u8(255).u8(255).u8(255);
-            if (v < 244 || v == 280 || v == 281) {
-                m_bytes.u8(1);
-            } else {
-                m_bytes.u8(255);
-                if (v >= 392)
-                    m_bytes.u8(128);
-                m_bytes.u8(1);
-            }
-        } else if (v >= 103) {
-            m_bytes.u32(255).u32(255).u32(255);
-        }
-    }
+    writeTimelineShowProperties(m_bytes, Colour{255, 255, 255, 255, 128, 1});
     mark("timeline show properties");
 }
 

@@ -174,6 +174,70 @@ void writeDynamicText(ShowBytes &b, const DynamicTextValues &d)
     }
 }
 
+std::string parameterBytes(uint16_t version, const std::function<void(ShowBytes &)> &write)
+{
+    ShowBytes b(version);
+    write(b);
+    return b.data();
+}
+
+void writeContour(ShowBytes &b, const ContourValues &c)
+{
+    b.u16(c.type);
+    switch (c.type) {
+    case 0:
+    case 2:
+    case 6: b.u16(c.angle).u16(c.repeat).u32(c.repeatCount); break;
+    case 1:
+    case 3: b.u16(c.repeat).u32(c.repeatCount); break;
+    case 4: b.u16(c.seed); break;
+    case 5: b.u16(c.angle).u16(c.yScale).u16(c.depth).u16(c.seed); break;
+    default: break;
+    }
+}
+
+std::string textElementParameters(uint16_t version, const TextElementValues &t)
+{
+    ShowBytes b(version);
+    b.boolean(t.isPeriod).u32(t.periodOrCount);
+    if (version <= 86)
+        b.u16(0);
+    b.u16(t.direction).u16(t.offset);
+    if (version >= 29)
+        b.u8(t.bold).u8(t.italic).u8(t.byte1).u8(t.byte2).u32(t.sizePercent);
+    const bool laterLine = version < 200 || version > 233;
+    if (version >= 173 && laterLine)
+        b.u8(t.byte3);
+    if (version >= 172 && laterLine)
+        b.u8(t.antialiased);
+    return b.data();
+}
+
+std::string textPresetElementParameters(uint16_t version, uint32_t presetId, bool isPeriod,
+                                        uint32_t periodOrCount, uint8_t transparentBackground)
+{
+    ShowBytes b(version);
+    b.u32(presetId).boolean(isPeriod).u32(periodOrCount);
+    if (version >= 240)
+        b.u8(transparentBackground);
+    return b.data();
+}
+
+void writeTimelineShowProperties(ShowBytes &b, const Colour &colour)
+{
+    const uint16_t v = b.version();
+    if (v < 78) {
+        b.u32(0).u32(0).u32(0);
+        return;
+    }
+    b.utf8("").u32(300000).u32(10000).u32(2000).u32(2000).u16(0);
+    if (v >= 206)
+        b.u32(0).u32(0).u16(0);
+    // The colour is stored from version 103, as three 32-bit components before 109.
+    if (v >= 103)
+        writeColour(b, colour);
+}
+
 FragmentValues placedFragment(uint16_t id, uint32_t type, const std::string &parameters)
 {
     FragmentValues f;

@@ -8,6 +8,7 @@
 #include "support/v1_show_writer.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -138,6 +139,49 @@ void writeFragment(ShowBytes &b, const FragmentValues &f);
 // A fragment of the type with the given parameter bytes, placed at id seconds for half a
 // second.
 FragmentValues placedFragment(uint16_t id, uint32_t type, const std::string &parameters);
+
+// The bytes of one element's parameter record, written by the caller field by field in the
+// file order of the writer's version.
+std::string parameterBytes(uint16_t version, const std::function<void(ShowBytes &)> &write);
+
+// A contour record as versions 220 and later store it: the type, then by type the angle,
+// the repeat style and the 16.16 repeat count (types 0, 2, 6), the repeat style and the
+// count (1, 3), the seed (4), or the x scale (angle), y scale, depth and seed (5).
+struct ContourValues
+{
+    uint16_t type = 0;
+    uint16_t angle = 0;
+    uint16_t repeat = 0;
+    uint32_t repeatCount = 0x10000;
+    uint16_t yScale = 0, depth = 0, seed = 0;
+};
+void writeContour(ShowBytes &b, const ContourValues &c);
+
+// The record of a text element (type 201) from version 234 on, in file order: the period
+// pair, the direction, the offset, the two style bytes, two more bytes, the size in percent
+// of the matrix height, then (from 173) a byte and (from 172) the anti-aliasing byte.
+struct TextElementValues
+{
+    bool isPeriod = true;
+    uint32_t periodOrCount = 1000;
+    uint16_t direction = 0;
+    uint16_t offset = 0;
+    uint8_t bold = 0, italic = 0;
+    uint8_t byte1 = 0, byte2 = 0;
+    uint32_t sizePercent = 100;
+    uint8_t byte3 = 0;
+    uint8_t antialiased = 1;
+};
+std::string textElementParameters(uint16_t version, const TextElementValues &t);
+
+// The record of an element of a dynamic text preset (type 210) from version 240 on: the
+// preset, the period pair and the transparent-background byte.
+std::string textPresetElementParameters(uint16_t version, uint32_t presetId, bool isPeriod,
+                                        uint32_t periodOrCount, uint8_t transparentBackground);
+
+// The show-wide timeline properties, with the colour every timeline takes, as the version's
+// "timeline show properties" block stores them.
+void writeTimelineShowProperties(ShowBytes &b, const Colour &colour);
 
 struct FlagValues
 {

@@ -165,4 +165,13 @@ void writeTrigger(ShowBytes &b, const TriggerRecord &t)
     b.marker(0x1717, 293);
 }
 
+std::string triggersBlock(uint16_t version, const std::vector<TriggerRecord> &triggers)
+{
+    ShowBytes b(version);
+    b.u16(static_cast<uint16_t>(triggers.size()));
+    for (const TriggerRecord &t : triggers)
+        writeTrigger(b, t);
+    return b.data();
+}
+
 } // namespace V1Test

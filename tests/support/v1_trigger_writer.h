@@ -109,5 +109,8 @@ bool conditionsHaveIds(uint16_t version);
 void writeCondition(ShowBytes &b, const ConditionRecord &c);
 void writeAction(ShowBytes &b, const ActionRecord &a);
 void writeTrigger(ShowBytes &b, const TriggerRecord &t);
+// The trigger component ("triggers" of V1ShowWriter::showWithBlocks): the count, then the
+// triggers.
+std::string triggersBlock(uint16_t version, const std::vector<TriggerRecord> &triggers);
 
 } // namespace V1Test

@@ -156,6 +156,52 @@ TEST_F(StreamerFile, PeekLeavesValueToRead)
     EXPECT_THROW(s->peekU16(), std::runtime_error);
 }
 
+// The file is read a block at a time: values that straddle two blocks, looks back across a
+// block's start and seeks in both directions must read what the file holds.
+TEST_F(StreamerFile, LargeFileReadsTheSameAtEveryPosition)
+{
+    std::string body(3 * 65536 + 101, '\0');
+    for (size_t i = 0; i < body.size(); ++i)
+        body[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
+    const auto byteAt = [&](uint64_t position) {
+        return static_cast<uint8_t>(body[static_cast<size_t>(position)]);
+    };
+    auto s = openBody(454, body);
+    const uint64_t start = s->tell();
+    // One byte at a time, each time peeking at the word that begins there.
+    for (uint64_t i = 0; i + 1 < body.size(); ++i) {
+        const uint16_t word = static_cast<uint16_t>(byteAt(i) | (byteAt(i + 1) << 8));
+        ASSERT_EQ(word, s->peekU16()) << i;
+        ASSERT_EQ(byteAt(i), s->readU8()) << i;
+    }
+    EXPECT_EQ(byteAt(body.size() - 1), s->readU8());
+    EXPECT_EQ(0u, s->bytesLeft());
+    EXPECT_THROW(s->readU8(), std::runtime_error);
+
+    struct Seek
+    {
+        uint64_t offset; // from the start of the body
+        size_t length;   // bytes read there
+    };
+    const Seek seeks[] = {{5, 4}, {70000, 300}, {65530, 12}, {3, 2}, {196000, 6}, {65536, 1}};
+    for (const Seek &seek : seeks) {
+        auto again = openBody(454, body);
+        again->seek(start + seek.offset);
+        std::string read(seek.length, '\0');
+        again->readBytes(&read[0], read.size());
+        EXPECT_EQ(body.substr(seek.offset, seek.length), read) << seek.offset;
+        EXPECT_EQ(start + seek.offset + seek.length, again->tell());
+        // And back to the start, wherever the block now is.
+        again->seek(start);
+        EXPECT_EQ(byteAt(0), again->readU8());
+    }
+    // Beyond the end is refused; the end itself may be reached but not read from.
+    auto last = openBody(454, body);
+    EXPECT_THROW(last->seek(start + body.size() + 1), std::runtime_error);
+    last->seek(start + body.size());
+    EXPECT_THROW(last->readU8(), std::runtime_error);
+}
+
 TEST(ShowValues, Time16Packing)
 {
     struct Row

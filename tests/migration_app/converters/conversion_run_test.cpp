@@ -19,6 +19,7 @@ TEST(ConversionRun, ConvertsSavesAndReopensAShow)
                            QStringLiteral("Initialising the output project"),
                            QStringLiteral("Converting functions..."),
                            QStringLiteral("Converting fixtures..."),
+                           QStringLiteral("Converting groups..."),
                            QStringLiteral("Converting timecode buses..."),
                            QStringLiteral("Converting audio buses..."),
                            QStringLiteral("Converting ethernet sources..."),

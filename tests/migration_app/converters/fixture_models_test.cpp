@@ -9,7 +9,7 @@
 #include <vector>
 
 // Fixture models made from the fixture-type description a version-1 show keeps with each
-// fixture: the specification, the elements with their parameters, and the patch map.
+// fixture: the model spec, the elements with their parameters, and the patch map.
 
 namespace {
 

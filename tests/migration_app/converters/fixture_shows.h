@@ -1,7 +1,8 @@
 #pragma once
 
-// Version-1 fixtures for the fixture and KiNET-merge tests: fixtures of one element each,
-// their elements with patch records, and whole shows holding them.
+// Version-1 fixtures for the fixture, KiNET-merge, group, pixel-matrix and palette tests:
+// fixtures of one element each, their elements with patch records, and whole shows holding
+// them with the records that name them.
 
 #include "model/patching/fixture_element.h"
 #include "model/patching/universe.h"
@@ -121,9 +122,44 @@ struct ShowParts
     std::vector<V1Test::FixtureElementValues> elements;
     std::vector<V1Test::FixtureValues> fixtures;
     std::vector<V1Test::DALIFixtureValues> daliFixtures;
+    std::vector<V1Test::DALIInterfaceValues> daliInterfaces;
+    std::vector<V1Test::DALISceneValues> daliScenes;
+    std::vector<V1Test::GroupValues> groups;
+    std::vector<V1Test::MatrixValues> pixelMatrices;
+    std::vector<V1Test::PaletteValues> palettes;
     // The output-node component, already written; empty for none.
     std::string outputNodes;
+    // Further blocks by their names in V1ShowWriter::showWithBlocks, already written.
+    std::map<std::string, std::string> otherBlocks;
 };
+
+// A fixture of one element (its id plus 100) of the library's dimmer, named as given.
+inline void addDimmer(ShowParts &parts, uint16_t id, const std::string &name)
+{
+    parts.elements.push_back(dimmerElement(uint16_t(100 + id), id));
+    V1Test::FixtureValues fixture = fixtureOfType(id, 0, dimmerModelKey, {uint16_t(100 + id)});
+    fixture.gui.name = name;
+    parts.fixtures.push_back(fixture);
+}
+
+// A fixture of one element (its id plus 100) of a type that neither the library nor the
+// show's description gives (the version-1 class 7 has no version-2 class), so that the
+// fixture step leaves it out with failedTypeLine.
+inline void addFixtureOfFailedType(ShowParts &parts, uint16_t id, const std::string &name)
+{
+    parts.elements.push_back(dimmerElement(uint16_t(100 + id), id));
+    V1Test::FixtureValues fixture = fixtureOfType(id, 77, (9 << 6) | 1, {uint16_t(100 + id)});
+    fixture.spec.name = "Failed Type";
+    fixture.spec.modelClass = 7;
+    fixture.gui.name = name;
+    parts.fixtures.push_back(fixture);
+}
+
+inline QString failedTypeLine()
+{
+    return QStringLiteral("Failed to convert fixture type Failed Type - unable to find the "
+                          "fixture model for manufacturer 77, model 9, modeId 1");
+}
 
 // A patch record read back with its universe: (controller, driver, universe index, port,
 // patch point type, start, count).
@@ -162,7 +198,8 @@ inline std::string showBytes(const ShowParts &parts)
     std::map<std::string, std::string> blocks = {
         {"fixture elements", V1Test::fixtureElementsBlock(version, parts.elements)},
         {"fixtures", V1Test::fixturesBlock(version, parts.fixtures)},
-        {"DALI", V1Test::daliBlock(version, parts.daliFixtures)}};
+        {"DALI",
+         V1Test::daliBlock(version, parts.daliInterfaces, parts.daliFixtures, parts.daliScenes)}};
     if (!parts.functions.empty()) {
         V1Test::V1ShowWriter functions(version);
         functions.functionBlock(parts.functions);
@@ -170,6 +207,14 @@ inline std::string showBytes(const ShowParts &parts)
     }
     if (!parts.outputNodes.empty())
         blocks["output nodes"] = parts.outputNodes;
+    if (!parts.groups.empty())
+        blocks["reference groups"] = V1Test::referenceGroupsBlock(version, parts.groups);
+    if (!parts.pixelMatrices.empty())
+        blocks["pixel matrices"] = V1Test::pixelMatricesBlock(version, parts.pixelMatrices);
+    if (!parts.palettes.empty())
+        blocks["palettes"] = V1Test::palettesBlock(version, parts.palettes);
+    for (const auto &block : parts.otherBlocks)
+        blocks[block.first] = block.second;
     return V1Test::V1ShowWriter::showWithBlocks(version, blocks);
 }
 

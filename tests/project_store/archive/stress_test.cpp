@@ -55,6 +55,7 @@ TEST(StoreStress, ConcurrentCommitsAreAllOrNothingAndLoseNoUpdate)
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     std::atomic<bool> writersDone{false};
+    std::atomic<bool> readerStarted{false};
     std::atomic<int> tornReads{0};
     std::atomic<int> consistentReads{0};
     std::vector<int> sharedSuccesses(kShared * kWriters, 0);
@@ -65,6 +66,9 @@ TEST(StoreStress, ConcurrentCommitsAreAllOrNothingAndLoseNoUpdate)
     std::atomic<int> gaveUp{0};
 
     auto writer = [&](int w) {
+        // On a loaded machine the writers could otherwise be done before the reader runs once.
+        while (!readerStarted.load())
+            std::this_thread::yield();
         std::vector<std::uint32_t> mine; // scratch objects this writer added
         for (int round = 0; round < kRounds && std::chrono::steady_clock::now() < deadline;
              ++round) {
@@ -111,7 +115,9 @@ TEST(StoreStress, ConcurrentCommitsAreAllOrNothingAndLoseNoUpdate)
     };
 
     std::thread reader([&] {
-        for (int i = 0; i < 5000000 && !writersDone.load(); ++i) {
+        readerStarted = true;
+        // Reads on while the writers work, and at least until one read was whole.
+        for (int i = 0; i < 5000000 && (!writersDone.load() || consistentReads.load() == 0); ++i) {
             const ConstObjectPtr<Item> a1 = get(ItemsArray, kPairA);
             const ConstObjectPtr<Item> b = get(ItemsArray, kPairB);
             const ConstObjectPtr<Item> a2 = get(ItemsArray, kPairA);
