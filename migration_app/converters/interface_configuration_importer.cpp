@@ -614,7 +614,8 @@ void InterfaceConfigurationImporter::loadSkin(Streamer &streamer, InterfaceSkin 
                                       smart_ptr<SkinProperty> property =
                                           SkinProperty::createSkinProperty(
                                               static_cast<Interface::SkinPropertyType>(kind));
-                                      // A kind no property has reads nothing: the next tag check tells.
+                                      // A kind no property has reads nothing: the next
+                                      // tag check tells.
                                       if (!property)
                                           continue;
                                       loadSkinPropertyOfKind(streamer, *property);
