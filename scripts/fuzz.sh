@@ -23,11 +23,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build-fuzz}"
 jobs="${BUILD_JOBS:-3}"
 
-# Built and run today; the fixture text parser (fixture_text) and the version-1 touch-panel
-# blob reader (v1_panel_blob) get their targets when their readers land.
 TARGETS=(v1_show v1_bundle file_archive array_binary array_text hidden_project_file
-         project_package)
-TO_COME=(fixture_text v1_panel_blob)
+         project_package fixture_text v1_panel_blob)
 
 seconds=600
 parallel=1
@@ -45,9 +42,6 @@ while [ $# -gt 0 ]; do
 done
 if [ ${#chosen[@]} -eq 0 ]; then chosen=("${TARGETS[@]}"); fi
 for t in "${chosen[@]}"; do
-  if [[ " ${TO_COME[*]} " == *" $t "* ]]; then
-    echo "$t: to come with its reader" >&2; exit 2
-  fi
   if [[ " ${TARGETS[*]} " != *" $t "* ]]; then
     echo "unknown target $t (targets: ${TARGETS[*]})" >&2; exit 2
   fi

@@ -23,8 +23,8 @@ const std::vector<Target> &targets()
         {"array_text", &textArrayFile},
         {"hidden_project_file", &hiddenProjectFile},
         {"project_package", &projectPackage},
-        // To come with their readers: "fixture_text" (the fixture text parser) and
-        // "v1_panel_blob" (the version-1 touch-panel blob reader).
+        {"fixture_text", &fixtureText},
+        {"v1_panel_blob", &v1PanelBlob},
     };
     return all;
 }

@@ -5,16 +5,18 @@
 // catch itself. The libFuzzer programs (fuzz/fuzzer_main.cpp) and the replay test of the
 // normal build (tests/fuzz) call the same functions, so a committed corpus or regression file
 // goes through exactly the code that was fuzzed.
-//
-// Readers that do not exist yet get their targets when they land: the fixture text parser
-// ("fixture_text") and the version-1 touch-panel blob reader ("v1_panel_blob").
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <QByteArray>
 #include <QString>
+
+namespace Archive {
+class Array;
+}
 
 namespace QmFuzz {
 
@@ -50,6 +52,14 @@ int hiddenProjectFile(const std::uint8_t *data, std::size_t size);
 // A project package: header, expansion into a working folder, and the project database
 // opened from what it expanded.
 int projectPackage(const std::uint8_t *data, std::size_t size);
+// A fixture definition file: read by the fixture library as a user's own file (with the
+// shipped library's manufacturers, functions and models as alias bases), scrambled into a
+// "dat" file that must descramble to the same bytes, and read as the lists of manufacturers
+// and of functions.
+int fixtureText(const std::uint8_t *data, std::size_t size);
+// The panel data of one version-1 touch-panel configuration, imported into a scratch project
+// database as the conversion does it; what it added is saved and must load again.
+int v1PanelBlob(const std::uint8_t *data, std::size_t size);
 
 // ---- shared by the entries -------------------------------------------------------------
 
@@ -65,5 +75,16 @@ std::uint32_t projectDatabaseId();
 // Process-wide tables that loads of old records fill; emptied after every input so that one
 // input cannot change how the next one reads.
 void clearLoadLeftovers();
+
+// A broken promise of a reader or of the store rather than a refused input: reported like a
+// crash, so that the fuzzer keeps the input.
+[[noreturn]] void reportFault(const char *what);
+// Saves the array as a binary array file, loads that into a new array and saves it again: the
+// store must read what it wrote and write it the same way once more (else reportFault).
+void checkArrayLoadsAgain(const Archive::Array &array, std::uint32_t capacity);
+
+// The import of v1PanelBlob: the reader's text when the panel data does not import, else
+// empty.
+std::string importPanelData(const QByteArray &bytes);
 
 } // namespace QmFuzz

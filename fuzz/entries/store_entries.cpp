@@ -23,14 +23,6 @@ namespace QmFuzz {
 
 namespace {
 
-// A broken promise of the store rather than a refused input: reported like a crash, so that
-// the fuzzer keeps the input.
-[[noreturn]] void storeFault(const char *what)
-{
-    std::fprintf(stderr, "store fault: %s\n", what);
-    std::abort();
-}
-
 const Archive::ArrayInitialiser &arrayRow(std::uint8_t selector)
 {
     return arrayInit[selector % Quorvel::projectArrayCount];
@@ -99,19 +91,11 @@ int arrayFile(const std::uint8_t *data, std::size_t size, bool binary)
     // What the store read, it writes back; and what it writes, it reads again. The text form
     // does not keep every value (byte arrays holding a '<' among them), so only a binary file
     // must load again and give the same bytes when saved once more.
-    const QString saved = folder + QStringLiteral("/saved") + suffix;
-    saveArrayFile(array, saved, binary);
-    if (!binary)
-        return 0;
-    Archive::Array reloaded(row.arrayId, row.capacity);
-    const bool reloadedOk = loadArrayFile(reloaded, saved, true);
-    clearLoadLeftovers();
-    if (!reloadedOk)
-        storeFault("an array file the store wrote does not load again");
-    const QString savedAgain = folder + QStringLiteral("/saved_again.qorv");
-    saveArrayFile(reloaded, savedAgain, true);
-    if (fileBytes(saved) != fileBytes(savedAgain))
-        storeFault("an array file saved, loaded and saved again changed");
+    if (binary) {
+        checkArrayLoadsAgain(array, row.capacity);
+    } else {
+        saveArrayFile(array, folder + QStringLiteral("/saved") + suffix, false);
+    }
     return 0;
 }
 
@@ -148,6 +132,28 @@ private:
 };
 
 } // namespace
+
+void reportFault(const char *what)
+{
+    std::fprintf(stderr, "fault: %s\n", what);
+    std::abort();
+}
+
+void checkArrayLoadsAgain(const Archive::Array &array, std::uint32_t capacity)
+{
+    const QString folder = scratchFolder();
+    const QString saved = folder + QStringLiteral("/saved.qorv");
+    saveArrayFile(array, saved, true);
+    Archive::Array reloaded(array.getArrayId(), capacity);
+    const bool reloadedOk = loadArrayFile(reloaded, saved, true);
+    clearLoadLeftovers();
+    if (!reloadedOk)
+        reportFault("an array file the store wrote does not load again");
+    const QString savedAgain = folder + QStringLiteral("/saved_again.qorv");
+    saveArrayFile(reloaded, savedAgain, true);
+    if (fileBytes(saved) != fileBytes(savedAgain))
+        reportFault("an array file saved, loaded and saved again changed");
+}
 
 int binaryArrayFile(const std::uint8_t *data, std::size_t size)
 {

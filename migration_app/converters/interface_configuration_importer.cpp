@@ -159,7 +159,17 @@ std::uint32_t InterfaceConfigurationImporter::addImported(std::uint32_t arrayId,
                                                           const Archive::PointerBase &object)
 {
     std::uint32_t id = 0xFFFFFFFFu;
-    Archive::addObject(arrayId, id, object);
+    try {
+        Archive::addObject(arrayId, id, object);
+    } catch (const Archive::archive_exception &error) {
+        // An array of the project is full: panel data holding more than a project can costs
+        // this configuration, not the whole conversion.
+        if (error.code() != Archive::IdAllocationFailedOnAdd)
+            throw;
+        throw std::runtime_error(
+            "The project cannot hold any more touch-panel pages, controls, page switchers or "
+            "fonts");
+    }
     m_added.emplace_back(arrayId, id);
     return id;
 }
@@ -604,7 +614,8 @@ void InterfaceConfigurationImporter::loadSkin(Streamer &streamer, InterfaceSkin 
                                       smart_ptr<SkinProperty> property =
                                           SkinProperty::createSkinProperty(
                                               static_cast<Interface::SkinPropertyType>(kind));
-                                      // A kind no property has reads nothing: the next tag check tells.
+                                      // A kind no property has reads nothing: the next
+                                      // tag check tells.
                                       if (!property)
                                           continue;
                                       loadSkinPropertyOfKind(streamer, *property);

@@ -6,11 +6,11 @@
 // transaction, with every version-1 page, switcher and control id rewritten to the id the
 // store gave the new object.
 //
-// Damaged or unreadable data throws std::runtime_error with the reader's text; what the
-// import had added by then stays in the transaction until discardImported takes it out
-// again. A font the import cannot carry over (no data, a file name that is not a plain
-// name, a file that cannot be written) is one level-130 line and no font object; the rest
-// goes on.
+// Damaged or unreadable data, and data holding more than the project's arrays can take,
+// throw std::runtime_error with the reader's text; what the import had added by then stays in
+// the transaction until discardImported takes it out again. A font the import cannot carry
+// over (no data, a file name that is not a plain name, a file that cannot be written) is one
+// level-130 line and no font object; the rest goes on.
 
 #include "interface/interface_types.h"
 #include "project_store/archive/handles.h"

@@ -39,12 +39,13 @@
 #include "project_store/schema/class_tags.h"
 #include "project_store/schema/metadata.h"
 #include "project_store/schema/project_schema.h"
+#include "seed_writer/seed_output.h"
 #include "seed_writer/v1_show_seeds.h"
 #include "support/isolated_user_folders.h"
 #include "support/v1_bundle_writer.h"
 #include "support/v1_show_writer.h"
 
-namespace {
+namespace SeedOutput {
 
 QString fuzzFolder;
 int problems = 0;
@@ -69,6 +70,30 @@ void writeSeed(const QString &folder, const QString &name, const QByteArray &byt
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         complain(QStringLiteral("cannot write ") + file.fileName());
 }
+
+void writeDictionary(const char *target, const QByteArray &text)
+{
+    writeSeed(fuzzFolder + QStringLiteral("/dictionaries"), QLatin1String(target) + ".dict", text);
+}
+
+QByteArray dictionaryValue(const QByteArray &bytes)
+{
+    QByteArray out = "\"";
+    for (char c : bytes) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u < 0x7F && c != '"' && c != '\\')
+            out += c;
+        else
+            out += "\\x" + QByteArray::number(u, 16).rightJustified(2, '0').toUpper();
+    }
+    return out + "\"\n";
+}
+
+} // namespace SeedOutput
+
+namespace {
+
+using namespace SeedOutput;
 
 QByteArray fromStd(const std::string &bytes)
 {
@@ -382,19 +407,6 @@ void writeStoreSeeds()
 
 // ---- dictionaries ---------------------------------------------------------------------
 
-QByteArray dictionaryValue(const QByteArray &bytes)
-{
-    QByteArray out = "\"";
-    for (char c : bytes) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (u >= 0x20 && u < 0x7F && c != '"' && c != '\\')
-            out += c;
-        else
-            out += "\\x" + QByteArray::number(u, 16).rightJustified(2, '0').toUpper();
-    }
-    return out + "\"\n";
-}
-
 void writeArrayDictionaries()
 {
     QByteArray binary =
@@ -421,10 +433,8 @@ void writeArrayDictionaries()
         text += dictionaryValue("<" + name + ">");
         text += dictionaryValue("</" + name + ">");
     }
-    writeSeed(fuzzFolder + QStringLiteral("/dictionaries"), QStringLiteral("array_binary.dict"),
-              binary);
-    writeSeed(fuzzFolder + QStringLiteral("/dictionaries"), QStringLiteral("array_text.dict"),
-              text);
+    writeDictionary("array_binary", binary);
+    writeDictionary("array_text", text);
 }
 
 } // namespace
@@ -443,6 +453,8 @@ int main(int argc, char **argv)
     writeArchiveSeeds();
     writeStoreSeeds();
     writeArrayDictionaries();
+    FuzzSeeds::writeFixtureSeeds();
+    FuzzSeeds::writePanelSeeds();
 
     // Every seed must go through its target.
     for (const QmFuzz::Target &target : QmFuzz::targets()) {

@@ -1,9 +1,11 @@
 #include "panel_import_fixture.h"
 #include "touch_panel_samples.h"
 
+#include <QBrush>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPixmap>
 
 // The import of one configuration: ids rewritten, the reader's failures, and the fonts.
 
@@ -17,6 +19,23 @@ V1Test::PanelPage pageRecord(std::uint16_t id, std::int64_t switcher = -1)
     page.id = id;
     page.fields = {{"name", QStringLiteral("Page %1").arg(id)}, {"pageSwitcherId", switcher}};
     return page;
+}
+
+// The panel with a theme holding the value as the button's default property "picture".
+QByteArray withDefaultProperty(V1Test::PanelConfiguration panel, const QVariant &value)
+{
+    panel.theme = V1Test::PanelTheme();
+    panel.theme->defaultProperties = {
+        {Interface::ButtonItem, {{QStringLiteral("picture"), 0, value}}}};
+    return V1Test::writePanel(panel);
+}
+
+// Taller than any panel; small as a file.
+QImage tallPicture()
+{
+    QImage tall(1, 4097, QImage::Format_RGB32);
+    tall.fill(Qt::white);
+    return tall;
 }
 
 V1Test::PanelControl button(std::uint16_t id, std::int64_t page, PanelFields fields = {},
@@ -181,10 +200,32 @@ TEST_F(PanelImportTest, DamagedDataFailsWithTheReadersText)
              panel.theme->splashes = {{"horizontalSplash", wide}};
          }),
          "Failed to find expected tag Theme_end"},
+        {"a picture variant larger than any panel",
+         withDefaultProperty(onePagePanel(60), QVariant(tallPicture())),
+         "Failed to find expected tag Theme_end"},
+        {"a pixmap variant larger than any panel",
+         withDefaultProperty(onePagePanel(60), QVariant(QPixmap::fromImage(tallPicture()))),
+         "Failed to find expected tag Theme_end"},
+        {"a brush variant", withDefaultProperty(onePagePanel(60), QVariant(QBrush(Qt::red))),
+         "Failed to find expected tag Theme_end"},
+        {"a picture inside a list variant",
+         withDefaultProperty(onePagePanel(60),
+                             QVariant(QVariantList{QVariant(QImage(2, 2, QImage::Format_RGB32))})),
+         "Failed to find expected tag Theme_end"},
     };
     std::uint32_t id = 0;
     for (const auto &row : rows)
         EXPECT_EQ(row.failure, import(row.blob, ++id)) << row.what;
+}
+
+TEST_F(PanelImportTest, APictureVariantAPanelCouldShowIsKept)
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_EQ("", import(withDefaultProperty(onePagePanel(60), QVariant(picture))));
+    const QVariant kept =
+        theme()->defaultItemProperties.at(Interface::ButtonItem).at(QStringLiteral("picture"));
+    EXPECT_EQ(QSize(40, 30), kept.value<QImage>().size());
 }
 
 TEST_F(PanelImportTest, AFailedImportTakesBackWhatItAdded)
@@ -247,6 +288,19 @@ TEST_F(PanelImportTest, FontsAreNumberedAndTheFirstOfATypeHoldsIt)
     EXPECT_EQ(QStringList{QStringLiteral("Font \"Empty\" of touch-panel interface 1 was not "
                                          "imported: it holds no font data")},
               log.errorPaneLines());
+}
+
+TEST_F(PanelImportTest, MoreFontsThanAProjectHoldsCostTheConfigurationOnly)
+{
+    V1Test::PanelConfiguration panel = onePagePanel(60);
+    // The project holds 160 interface fonts.
+    for (int i = 0; i < 161; ++i)
+        panel.fonts.push_back(font(0, QStringLiteral("F%1").arg(i), QStringLiteral("f.ttf"), "f"));
+    EXPECT_EQ("The project cannot hold any more touch-panel pages, controls, page switchers or "
+              "fonts",
+              import(panel));
+    importer->discardImported();
+    EXPECT_TRUE(objects<InterfaceFont>(InterfaceFont::ArrayId).empty());
 }
 
 TEST_F(PanelImportTest, WhenEveryFontNumberIsTakenTheNumberIsNone)

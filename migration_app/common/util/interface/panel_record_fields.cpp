@@ -26,6 +26,15 @@ using Value = RecordFields::Value;
 // one, and decoding it could take more memory than the whole panel data suggests.
 constexpr int largestImageSide = 4096;
 
+// Whether the picture file the reader is at announces a size a panel can have. A format that
+// does not tell its size before decoding is read as the toolkit reads it.
+bool announcesPanelSize(QImageReader &reader)
+{
+    const QSize size = reader.size();
+    return !size.isValid()
+           || (size.width() <= largestImageSide && size.height() <= largestImageSide);
+}
+
 // An image as the data stream encodes it (a marker, then a picture file), read only when its
 // file announces a size a panel can have; otherwise the data counts as ended.
 QImage readCheckedImage(Streamer &streamer)
@@ -36,9 +45,7 @@ QImage readCheckedImage(Streamer &streamer)
     if (marker == 0 || in.status() != QDataStream::Ok)
         return QImage();
     QImageReader reader(in.device(), QByteArray());
-    const QSize size = reader.size();
-    // A format that does not tell its size before decoding is read as the toolkit reads it.
-    if (size.isValid() && (size.width() > largestImageSide || size.height() > largestImageSide)) {
+    if (!announcesPanelSize(reader)) {
         streamer.markDataEnded();
         return QImage();
     }
@@ -162,15 +169,23 @@ enum Qt3VariantType : quint32 {
     Qt3List = 2,
     Qt3String = 3,
     Qt3StringList = 4,
+    Qt3Pixmap = 6,
+    Qt3Brush = 7,
     Qt3Rect = 8,
     Qt3Size = 9,
     Qt3Color = 10,
+    Qt3Palette = 11,
+    Qt3IconSet = 13,
     Qt3Point = 14,
+    Qt3Image = 15,
     Qt3Int = 16,
     Qt3UInt = 17,
     Qt3Bool = 18,
     Qt3Double = 19,
     Qt3PointArray = 21,
+    Qt3Region = 22,
+    Qt3Bitmap = 23,
+    Qt3Cursor = 24,
     Qt3Date = 26,
     Qt3Time = 27,
     Qt3DateTime = 28,
@@ -274,6 +289,28 @@ Scan scanVariant(QDataStream &in, int depth)
         }
         return Scan::Fits;
     }
+    case Qt3Pixmap:
+    case Qt3IconSet:
+    case Qt3Image:
+    case Qt3Bitmap: {
+        // A picture is read only when it is one a panel can have. Inside a container it could
+        // only be stepped over by decoding it: panels store plain values there.
+        if (depth > 0)
+            return Scan::TooLong;
+        qint32 marker = 0;
+        in >> marker;
+        if (marker == 0 || in.status() != QDataStream::Ok)
+            return Scan::Fits;
+        QImageReader reader(in.device(), QByteArray());
+        return announcesPanelSize(reader) ? Scan::Fits : Scan::TooLong;
+    }
+    case Qt3Brush:
+    case Qt3Palette:
+    case Qt3Region:
+    case Qt3Cursor:
+        // Their encodings hold pictures, or counts that the toolkit reserves room for, which
+        // the walk cannot measure without reading them; no panel stores one.
+        return Scan::TooLong;
     default: return Scan::NotScanned;
     }
 }

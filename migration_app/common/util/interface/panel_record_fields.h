@@ -130,8 +130,9 @@ RecordFields readRecord(Streamer &streamer, const Layout &layout,
 void writeRecord(Streamer &streamer, RecordFields &values, const NestedPart &nested = NestedPart());
 
 // Reads a variant as the data stream encodes it, unless its encoding announces more values
-// than the data can still hold; then the data counts as ended (the next tag check fails)
-// instead of the toolkit reserving room for them.
+// than the data can still hold, a picture larger than a panel's, or is of a kind whose
+// encoding the reader cannot measure (brushes, palettes, regions, cursors); then the data
+// counts as ended (the next tag check fails) instead of the toolkit reserving room for them.
 QVariant readCheckedVariant(Streamer &streamer);
 
 } // namespace PanelLayout
