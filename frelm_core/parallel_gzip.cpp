@@ -63,8 +63,10 @@ ParallelGzipWriter::ParallelGzipWriter(Sink sink, int level, unsigned threads,
       m_level(level),
       m_blockSize(std::max<std::size_t>(blockSize, 1))
 {
+    // Past a handful of cores the disk, not the compression, sets the pace; the cap also
+    // bounds the memory the blocks under way take.
     if (threads == 0)
-        threads = std::max(1u, std::thread::hardware_concurrency());
+        threads = std::min(16u, std::max(1u, std::thread::hardware_concurrency()));
     m_threaded = threads > 1;
     // Enough blocks under way to keep every core busy while the oldest is written.
     m_inFlightLimit = m_threaded ? 2 * std::size_t(threads) : 1;

@@ -17,7 +17,7 @@ public:
     // Takes a piece of the compressed stream; false when it could not be written.
     using Sink = std::function<bool(const char *data, std::size_t length)>;
 
-    // threads 0 takes the machine's cores.
+    // threads 0 takes the machine's cores, up to 16.
     explicit ParallelGzipWriter(Sink sink, int level = 6, unsigned threads = 0,
                                 std::size_t blockSize = DefaultBlockSize);
     ~ParallelGzipWriter();
