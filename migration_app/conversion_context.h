@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -170,8 +171,9 @@ public:
     std::int32_t networkPrimaryId = -1;
     std::map<std::uint32_t, std::uint32_t> libraryFunctionIdLookup;
     std::map<std::uint32_t, std::uint32_t> functionIdLookup;
-    std::map<std::uint32_t, std::uint32_t> fixtureIdLookup;
-    std::map<std::uint32_t, std::uint32_t> fixtureElementIdLookup;
+    // Looked up hundreds of thousands of times by the later steps: hashed, not ordered.
+    std::unordered_map<std::uint32_t, std::uint32_t> fixtureIdLookup;
+    std::unordered_map<std::uint32_t, std::uint32_t> fixtureElementIdLookup;
     std::map<std::uint32_t, std::uint32_t> controllerIdLookup;
     std::map<std::uint32_t, std::uint32_t> controllerUserNumberLookup;
     std::map<QuorvelUniverseData, std::uint32_t> createdUniverseMap;

@@ -134,6 +134,9 @@ void FixtureConversion::run()
     m_layoutId = layoutIdForInstances();
     m_failedKeys.clear();
 
+    m_context.fixtureIdLookup.reserve(m_context.fixtureIdLookup.size() + m_show.fixtures.count());
+    m_context.fixtureElementIdLookup.reserve(m_context.fixtureElementIdLookup.size()
+                                             + m_show.elements.count());
     // In ascending version-1 fixture number.
     for (const Zith::Fixture &zithFixture : m_show.fixtures) {
         FixtureModelKey key = typeKeyOf(zithFixture);
@@ -509,12 +512,6 @@ void FixtureConversion::convertPatchRecord(const Zith::PatchRecord &record,
 void convertFixtureAndElementShowComponents(ConversionContext &context)
 {
     FixtureConversion(context).run();
-    // Every later step looks fixtures and elements up, timelines hundreds of thousands of
-    // times; copied in one go, the maps' nodes lie together instead of scattered among
-    // the fixtures' own allocations.
-    context.fixtureIdLookup = std::map<std::uint32_t, std::uint32_t>(context.fixtureIdLookup);
-    context.fixtureElementIdLookup =
-        std::map<std::uint32_t, std::uint32_t>(context.fixtureElementIdLookup);
 }
 
 } // namespace Converters
