@@ -572,10 +572,18 @@ void BinaryOutStream::put(const void *data, std::size_t length)
 template <typename Unsigned>
 void BinaryOutStream::putBigEndian(Unsigned value)
 {
-    unsigned char bytes[sizeof(Unsigned)];
+    // Most values of a file are numbers: they go straight into the block when it has room.
+    const bool intoBlock =
+        m_pending && !m_failed && PendingBlock - m_pendingSize >= sizeof(Unsigned);
+    unsigned char local[sizeof(Unsigned)];
+    unsigned char *bytes =
+        intoBlock ? reinterpret_cast<unsigned char *>(m_pending.get() + m_pendingSize) : local;
     for (std::size_t i = 0; i < sizeof(Unsigned); ++i)
         bytes[i] = static_cast<unsigned char>(value >> (8 * (sizeof(Unsigned) - 1 - i)));
-    put(bytes, sizeof bytes);
+    if (intoBlock)
+        m_pendingSize += sizeof(Unsigned);
+    else
+        put(local, sizeof local);
 }
 
 // The toolkit's byte arrays and strings: a 32-bit length, then the bytes.
