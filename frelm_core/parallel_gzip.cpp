@@ -83,13 +83,19 @@ bool ParallelGzipWriter::write(const void *data, std::size_t length)
     if (m_finished)
         m_failed = true;
     const char *bytes = static_cast<const char *>(data);
-    while (length > 0 && !m_failed) {
-        const std::size_t piece = std::min(length, m_blockSize - m_block.size());
-        m_block.append(bytes, piece);
-        bytes += piece;
-        length -= piece;
-        if (m_block.size() == m_blockSize)
-            submit(false);
+    try {
+        while (length > 0 && !m_failed) {
+            const std::size_t piece = std::min(length, m_blockSize - m_block.size());
+            m_block.append(bytes, piece);
+            bytes += piece;
+            length -= piece;
+            if (m_block.size() == m_blockSize)
+                submit(false);
+        }
+    } catch (const std::exception &) {
+        // Out of memory, or a sink that threw: the writer is called from C code, so nothing
+        // may leave it but the failure.
+        m_failed = true;
     }
     return !m_failed;
 }
@@ -98,16 +104,21 @@ bool ParallelGzipWriter::finish()
 {
     if (m_finished)
         return !m_failed;
-    if (!m_failed)
-        submit(true);
     m_finished = true;
-    while (!m_inFlight.empty())
-        writeOldest();
-    if (!m_failed) {
-        unsigned char trailer[8];
-        putLittleEndian(trailer, m_crc);
-        putLittleEndian(trailer + 4, static_cast<std::uint32_t>(m_length));
-        emit(reinterpret_cast<const char *>(trailer), sizeof trailer);
+    try {
+        if (!m_failed)
+            submit(true);
+        while (!m_inFlight.empty())
+            writeOldest();
+        if (!m_failed) {
+            unsigned char trailer[8];
+            putLittleEndian(trailer, m_crc);
+            putLittleEndian(trailer + 4, static_cast<std::uint32_t>(m_length));
+            emit(reinterpret_cast<const char *>(trailer), sizeof trailer);
+        }
+    } catch (const std::exception &) {
+        m_failed = true;
+        m_inFlight.clear(); // the blocks still under way are waited for and dropped
     }
     return !m_failed;
 }
@@ -128,9 +139,11 @@ void ParallelGzipWriter::submit(bool last)
     auto job = [block = std::move(block), dictionary = std::move(dictionary), level, last] {
         return deflateBlock(block, dictionary, level, last);
     };
-    // One thread: the block is deflated when it is written, on the caller's thread.
-    m_inFlight.push_back(
-        std::async(m_threaded ? std::launch::async : std::launch::deferred, std::move(job)));
+    // One thread: the block is deflated when it is written, on the caller's thread. With
+    // several, a block whose thread cannot be had is deflated that way too.
+    const std::launch policy =
+        m_threaded ? std::launch::async | std::launch::deferred : std::launch::deferred;
+    m_inFlight.push_back(std::async(policy, std::move(job)));
 }
 
 void ParallelGzipWriter::writeOldest()

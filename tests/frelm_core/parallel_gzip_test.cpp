@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <random>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -134,6 +135,24 @@ TEST(ParallelGzipWriter, AFailingSinkFailsTheWriteAndTheFinish)
         // Nothing more is taken once it failed, and finishing again changes nothing.
         EXPECT_FALSE(writer.write("more", 4));
         EXPECT_FALSE(writer.finish());
+    }
+}
+
+TEST(ParallelGzipWriter, ASinkThatThrowsIsAFailureNotAnEscape)
+{
+    // The writer is called from the archive library's C code: nothing may leave it.
+    for (const unsigned threads : {1u, 4u}) {
+        SCOPED_TRACE(threads);
+        ParallelGzipWriter writer(
+            [](const char *, std::size_t) -> bool { throw std::runtime_error("disk gone"); }, 6,
+            threads, 1024);
+        const std::string input = noise(5000);
+        bool written = true;
+        EXPECT_NO_THROW(written = writer.write(input.data(), input.size()));
+        bool finished = true;
+        EXPECT_NO_THROW(finished = writer.finish());
+        EXPECT_FALSE(written && finished);
+        EXPECT_FALSE(finished);
     }
 }
 
