@@ -6,13 +6,14 @@
 #include "legacy_show/show/remote_device.h"
 #include "legacy_show/timeline/zith_show.h"
 #include "migration_app/converters/converter_helper.h"
+#include "migration_app/converters/converter_store.h"
 #include "model/hardware/controller.h"
 #include "model/hardware/remote_device.h"
 #include "model/patching/universe.h"
 #include "project_store/archive/database.h"
 
+#include <optional>
 #include <stdexcept>
-
 #include <tuple>
 
 namespace {
@@ -265,10 +266,11 @@ std::int32_t ConversionContext::findOrAddQuorvelUniverseId(const QuorvelUniverse
     const Universe::Output output(data.outputKind, wholeKey ? data.key : data.key & 0xFFFF,
                                   data.outputKind == Universe::DriverKinet ? data.subKey : 0);
     Archive::ObjectPtr<Universe> universe(new Universe(data.controllerId, output));
-    std::uint32_t id = 0xFFFFFFFFu;
-    Archive::addObject(Universe::ArrayId, id, universe);
-    createdUniverseMap[data] = id;
-    return std::int32_t(id);
+    const std::optional<std::uint32_t> id = Converters::addRecord(Universe::ArrayId, universe);
+    // A key the project has no room for is kept without a universe, so that every later
+    // request for it is answered alike; what needed it names it.
+    createdUniverseMap[data] = id.value_or(0xFFFFFFFFu);
+    return id ? std::int32_t(*id) : -1;
 }
 
 std::int32_t ConversionContext::findOrAddQuorvelRemoteDeviceId(const ZithRemoteDeviceKey &key)
@@ -279,10 +281,15 @@ std::int32_t ConversionContext::findOrAddQuorvelRemoteDeviceId(const ZithRemoteD
     Archive::ObjectPtr<RemoteDevice> device(
         new RemoteDevice(ConverterHelper::convertRDKey(Zith::RDKey(key.type, key.number))));
     device->controllerId = std::uint32_t(networkPrimaryId);
-    std::uint32_t id = 0xFFFFFFFFu;
-    Archive::addObject(RemoteDevice::ArrayId, id, device);
-    remoteDeviceIdLookup[key] = id;
-    return std::int32_t(id);
+    const std::optional<std::uint32_t> id = Converters::addRecord(RemoteDevice::ArrayId, device);
+    if (!id)
+        Logging::_gLog(LogLevel::Error,
+                       "Failed to convert remote device key type %d, number %d, because the "
+                       "project holds no more remote devices",
+                       int(key.type), int(key.number));
+    // Kept without a device too, so that the line is written once.
+    remoteDeviceIdLookup[key] = id.value_or(0xFFFFFFFFu);
+    return id ? std::int32_t(*id) : -1;
 }
 
 FixtureLibrary *ConversionContext::getFixtureLibrary() const

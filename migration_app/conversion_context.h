@@ -135,10 +135,12 @@ public:
     // key after that.
     //
     // A universe gets the controller and output address of the key and the constructor's
-    // defaults; -1 (and nothing added) for the failed output kind 0xFFFF.
+    // defaults; -1 (and nothing added) for the failed output kind 0xFFFF, and, without a
+    // line, for every request of a key the project had no room for: the caller names what it
+    // loses.
     std::int32_t findOrAddQuorvelUniverseId(const QuorvelUniverseData &data);
     // A device that the show's remote-device list did not hold: no settings, attached to the
-    // network primary.
+    // network primary. -1 for a key the project had no room for, with a line the first time.
     std::int32_t findOrAddQuorvelRemoteDeviceId(const ZithRemoteDeviceKey &key);
 
     // ---- The fixture libraries ----

@@ -3,6 +3,7 @@
 #include "fixture_library/fixture_library.h"
 #include "frelm_core/logging.h"
 #include "frelm_core/progress.h"
+#include "migration_app/converters/converter_store.h"
 #include "model/legacy_tables.h"
 #include "model/project_records.h"
 #include "programming/frame_array.h"
@@ -30,8 +31,7 @@ Archive::ObjectPtr<ProjectProperties> modifiableProjectProperties()
     if (properties.hasObject())
         return properties;
     Archive::ObjectPtr<ProjectProperties> added(new ProjectProperties);
-    std::uint32_t id = Quorvel::MiscProjectProperties;
-    Archive::addObject(0, id, added);
+    Converters::addProjectRecord(0, added, Quorvel::MiscProjectProperties);
     return added;
 }
 

@@ -5,6 +5,7 @@
 #include "legacy_show/timeline/zith_show.h"
 #include "migration_app/conversion_context.h"
 #include "migration_app/converters/converter_helper.h"
+#include "migration_app/converters/converter_store.h"
 #include "model/fixtures/free_user_numbers.h"
 #include "model/hardware/controller.h"
 #include "model/hardware/kinet_power_supply.h"
@@ -14,6 +15,7 @@
 #include "project_store/schema/project_schema.h"
 
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace Converters {
@@ -162,9 +164,20 @@ class LeftOutSupplies
 {
 public:
     void add(std::uint32_t type, std::uint32_t number) { m_numbers[type].push_back(number); }
+    void addWithoutRoom(std::uint32_t number) { m_withoutRoom.push_back(number); }
 
     void report(const QByteArray &controller) const
     {
+        if (m_withoutRoom.size() == 1)
+            Logging::_gLog(LogLevel::Error,
+                           "Failed to convert KiNET power supply %d on %s, because the project "
+                           "holds no more KiNET power supplies",
+                           int(m_withoutRoom.front()), controller.constData());
+        else if (!m_withoutRoom.empty())
+            Logging::_gLog(LogLevel::Error,
+                           "Failed to convert %d KiNET power supplies on %s, because the project "
+                           "holds no more KiNET power supplies",
+                           int(m_withoutRoom.size()), controller.constData());
         for (const auto &[type, numbers] : m_numbers) {
             const QString model = Zith::LxCore::getKiNETPowerSupplyDisplayName(type);
             const QByteArray cause = model.isEmpty()
@@ -183,6 +196,7 @@ public:
 
 private:
     std::map<std::uint32_t, std::vector<std::uint32_t>> m_numbers; // by version-1 type
+    std::vector<std::uint32_t> m_withoutRoom;
 };
 
 class ControllerConversion
@@ -202,11 +216,15 @@ private:
     void setNetworkPrimary(std::uint32_t controllerId, const Zith::OutputNodeSpec &spec);
     void convertSupplies(Zith::OutputNode &node, const Controller &controller,
                          std::uint32_t controllerId, const QByteArray &label);
-    void convertSupply(const Zith::OutputNode &node, const Zith::KiNETPowerSupply &supply,
+    // False when the project has no room for the supply.
+    bool convertSupply(const Zith::OutputNode &node, const Zith::KiNETPowerSupply &supply,
                        const KinetPowerSupplySpec &spec, const Controller &controller,
                        std::uint32_t controllerId, const QByteArray &label);
     void recordAddressFacts(std::uint32_t supplyId, const KinetPowerSupply &supply);
     void convertUniverses(const Zith::OutputNode &node, std::uint32_t controllerId);
+    // The universe of the key, -1 when the project has no room for it (counted for the
+    // controller's line).
+    std::int32_t universe(const UniverseKey &key);
 
     ConversionContext &m_context;
     Zith::ZithShow &m_show;
@@ -214,6 +232,8 @@ private:
     FreeUserNumbers m_supplyNumbers;
     // Version-1 id of a lighting controller -> version-1 id of the touch panel it proxies.
     std::map<std::uint32_t, std::uint32_t> m_proxies;
+    // Universes of the current controller the project had no room for.
+    unsigned m_universesLeftOut = 0;
 };
 
 void ControllerConversion::convertNode(Zith::OutputNode &node)
@@ -232,11 +252,10 @@ void ControllerConversion::convertNode(Zith::OutputNode &node)
     controller->patchCapacity = spec.channelCapacity;
     applyCapacityRule(*controller, type, label);
     setCommonSettings(*controller, spec);
+    std::uint32_t panel = noId;
     if (Zith::Hardware::isLightingController(type)) {
         setLightingSettings(*controller, spec.lighting);
-        const std::uint32_t panel = m_show.getWNBForGRDProxy(node.getId());
-        if (panel != noId)
-            m_proxies[node.getId()] = panel;
+        panel = m_show.getWNBForGRDProxy(node.getId());
     } else if (Zith::Hardware::isX(type)) {
         setXSettings(*controller, spec);
     } else if (Zith::Hardware::isWNB(type)) {
@@ -244,20 +263,44 @@ void ControllerConversion::convertNode(Zith::OutputNode &node)
     }
     controller->auxiliaryFlag1 = node.auxFlag; // Art-Net
 
-    std::uint32_t id = noId;
-    Archive::addObject(Controller::ArrayId, id, controller);
+    const std::optional<std::uint32_t> added = addRecord(Controller::ArrayId, controller);
+    if (!added) {
+        Logging::_gLog(LogLevel::Error,
+                       "Failed to convert %s, because the project holds no more controllers",
+                       label.constData());
+        return;
+    }
+    const std::uint32_t id = *added;
+    if (panel != noId)
+        m_proxies[node.getId()] = panel;
     m_context.controllerIdLookup[node.getId()] = id;
     m_context.controllerUserNumberLookup[spec.number] = id;
     if (spec.number == m_show.sharedShowData.defaultControllerNumber)
         setNetworkPrimary(id, spec);
 
+    m_universesLeftOut = 0;
     if (controller->getType() == HardwareType_GRD) {
-        m_context.findOrAddQuorvelUniverseId(UniverseKey::make(Universe::DriverDmx, 0, 0, id));
+        universe(UniverseKey::make(Universe::DriverDmx, 0, 0, id));
         if (controller->patchCapacity > Universe::ChannelCount)
-            m_context.findOrAddQuorvelUniverseId(UniverseKey::make(Universe::DriverDmx, 1, 0, id));
+            universe(UniverseKey::make(Universe::DriverDmx, 1, 0, id));
     }
     convertSupplies(node, *controller, id, label);
     convertUniverses(node, id);
+    // One line for the controller: a full array refuses every universe after the first.
+    if (m_universesLeftOut != 0)
+        Logging::_gLog(LogLevel::Error,
+                       "Failed to convert %u %s of %s, because the project holds no more "
+                       "universes",
+                       m_universesLeftOut, m_universesLeftOut == 1 ? "universe" : "universes",
+                       label.constData());
+}
+
+std::int32_t ControllerConversion::universe(const UniverseKey &key)
+{
+    const std::int32_t id = m_context.findOrAddQuorvelUniverseId(key);
+    if (id < 0)
+        ++m_universesLeftOut;
+    return id;
 }
 
 void ControllerConversion::applyCapacityRule(Controller &controller, ZithType type,
@@ -305,18 +348,24 @@ void ControllerConversion::convertSupplies(Zith::OutputNode &node, const Control
         spec.protocolVersion =
             std::uint8_t(library->data(row, KinetPowerSupplyLibrary::ProtocolVersionRole).toUInt());
         spec.chromasic = library->data(row, KinetPowerSupplyLibrary::ChromasicRole).toBool();
-        convertSupply(node, supply, spec, controller, controllerId, label);
+        if (!convertSupply(node, supply, spec, controller, controllerId, label))
+            leftOut.addWithoutRoom(supply.userNumber);
     }
     leftOut.report(label);
 }
 
-void ControllerConversion::convertSupply(const Zith::OutputNode &node,
+bool ControllerConversion::convertSupply(const Zith::OutputNode &node,
                                          const Zith::KiNETPowerSupply &supply,
                                          const KinetPowerSupplySpec &spec,
                                          const Controller &controller, std::uint32_t controllerId,
                                          const QByteArray &label)
 {
     Archive::ObjectPtr<KinetPowerSupply> converted(new KinetPowerSupply);
+    // Stored first, so that a supply left out takes no number.
+    const std::optional<std::uint32_t> added = addRecord(KinetPowerSupply::ArrayId, converted);
+    if (!added)
+        return false;
+    const std::uint32_t id = *added;
     converted->spec = spec;
     converted->ipAddress = supply.ipAddress;
     std::uint32_t number = supply.userNumber;
@@ -331,20 +380,17 @@ void ControllerConversion::convertSupply(const Zith::OutputNode &node,
     converted->extraText =
         singleLineName(ConverterHelper::convertUtf8StringToQString(supply.secondText));
 
-    std::uint32_t id = noId;
-    Archive::addObject(KinetPowerSupply::ArrayId, id, converted);
     m_context.kinetPowerSupplyIdLookup[{node.getId(), supply.getId()}] = id;
     m_context.powerSupplySubnets[id] = controller.getIpAddress() & controller.getSubnetMask();
 
+    // A port the project has no universe for keeps none (0xFFFFFFFF).
     std::vector<std::uint32_t> &portUniverses = m_context.powerSupplyPortUniverses[id];
-    for (std::uint32_t port = 0; port < spec.portCount; ++port) {
-        const auto key =
-            UniverseKey::make(Universe::DriverKinet, id, std::uint16_t(port), controllerId);
-        m_context.findOrAddQuorvelUniverseId(key);
-        portUniverses.push_back(std::uint32_t(m_context.getQuorvelUniverseId(key)));
-    }
+    for (std::uint32_t port = 0; port < spec.portCount; ++port)
+        portUniverses.push_back(std::uint32_t(universe(
+            UniverseKey::make(Universe::DriverKinet, id, std::uint16_t(port), controllerId))));
     recordAddressFacts(id, *converted);
     m_context.powerSupplyPatchedPorts[id] = boost::dynamic_bitset<>(spec.portCount);
+    return true;
 }
 
 // What the merge of supplies that share an address decides on: the supplies there, and
@@ -379,15 +425,17 @@ void ControllerConversion::convertUniverses(const Zith::OutputNode &node,
                                             std::uint32_t controllerId)
 {
     for (std::uint32_t portAddress : node.auxIds) {
-        const std::int32_t id = m_context.findOrAddQuorvelUniverseId(
+        const std::int32_t id = universe(
             UniverseKey::make(Universe::DriverArtNet, portAddress & 0xFFFF, 0, controllerId));
-        modifiableUniverse(id)->setArtNetFlag(true);
+        if (id >= 0)
+            modifiableUniverse(id)->setArtNetFlag(true);
     }
     // sACN universes are numbered from 1; the universe's index counts from 0.
     for (const auto &[number, source] : node.sacnSources) {
-        const std::int32_t id = m_context.findOrAddQuorvelUniverseId(
+        const std::int32_t id = universe(
             UniverseKey::make(Universe::DriverSacn, std::uint16_t(number - 1), 0, controllerId));
-        modifiableUniverse(id)->setSacnUniversePriority(source.priority);
+        if (id >= 0)
+            modifiableUniverse(id)->setSacnUniversePriority(source.priority);
     }
 }
 

@@ -2,37 +2,34 @@
 
 #include "frelm_core/logging.h"
 #include "model/object_folder.h"
-#include "project_store/archive/database.h"
-
-#include <string>
 
 namespace Converters {
 
 namespace {
 
-constexpr std::uint32_t anyId = 0xFFFFFFFFu;
 constexpr std::uint32_t currentDatabase = 0;
+// The place in a folder's list after its last entry.
+constexpr std::uint32_t atTheEnd = 0xFFFFFFFFu;
 
 } // namespace
 
-std::uint32_t addKeepingZithId(std::uint32_t arrayId, std::uint32_t zithId,
-                               const Archive::ObjectPtr<Archive::ObjectBase> &record,
-                               const char *expression)
+std::optional<std::uint32_t> addRecord(std::uint32_t arrayId, const Archive::PointerBase &record,
+                                       std::uint32_t id)
 {
-    std::uint32_t id = zithId;
-    Archive::addObject(arrayId, id, record);
-    if (id != zithId)
-        _gInternalError(std::string("Logic error: '") + expression + "' is FALSE", __LINE__,
-                        "show_converter_app");
-    return id;
+    std::uint32_t added = id;
+    if (!addsUnlessNoRoom([&] {
+            Archive::addObject(arrayId, added, Archive::ObjectPtr<Archive::ObjectBase>(record));
+        }))
+        return std::nullopt;
+    return added;
 }
 
-std::uint32_t addWithNewId(std::uint32_t arrayId,
-                           const Archive::ObjectPtr<Archive::ObjectBase> &record)
+std::uint32_t addProjectRecord(std::uint32_t arrayId, const Archive::PointerBase &record,
+                               std::uint32_t id)
 {
-    std::uint32_t id = anyId;
-    Archive::addObject(arrayId, id, record);
-    return id;
+    std::uint32_t added = id;
+    Archive::addObject(arrayId, added, Archive::ObjectPtr<Archive::ObjectBase>(record));
+    return added;
 }
 
 void appendToRootFolder(std::uint32_t folderId, std::uint32_t arrayId, std::uint32_t objectId)
@@ -44,7 +41,7 @@ void appendToRootFolder(std::uint32_t folderId, std::uint32_t arrayId, std::uint
         _gInternalError("Logic error: 'folder' is FALSE", __LINE__, "show_converter_app");
         return;
     }
-    folder->addObject(Archive::ObjectTag(currentDatabase, arrayId, objectId), anyId);
+    folder->addObject(Archive::ObjectTag(currentDatabase, arrayId, objectId), atTheEnd);
 }
 
 } // namespace Converters

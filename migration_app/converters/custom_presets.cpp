@@ -49,10 +49,14 @@ void convertCustomPreset(const Zith::CustomPreset &zithPreset)
                        recordLabel("custom preset", zithPreset.getId(), preset->name).constData(),
                        compilerMessage(preset->source).constData());
 
-    const std::uint32_t id =
-        addKeepingZithId(customPresetArrayId, zithPreset.getId(), preset,
-                         "quorvelCustomPresetId == (Archive::ObjectId)zithCustomPreset.getId()");
-    appendToRootFolder(customPresetFolderId, customPresetArrayId, id);
+    // Presets keep their version-1 ids.
+    if (!addRecord(customPresetArrayId, preset, zithPreset.getId())) {
+        Logging::_gLog(LogLevel::Error,
+                       "Failed to convert %s, because the project holds no more custom presets",
+                       recordLabel("custom preset", zithPreset.getId(), preset->name).constData());
+        return;
+    }
+    appendToRootFolder(customPresetFolderId, customPresetArrayId, zithPreset.getId());
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "migration_app/conversion_context.h"
 #include "migration_app/converters/converter_helper.h"
 #include "migration_app/converters/converter_store.h"
-#include "migration_app/converters/store_room.h"
 #include "migration_app/converters/target_keys.h"
 #include "model/dali/dali_interface.h"
 #include "model/dali/dali_scene.h"
@@ -86,10 +85,8 @@ void DaliConversion::convertInterface(Zith::DALIInterface &zithInterface)
     addGroups(zithInterface, *daliInterface, name);
     patchFixtures(zithInterface, *daliInterface, name);
 
-    if (!addUnlessNoRoom([&] {
-            addKeepingZithId(daliInterfaceArrayId, zithInterface.getId(), daliInterface,
-                             "quorvelDaliInterfaceId == iZithDaliInterface->getId()");
-        })) {
+    // Interfaces keep their version-1 ids.
+    if (!addRecord(daliInterfaceArrayId, daliInterface, zithInterface.getId())) {
         Logging::_gLog(LogLevel::Error,
                        "Failed to convert the dali interface %s, because the project holds no "
                        "more DALI interfaces",
@@ -208,17 +205,13 @@ void DaliConversion::convertScene(const Zith::DALIScene &zithScene, DaliSceneDir
     scene->levels = levels;
 
     const std::uint32_t zithId = zithScene.getId();
-    std::uint32_t id = std::uint32_t(m_context.getQuorvelDaliSceneId(zithId));
-    if (!addUnlessNoRoom([&] { directory.add(decimal(zithId), scene, id); })) {
+    const std::uint32_t id = std::uint32_t(m_context.getQuorvelDaliSceneId(zithId));
+    if (!addNumberedRecord(directory, decimal(zithId), scene, id)) {
         Logging::_gLog(LogLevel::Error,
                        "Failed to convert the dali scene %s, because the project holds no more "
                        "DALI scenes",
                        name.constData());
-        return;
     }
-    if (id != zithId)
-        _gInternalError("Logic error: 'quorvelDaliSceneId == iZithDaliScene->getId()' is FALSE",
-                        __LINE__, "show_converter_app");
 }
 
 } // namespace

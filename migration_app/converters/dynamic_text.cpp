@@ -11,6 +11,8 @@
 #include "project_store/archive/database.h"
 #include "project_store/schema/project_schema.h"
 
+#include <optional>
+
 namespace Converters {
 
 namespace {
@@ -64,14 +66,19 @@ void convertZithFonts(ConversionContext &context, const std::vector<const Zith::
         if (!context.isFontNumberFree(position))
             _gInternalError("Logic error: 'freeFontNumbers.test(fontNum)' is FALSE", __LINE__,
                             "show_converter_app");
-        context.takeFontNumber(position);
         font->fontNumber = position;
         font->family = ConverterHelper::convertUtf8StringToQString(zithFont->fontName);
         font->pixelSize = std::uint32_t(zithFont->size);
         font->style = styleFlags(zithFont->style1, zithFont->style2, zithFont->style3);
+        // Fonts keep their version-1 ids.
+        if (!addRecord(fontArrayId, font, zithFont->getId())) {
+            Logging::_gLog(LogLevel::Error,
+                           "Failed to convert %s, because the project holds no more fonts",
+                           recordLabel("font", zithFont->getId(), font->name).constData());
+            continue;
+        }
+        context.takeFontNumber(position);
         font->font = TextGenerator::fontDataToBitmapFont(*font);
-        addKeepingZithId(fontArrayId, zithFont->getId(), font,
-                         "quorvelFontId == iZithFontData->getId()");
     }
 }
 
@@ -106,8 +113,18 @@ std::int32_t addQuorvelFont(ConversionContext &context, const Zith::Utf8String &
     font->pixelSize = std::uint32_t(pixelMatrixHeight) * parameters.sizePercent / 100u;
     font->style =
         styleFlags(parameters.style1 != 0, parameters.style2 != 0, parameters.style3 != 0);
+    const std::optional<std::uint32_t> id = addRecord(fontArrayId, font);
+    if (!id) {
+        // The number goes back to the pool: no font has it.
+        context.freeFontNumbers.set(std::size_t(number));
+        Logging::_gLog(LogLevel::Error,
+                       "Failed to convert the font %s of a text element, because the project "
+                       "holds no more fonts",
+                       font->family.toUtf8().constData());
+        return -1;
+    }
     font->font = TextGenerator::fontDataToBitmapFont(*font);
-    return std::int32_t(addWithNewId(fontArrayId, font));
+    return std::int32_t(*id);
 }
 
 int takeNextQuorvelFontNumber(ConversionContext &context)

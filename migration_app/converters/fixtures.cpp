@@ -6,7 +6,9 @@
 #include "legacy_show/timeline/zith_show.h"
 #include "migration_app/conversion_context.h"
 #include "migration_app/converters/converter_helper.h"
+#include "migration_app/converters/converter_store.h"
 #include "migration_app/converters/fixture_models.h"
+#include "migration_app/converters/target_keys.h"
 #include "model/custom_properties.h"
 #include "model/editor_state/tab_bar_states.h"
 #include "model/fixtures/fixture_model.h"
@@ -22,7 +24,9 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -68,6 +72,51 @@ private:
     QSet<QByteArray> m_written;
 };
 
+// The fixtures the project had no room for, by the array that was full: one line for each
+// such array, since a full array refuses every fixture after the first.
+class FixturesWithoutRoom
+{
+public:
+    void add(const char *kinds, const QString &fixture)
+    {
+        Entry &entry = m_entries[kinds];
+        if (entry.count++ == 0)
+            entry.first = fixture.toUtf8();
+    }
+
+    void report() const
+    {
+        for (const auto &[kinds, entry] : m_entries) {
+            if (entry.count == 1)
+                Logging::_gLog(LogLevel::Error,
+                               "Failed to convert fixture %s, because the project holds no more %s",
+                               entry.first.constData(), kinds.constData());
+            else
+                Logging::_gLog(LogLevel::Error,
+                               "Failed to convert %u fixtures, the first of them fixture %s, "
+                               "because the project holds no more %s",
+                               entry.count, entry.first.constData(), kinds.constData());
+        }
+    }
+
+private:
+    struct Entry
+    {
+        unsigned count = 0;
+        QByteArray first;
+    };
+    std::map<QByteArray, Entry> m_entries;
+};
+
+// Takes a record of this conversion out of the project again.
+void removeFromStore(std::uint32_t arrayId, std::uint32_t id)
+{
+    const Archive::ConstObjectPtr<Archive::ObjectBase> object =
+        Archive::getFromContext(arrayId, id);
+    if (object.hasObject())
+        Archive::removeObject(arrayId, object);
+}
+
 class FixtureConversion
 {
 public:
@@ -95,7 +144,8 @@ private:
     bool isParameterInverted(const Zith::Fixture &zithFixture, unsigned zithFunction) const;
     void setDaliProperties(Fixture &fixture, const Zith::Fixture &zithFixture,
                            const QByteArray &displayName);
-    void addInstance(const Zith::Fixture &zithFixture, std::uint32_t fixtureId);
+    // False when the project has no room for the instance.
+    bool addInstance(const Zith::Fixture &zithFixture, std::uint32_t fixtureId);
     void setSecondComment(std::uint32_t fixtureId, const QString &text);
     void convertElements(const Zith::Fixture &zithFixture, const Fixture &fixture,
                          const FixtureModel &model, const QByteArray &displayName);
@@ -116,6 +166,7 @@ private:
     // being converted: the elements the show holds of those the fixture lists.
     std::vector<std::uint16_t> m_builtElementIds;
     bool m_modelBuilt = false;
+    FixturesWithoutRoom m_withoutRoom;
 };
 
 QByteArray displayNameOf(const Zith::Fixture &zithFixture)
@@ -150,6 +201,7 @@ void FixtureConversion::run()
             continue;
         convertFixture(zithFixture, key);
     }
+    m_withoutRoom.report();
 }
 
 std::uint32_t FixtureConversion::layoutIdForInstances()
@@ -249,15 +301,37 @@ void FixtureConversion::convertFixture(const Zith::Fixture &zithFixture, const F
     // The fixture's own copy of its type goes into the project as it is: a show of thousands
     // of fixtures would otherwise copy every model twice.
     const Archive::ObjectPtr<FixtureModel> model(found.release());
-    std::uint32_t modelId = noId;
-    Archive::addObject(FixtureModel::ArrayId, modelId, model);
+    const QString label = zithFixtureLabel(m_show, zithFixture.getId());
+    const std::optional<std::uint32_t> modelId = addRecord(FixtureModel::ArrayId, model);
+    if (!modelId) {
+        m_withoutRoom.add("fixture models", label);
+        return;
+    }
+    Archive::ObjectPtr<Fixture> fixture(new Fixture);
+    const std::optional<std::uint32_t> added = addRecord(Fixture::ArrayId, fixture);
+    // The fixture makes its elements; when one of them, or the instance, finds no room, the
+    // fixture goes again with what was made for it.
+    const char *fullArray = nullptr;
+    if (!added)
+        fullArray = "fixtures";
+    else if (!addsUnlessNoRoom([&] { fixture->initialiseFromModel(*modelId); }))
+        fullArray = "fixture elements";
+    else if (!addInstance(zithFixture, *added))
+        fullArray = "fixture instances";
+    if (fullArray) {
+        if (added) {
+            for (const std::uint32_t elementId : fixture->elementIds)
+                removeFromStore(FixtureElement::ArrayId, elementId);
+            Archive::removeObject(Fixture::ArrayId, fixture);
+        }
+        Archive::removeObject(FixtureModel::ArrayId, model);
+        m_withoutRoom.add(fullArray, label);
+        return;
+    }
+    const std::uint32_t fixtureId = *added;
+    m_context.fixtureIdLookup[zithFixture.getId()] = fixtureId;
 
     const QByteArray displayName = displayNameOf(zithFixture);
-    Archive::ObjectPtr<Fixture> fixture(new Fixture);
-    std::uint32_t fixtureId = noId;
-    Archive::addObject(Fixture::ArrayId, fixtureId, fixture);
-    m_context.fixtureIdLookup[zithFixture.getId()] = fixtureId;
-    fixture->initialiseFromModel(modelId);
     fixture->number = zithFixture.fixtureNumber;
     fixture->name =
         singleLineName(ConverterHelper::convertUtf8StringToQString(zithFixture.guiData.name));
@@ -272,7 +346,6 @@ void FixtureConversion::convertFixture(const Zith::Fixture &zithFixture, const F
             ConverterHelper::convertDimmerCurve(zithFixture.spec.dimmerCurve));
     }
 
-    addInstance(zithFixture, fixtureId);
     convertElements(zithFixture, *fixture, *model, displayName);
 }
 
@@ -308,7 +381,7 @@ void FixtureConversion::setDaliProperties(Fixture &fixture, const Zith::Fixture 
     properties.daliFlag = daliFixture->ballastFlag;
 }
 
-void FixtureConversion::addInstance(const Zith::Fixture &zithFixture, std::uint32_t fixtureId)
+bool FixtureConversion::addInstance(const Zith::Fixture &zithFixture, std::uint32_t fixtureId)
 {
     const Zith::FixtureGUIData &display = zithFixture.guiData;
     Archive::ObjectPtr<FixtureInstance> instance(new FixtureInstance);
@@ -324,10 +397,11 @@ void FixtureConversion::addInstance(const Zith::Fixture &zithFixture, std::uint3
     instance->colour = ConverterHelper::convertRgbColour(display.colour.red, display.colour.green,
                                                          display.colour.blue);
     instance->label = ConverterHelper::convertUtf8StringToQString(display.comment1);
+    if (!addRecord(FixtureInstance::ArrayId, instance))
+        return false;
     if (!display.comment2.empty())
         setSecondComment(fixtureId, ConverterHelper::convertUtf8StringToQString(display.comment2));
-    std::uint32_t instanceId = noId;
-    Archive::addObject(FixtureInstance::ArrayId, instanceId, instance);
+    return true;
 }
 
 void FixtureConversion::setSecondComment(std::uint32_t fixtureId, const QString &text)
@@ -338,8 +412,7 @@ void FixtureConversion::setSecondComment(std::uint32_t fixtureId, const QString 
         // Every converted project has the record from its show base; one made without it
         // still keeps the comment.
         properties = Archive::ObjectPtr<CustomProperties>(new CustomProperties);
-        std::uint32_t id = Quorvel::MiscCustomProperties;
-        Archive::addObject(0, id, properties);
+        addProjectRecord(0, properties, Quorvel::MiscCustomProperties);
     }
     const QString name = QLatin1String(secondCommentProperty);
     properties->addPropertyName(fixtureObjectKind, name);
@@ -434,8 +507,11 @@ void FixtureConversion::convertPatchRecord(const Zith::PatchRecord &record,
         // sACN universes are numbered from 1, their version-2 index from 0.
         universe.key = kind == 32 ? std::uint16_t(patch.universe - 1) : patch.universe;
         const std::int32_t id = m_context.findOrAddQuorvelUniverseId(universe);
-        if (id < 0)
+        if (id < 0) {
+            messages.log("Failed to patch fixture %s, because the project holds no more universes",
+                         displayName.constData());
             return;
+        }
         universeId = std::uint32_t(id);
         start = patch.startChannel;
         break;

@@ -5,8 +5,8 @@
 #include "legacy_show/timeline/zith_show.h"
 #include "migration_app/conversion_context.h"
 #include "migration_app/converters/converter_helper.h"
+#include "migration_app/converters/converter_store.h"
 #include "model/fixtures/function.h"
-#include "project_store/archive/database.h"
 
 #include <QSet>
 
@@ -28,10 +28,17 @@ std::uint32_t libraryIndexOf(const FixtureLibrary *library, const QString &name)
     return library ? library->funcIdxFromString(name) : notInLibrary;
 }
 
-void addFunction(std::uint32_t id, const QString &name, std::uint32_t kindMask)
+// Adds the function under the id; false, with the line naming it, when the project has no
+// room for it.
+bool addFunction(std::uint32_t id, const QString &name, std::uint32_t kindMask)
 {
-    Archive::addObject(Function::ArrayId, id,
-                       Archive::ObjectPtr<Archive::ObjectBase>(new Function(name, kindMask)));
+    if (addRecord(Function::ArrayId, Archive::ObjectPtr<Function>(new Function(name, kindMask)),
+                  id))
+        return true;
+    Logging::_gLog(LogLevel::Error,
+                   "Failed to convert function %s, because the project holds no more functions",
+                   name.toUtf8().constData());
+    return false;
 }
 
 // The version-1 functions that some fixture element's parameter uses.
@@ -62,7 +69,8 @@ void convertFunctionShowComponent(ConversionContext &context)
                            definition.name.toUtf8().constData());
             continue;
         }
-        addFunction(definition.id, definition.name, definition.kindMask());
+        if (!addFunction(definition.id, definition.name, definition.kindMask()))
+            continue;
         context.libraryFunctionIdLookup[index] = definition.id;
         staticIdsByName[definition.name] = definition.id;
     }
@@ -95,7 +103,8 @@ void convertFunctionShowComponent(ConversionContext &context)
             continue;
         }
         const std::uint32_t id = nextId++;
-        addFunction(id, name, kindMask);
+        if (!addFunction(id, name, kindMask))
+            continue;
         context.libraryFunctionIdLookup[index] = id;
         context.functionIdLookup[zithFunction.getId()] = id;
     }

@@ -5,7 +5,7 @@
 #include "legacy_show/timeline/zith_show.h"
 #include "migration_app/conversion_context.h"
 #include "migration_app/converters/converter_helper.h"
-#include "migration_app/converters/store_room.h"
+#include "migration_app/converters/converter_store.h"
 #include "migration_app/converters/target_keys.h"
 #include "model/fixtures/fixture_model.h"
 #include "model/groups/group.h"
@@ -13,11 +13,12 @@
 
 #include <QObject>
 
+#include <optional>
+
 namespace Converters {
 
 namespace {
 
-constexpr std::uint32_t noId = 0xFFFFFFFFu;
 // The version-1 system groups: everything, the pixel matrices and one that version 2 has
 // no counterpart for.
 constexpr std::uint32_t zithAllGroupsId = 0;
@@ -110,8 +111,8 @@ void GroupConversion::addUserGroup(const Zith::ReferenceGroup &zithGroup)
 
     // The system groups take four places of the array; a show that uses every version-1 group
     // number has one group more than the rest holds.
-    std::uint32_t groupId = noId;
-    if (!addUnlessNoRoom([&] { Archive::addObject(Group::ArrayId, groupId, group); })) {
+    const std::optional<std::uint32_t> groupId = addRecord(Group::ArrayId, group);
+    if (!groupId) {
         Logging::_gLog(LogLevel::Error,
                        "Failed to convert group %s, because the project holds no more groups",
                        zithNameOrNumber(zithGroup.name, zithGroup.getId()).toUtf8().constData());
@@ -119,8 +120,8 @@ void GroupConversion::addUserGroup(const Zith::ReferenceGroup &zithGroup)
     }
     Archive::ObjectPtr<Group> parent =
         Archive::getMod(Group::ArrayId, typeGroup ? Group::AllFixturesId : Group::AllGroupsId);
-    parent->insertKey(FixOrGroupKey::group(static_cast<std::uint16_t>(groupId)), -1);
-    mapGroup(zithGroup.getId(), groupId);
+    parent->insertKey(FixOrGroupKey::group(static_cast<std::uint16_t>(*groupId)), -1);
+    mapGroup(zithGroup.getId(), *groupId);
 }
 
 void GroupConversion::addMembers(const Zith::ReferenceGroup &zithGroup, std::uint32_t groupId)

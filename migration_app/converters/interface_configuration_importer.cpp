@@ -9,6 +9,7 @@
 #include "interface/interface_theme.h"
 #include "migration_app/common/util/interface/interface_streamer.h"
 #include "migration_app/common/util/interface/panel_record_fields.h"
+#include "migration_app/converters/converter_store.h"
 #include "migration_app/converters/touch_panel_bindings.h"
 #include "project_store/archive/database.h"
 #include "project_store/resources/project_resource_manager.h"
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 
 #include <bitset>
+#include <optional>
 #include <stdexcept>
 
 using PanelLayout::readRecord;
@@ -158,20 +160,15 @@ std::uint32_t InterfaceConfigurationImporter::mapControlId(std::uint32_t zithId)
 std::uint32_t InterfaceConfigurationImporter::addImported(std::uint32_t arrayId,
                                                           const Archive::PointerBase &object)
 {
-    std::uint32_t id = 0xFFFFFFFFu;
-    try {
-        Archive::addObject(arrayId, id, object);
-    } catch (const Archive::archive_exception &error) {
-        // An array of the project is full: panel data holding more than a project can costs
-        // this configuration, not the whole conversion.
-        if (error.code() != Archive::IdAllocationFailedOnAdd)
-            throw;
+    const std::optional<std::uint32_t> id = Converters::addRecord(arrayId, object);
+    // An array of the project is full: panel data holding more than a project can costs this
+    // configuration, not the whole conversion.
+    if (!id)
         throw std::runtime_error(
             "The project cannot hold any more touch-panel pages, controls, page switchers or "
             "fonts");
-    }
-    m_added.emplace_back(arrayId, id);
-    return id;
+    m_added.emplace_back(arrayId, *id);
+    return *id;
 }
 
 // ---------------------------------------------------------------------------------------

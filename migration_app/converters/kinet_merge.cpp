@@ -10,6 +10,7 @@
 
 #include <map>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -83,8 +84,8 @@ void removeFromStore(std::uint32_t arrayId, std::uint32_t objectId)
 // Every port of the kept supply that another supply had patches on is driven, from now on,
 // by the controller of those patches: the kept supply's universe for the port moves to that
 // controller. Answers which universes the patches move from and to.
-UniverseReplacements takeOverPatchedPorts(ConversionContext &context, std::uint32_t keptId,
-                                          const SupplyIds &ids)
+UniverseReplacements takeOverPatchedPorts(ConversionContext &context, std::uint32_t address,
+                                          std::uint32_t keptId, const SupplyIds &ids)
 {
     UniverseReplacements replacements;
     std::vector<std::uint32_t> &keptUniverses = context.powerSupplyPortUniverses[keptId];
@@ -109,14 +110,23 @@ UniverseReplacements takeOverPatchedPorts(ConversionContext &context, std::uint3
             key.outputKind = kept->output.driverType;
             key.key = keptId;
             key.subKey = kept->output.port;
-            key.controllerId = kept->controllerId;
-            // The removed universe's key must not hand out its id again.
-            context.createdUniverseMap.erase(key);
-            removeFromStore(Universe::ArrayId, keptUniverses[port]);
             key.controllerId = patched->controllerId;
             const std::int32_t moved = context.findOrAddQuorvelUniverseId(key);
-            if (moved < 0)
+            if (moved < 0) {
+                // Without room for the port's universe on the other controller, the patches
+                // go to the kept supply's universe as it is.
+                std::string text;
+                Logging::_gLog(LogLevel::Error,
+                               "Port %d of the power supply with IP address %s stays on its "
+                               "controller, because the project holds no more universes",
+                               int(port), addressText(address, text));
+                replacements[patchedId] = keptUniverses[port];
                 continue;
+            }
+            // The removed universe's key must not hand out its id again.
+            key.controllerId = kept->controllerId;
+            context.createdUniverseMap.erase(key);
+            removeFromStore(Universe::ArrayId, keptUniverses[port]);
             replacements[patchedId] = std::uint32_t(moved);
             keptUniverses[port] = std::uint32_t(moved);
         }
@@ -180,7 +190,7 @@ void removeMergedSupplies(ConversionContext &context, std::uint32_t keptId, cons
 void merge(ConversionContext &context, std::uint32_t address, const SupplyIds &ids)
 {
     const std::uint32_t keptId = *ids.begin();
-    const UniverseReplacements replacements = takeOverPatchedPorts(context, keptId, ids);
+    const UniverseReplacements replacements = takeOverPatchedPorts(context, address, keptId, ids);
     repointPatchRecords(context, replacements);
     removeMergedSupplies(context, keptId, ids);
     std::string text;

@@ -8,15 +8,25 @@
 #include "model/object_folder.h"
 #include "project_store/resources/project_resource_manager.h"
 
+#include <optional>
+
 namespace Converters {
 
 namespace {
 
-// Adds a clip, lists it in the media folder and answers its id.
-std::uint32_t addClip(const Archive::ObjectPtr<MediaClip> &clip)
+// Adds a clip, lists it in the media folder and answers its id; nothing, with the line
+// naming it, when the project has no room for it.
+std::optional<std::uint32_t> addClip(const Archive::ObjectPtr<MediaClip> &clip, const char *kind,
+                                     std::uint32_t zithId)
 {
-    const std::uint32_t id = addWithNewId(MediaClip::ArrayId, clip);
-    appendToRootFolder(mediaClipFolderId, MediaClip::ArrayId, id);
+    const std::optional<std::uint32_t> id = addRecord(MediaClip::ArrayId, clip);
+    if (!id) {
+        Logging::_gLog(LogLevel::Error,
+                       "Failed to convert %s, because the project holds no more media clips",
+                       recordLabel(kind, zithId, clip->name).constData());
+        return std::nullopt;
+    }
+    appendToRootFolder(mediaClipFolderId, MediaClip::ArrayId, *id);
     return id;
 }
 
@@ -42,6 +52,9 @@ void convertMediaClipsAndSlots(ConversionContext &context)
     ProjectResourceManager &resources = ProjectResourceManager::get();
     for (const Zith::MediaClip &zithClip : show.mediaClips) {
         const Archive::ObjectPtr<MediaClip> clip = namedClip(zithClip.name, number++);
+        const std::optional<std::uint32_t> id = addClip(clip, "media clip", zithClip.getId());
+        if (!id)
+            continue;
         // Files of the same content become one resource; the driver copies the used ones
         // into the project at the end.
         if (!zithClip.path.empty()) {
@@ -49,11 +62,14 @@ void convertMediaClipsAndSlots(ConversionContext &context)
             clip->resource = resources.getResourceKey(clip->path);
             resources.modifyUsage(clip->resource, MediaClipResource, true);
         }
-        context.mediaClipIdLookup[zithClip.getId()] = addClip(clip);
+        context.mediaClipIdLookup[zithClip.getId()] = *id;
     }
     // A slot is filled on the controller while the show runs: a clip without a file.
-    for (const Zith::MediaSlot &slot : show.mediaSlots)
-        context.mediaSlotIdLookup[slot.getId()] = addClip(namedClip(slot.name, number++));
+    for (const Zith::MediaSlot &slot : show.mediaSlots) {
+        if (const std::optional<std::uint32_t> id =
+                addClip(namedClip(slot.name, number++), "media slot", slot.getId()))
+            context.mediaSlotIdLookup[slot.getId()] = *id;
+    }
 }
 
 } // namespace Converters

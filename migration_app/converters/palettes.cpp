@@ -4,6 +4,7 @@
 #include "legacy_show/timeline/zith_show.h"
 #include "migration_app/conversion_context.h"
 #include "migration_app/converters/converter_helper.h"
+#include "migration_app/converters/converter_store.h"
 #include "migration_app/converters/target_keys.h"
 #include "model/object_folder.h"
 #include "programming/scene.h"
@@ -79,16 +80,19 @@ void PaletteConversion::convertPalette(const Zith::Palette &palette)
     Archive::ObjectPtr<Scene> scene(new Scene);
     scene->setName(ConverterHelper::convertUtf8StringToQString(palette.name));
     scene->number = palette.paletteNumber;
-    scene->look = convertLook(palette.look, zithNameOrNumber(palette.name, palette.getId()));
     scene->trailing1 = palette.paletteAttribute1;
     scene->trailing2 = palette.paletteAttribute2;
 
-    std::uint32_t sceneId = std::uint32_t(m_context.getQuorvelSceneId(palette.getId()));
-    Archive::addObject(Scene::ArrayId, sceneId, scene);
-    if (sceneId != palette.getId())
-        _gInternalError("Logic error: 'quorvelSceneId == iZithPalette->getId()' is FALSE", 3058,
-                        "show_converter_app");
-
+    // Placed first, so that a scene left out says nothing about its look.
+    const QString label = zithNameOrNumber(palette.name, palette.getId());
+    const std::uint32_t sceneId = std::uint32_t(m_context.getQuorvelSceneId(palette.getId()));
+    if (!addRecord(Scene::ArrayId, scene, sceneId)) {
+        Logging::_gLog(LogLevel::Error,
+                       "Failed to convert the scene %s, because the project holds no more scenes",
+                       label.toUtf8().constData());
+        return;
+    }
+    scene->look = convertLook(palette.look, label);
     fileInSceneFolder(sceneId);
 }
 
@@ -99,8 +103,7 @@ void PaletteConversion::fileInSceneFolder(std::uint32_t sceneId)
         // Every converted project has the folder from its show base; one made without it
         // still lists its scenes.
         folder = Archive::ObjectPtr<ObjectFolder>(new ObjectFolder);
-        std::uint32_t folderId = sceneFolderId;
-        Archive::addObject(ObjectFolder::ArrayId, folderId, folder);
+        addProjectRecord(ObjectFolder::ArrayId, folder, sceneFolderId);
     }
     folder->addObject(Archive::ObjectTag(0, Scene::ArrayId, sceneId), noId);
 }

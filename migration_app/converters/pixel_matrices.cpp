@@ -4,9 +4,9 @@
 #include "legacy_show/timeline/zith_show.h"
 #include "migration_app/conversion_context.h"
 #include "migration_app/converters/converter_helper.h"
+#include "migration_app/converters/converter_store.h"
 #include "migration_app/converters/target_keys.h"
 #include "model/pixels/pixel_matrix.h"
-#include "project_store/archive/database.h"
 
 namespace Converters {
 
@@ -50,12 +50,14 @@ void convertPixelMatrixShowComponent(ConversionContext &context)
         matrix->setSize(QSize(std::int16_t(zithMatrix.width), std::int16_t(zithMatrix.height)));
         addPlacements(context, zithMatrix, *matrix);
 
-        std::uint32_t matrixId = std::uint32_t(context.getQuorvelPixelMatrixId(zithMatrix.getId()));
-        Archive::addObject(PixelMatrix::ArrayId, matrixId, matrix);
-        if (matrixId != zithMatrix.getId()) {
-            _gInternalError("Logic error: 'quorvelPixelMatrixId == iZithPixelMatrix->getId()' is "
-                            "FALSE",
-                            1294, "show_converter_app");
+        const std::uint32_t matrixId =
+            std::uint32_t(context.getQuorvelPixelMatrixId(zithMatrix.getId()));
+        if (!addRecord(PixelMatrix::ArrayId, matrix, matrixId)) {
+            Logging::_gLog(
+                LogLevel::Error,
+                "Failed to convert the pixel matrix %s, because the project holds no more pixel "
+                "matrices",
+                zithNameOrNumber(zithMatrix.name, zithMatrix.getId()).toUtf8().constData());
         }
     }
 }

@@ -4,11 +4,13 @@
 #include "legacy_show/timeline/zith_show.h"
 #include "migration_app/conversion_context.h"
 #include "migration_app/converters/converter_helper.h"
+#include "migration_app/converters/converter_store.h"
 #include "model/hardware/remote_device.h"
 #include "model/patching/universe.h"
-#include "project_store/archive/database.h"
 
 #include <algorithm>
+#include <optional>
+#include <set>
 
 namespace Converters {
 
@@ -169,9 +171,14 @@ void convertQENShowComponent(ConversionContext &context)
         // The DALI conversion finds the interface of a DALI unit here.
         if (settings.kind == Zith::RDSettings::DALIUnit)
             context.daliInterfaceIdLookup[deviceKey] = daliInterfaceId(settings);
-        std::uint32_t id = 0xFFFFFFFFu;
-        Archive::addObject(RemoteDevice::ArrayId, id, device);
-        context.remoteDeviceIdLookup[deviceKey] = id;
+        const std::optional<std::uint32_t> id = addRecord(RemoteDevice::ArrayId, device);
+        if (!id)
+            Logging::_gLog(LogLevel::Error,
+                           "Failed to convert remote device key type %d, number %d, because the "
+                           "project holds no more remote devices",
+                           int(key.type), int(key.index));
+        // Kept without a device too, so that a later step does not try it again.
+        context.remoteDeviceIdLookup[deviceKey] = id.value_or(0xFFFFFFFFu);
     }
 }
 
@@ -180,6 +187,8 @@ void createQenUniverses(ConversionContext &context)
     Zith::ZithShow &show = context.zithShow();
     for (Zith::OutputNode &node : show.outputNodes) {
         const std::uint32_t nodeId = node.getId();
+        // The devices whose universe the project had no room for.
+        std::set<std::int32_t> leftOut;
         for (const Zith::QENDMXUniverseKey &entry : node.qenDmxUniverses) {
             const std::int32_t deviceId = context.findOrAddQuorvelRemoteDeviceId(
                 ConversionContext::ZithRemoteDeviceKey::fromZith(entry));
@@ -198,10 +207,24 @@ void createQenUniverses(ConversionContext &context)
             }
             // Keyed by device and controller: every entry of the node that names the device
             // shares its universe.
-            context.qenUniverseIdLookup[{nodeId, entry.getId()}] = std::uint32_t(
+            const std::int32_t universeId =
                 context.findOrAddQuorvelUniverseId(ConversionContext::QuorvelUniverseData::make(
                     Universe::DriverQenDmx, std::uint32_t(deviceId), 0,
-                    std::uint32_t(controllerId))));
+                    std::uint32_t(controllerId)));
+            if (universeId < 0)
+                leftOut.insert(deviceId);
+            context.qenUniverseIdLookup[{nodeId, entry.getId()}] = std::uint32_t(universeId);
+        }
+        // One line for the controller: a full array refuses every universe after the first.
+        if (!leftOut.empty()) {
+            const QByteArray label = controllerLabel(
+                node.spec.number, ConverterHelper::convertUtf8StringToQString(node.spec.name));
+            Logging::_gLog(LogLevel::Error,
+                           "Failed to convert %u %s of %s, because the project holds no more "
+                           "universes",
+                           unsigned(leftOut.size()),
+                           leftOut.size() == 1 ? "QEN DMX universe" : "QEN DMX universes",
+                           label.constData());
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "legacy_show/timeline/zith_show.h"
 #include "migration_app/conversion_context.h"
 #include "migration_app/converters/converter_helper.h"
+#include "migration_app/converters/converter_store.h"
 #include "model/buses.h"
 #include "model/custom_properties.h"
 #include "model/dali/dali_project_properties.h"
@@ -37,9 +38,7 @@ constexpr GuiFeatures::GuiFeature migratedProjectFeature = 18;
 template <class T>
 std::uint32_t add(std::uint32_t arrayId, std::uint32_t wantedId, T *object)
 {
-    std::uint32_t id = wantedId;
-    Archive::addObject(arrayId, id, Archive::ObjectPtr<T>(object));
-    return id;
+    return addProjectRecord(arrayId, Archive::ObjectPtr<T>(object), wantedId);
 }
 
 void addColourDataState(const Zith::SharedShowData &shared)

@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -52,9 +53,18 @@ public:
             m_causes.append(element.keyFailure);
     }
     void addMisplacedSceneElement() { ++m_misplacedSceneElements; }
+    void addElementWithoutFrameArray() { ++m_elementsWithoutFrameArrays; }
 
-    void report(const QByteArray &timeline) const
+    void report(const QByteArray &timeline, const QByteArray &capitalisedTimeline) const
     {
+        // One line for the timeline: a full array refuses every frame array after the first.
+        if (m_elementsWithoutFrameArrays != 0)
+            Logging::_gLog(LogLevel::Error,
+                           "Failed to convert %u %s of %s, because the project holds no more "
+                           "frame arrays",
+                           m_elementsWithoutFrameArrays,
+                           m_elementsWithoutFrameArrays == 1 ? "element" : "elements",
+                           timeline.constData());
         QStringList parts;
         if (m_unconvertibleElements != 0)
             parts.append(counted(m_unconvertibleElements, "element of a video or unknown type",
@@ -75,11 +85,12 @@ public:
         }
         if (parts.isEmpty())
             return;
-        Logging::_gLog(LogLevel::Error, "%s: left out %s", timeline.constData(),
+        Logging::_gLog(LogLevel::Error, "%s: left out %s", capitalisedTimeline.constData(),
                        parts.join(QStringLiteral(", ")).toUtf8().constData());
     }
 
 private:
+    unsigned m_elementsWithoutFrameArrays = 0;
     unsigned m_unconvertibleElements = 0;
     unsigned m_misplacedSceneElements = 0;
     unsigned m_keys = 0;
@@ -144,15 +155,22 @@ public:
     }
 
     // Places the element with its frame array; when the timeline refuses it, the frame array
-    // goes again and the reason is logged.
-    void place(const Zith::TimelineFragment &fragment, const TimelineEl &element)
+    // goes again and the reason is logged. An element the project has no room for a frame
+    // array for is left out and counted in losses.
+    void place(const Zith::TimelineFragment &fragment, const TimelineEl &element,
+               TimelineLosses &losses)
     {
         Archive::ObjectPtr<FrameArray> frameArray;
         std::uint32_t frameArrayId = noId;
         // The editor renders the frames; the conversion makes the empty object they go in.
         if (element.isFrameArrayType()) {
             frameArray = Archive::ObjectPtr<FrameArray>(new FrameArray);
-            frameArrayId = addWithNewId(FrameArray::ArrayId, frameArray);
+            const std::optional<std::uint32_t> added = addRecord(FrameArray::ArrayId, frameArray);
+            if (!added) {
+                losses.addElementWithoutFrameArray();
+                return;
+            }
+            frameArrayId = *added;
         }
         Timeline::Operations operations;
         try {
@@ -216,14 +234,33 @@ void convertElements(ConversionContext &context, Zith::Timeline &zithTimeline, T
         if (TimelineEl::getPresetType(element.getType()) == TimelineEl::ScenePresetFamily
             && !placer.placeOnSceneRow(fragment.getId(), element, losses))
             continue;
-        placer.place(fragment, element);
+        placer.place(fragment, element, losses);
     }
     // Every timeline keeps one scene row more than its scene elements use.
     timeline.addSceneRow();
-    losses.report(capitalisedLabel);
+    losses.report(label, capitalisedLabel);
 }
 
-// The timeline of a version-1 timeline, its elements placed; not yet stored.
+// Stores the timeline under its version-1 id with its cue list; false, with the line naming
+// it, when the project has no room for one of the two.
+bool addTimeline(const Archive::ObjectPtr<Timeline> &timeline, std::uint32_t id,
+                 const QByteArray &label)
+{
+    const char *leftOutKinds = "timelines";
+    if (addRecord(timelineArrayId, timeline, id)) {
+        // The editor compiles the cues; the list only has to exist under the timeline's id.
+        if (addRecord(Cuelist::ArrayId, Archive::ObjectPtr<Cuelist>(new Cuelist), id))
+            return true;
+        Archive::removeObject(timelineArrayId, timeline);
+        leftOutKinds = "cue lists";
+    }
+    Logging::_gLog(LogLevel::Error, "Failed to convert %s, because the project holds no more %s",
+                   label.constData(), leftOutKinds);
+    return false;
+}
+
+// The timeline of a version-1 timeline, stored under its version-1 id with its cue list and
+// its elements placed; null when the project has no room for it.
 Archive::ObjectPtr<Timeline> convertTimeline(ConversionContext &context,
                                              Zith::Timeline &zithTimeline, std::uint32_t colour)
 {
@@ -247,6 +284,10 @@ Archive::ObjectPtr<Timeline> convertTimeline(ConversionContext &context,
     options.sourceParam6 = std::int32_t(zithTimeline.option5);
 
     const QByteArray label = recordLabel("timeline", timeline->number, timeline->name);
+    // Stored first, so that a timeline left out makes no frame array or font for its
+    // elements.
+    if (!addTimeline(timeline, zithTimeline.getId(), label))
+        return Archive::ObjectPtr<Timeline>();
     convertFlags(zithTimeline, *timeline, label);
     convertElements(context, zithTimeline, *timeline, label,
                     recordLabel("Timeline", timeline->number, timeline->name));
@@ -271,24 +312,20 @@ void convertTimelineShowComponent(ConversionContext &context)
     for (Zith::Timeline &zithTimeline : show.timelines) {
         const Archive::ObjectPtr<Timeline> timeline =
             convertTimeline(context, zithTimeline, colour);
-        const std::uint32_t id = addKeepingZithId(
-            timelineArrayId, zithTimeline.getId(), timeline,
-            "pQuorvelTimeline->getId() == (Archive::ObjectId)zithTimeline.getId()");
+        if (!timeline.hasObject())
+            continue;
+        const std::uint32_t id = zithTimeline.getId();
         converted.push_back(id);
         if (timeline->number < lowestNumber) {
             lowestNumber = timeline->number;
             current = id;
         }
-        // The editor compiles the cues; the list only has to exist under the timeline's id.
-        std::uint32_t cuelistId = zithTimeline.getId();
-        Archive::addObject(Cuelist::ArrayId, cuelistId, Archive::ObjectPtr<Cuelist>(new Cuelist));
     }
 
     Archive::ObjectPtr<TimelineViewState> view(new TimelineViewState);
     view->tabs = converted;
     view->currentTab = current;
-    std::uint32_t viewId = Quorvel::TimelineViewStateObjectId;
-    Archive::addObject(Quorvel::UserInterfaceStateArrayId, viewId, view);
+    addProjectRecord(Quorvel::UserInterfaceStateArrayId, view, Quorvel::TimelineViewStateObjectId);
 }
 
 } // namespace Converters

@@ -4,6 +4,7 @@
 #include "interface/interface_configuration.h"
 #include "legacy_show/timeline/zith_show.h"
 #include "migration_app/conversion_context.h"
+#include "migration_app/converters/converter_store.h"
 #include "migration_app/converters/interface_configuration_importer.h"
 #include "model/hardware/controller.h"
 #include "project_store/archive/database.h"
@@ -53,11 +54,14 @@ void convertConfiguration(const ConversionContext &context,
     Archive::ObjectPtr<InterfaceConfiguration> configuration(new InterfaceConfiguration);
     configuration->number = zithConfiguration.getId();
     // Configurations keep their version-1 ids.
-    std::uint32_t quorvelInterfaceId = context.getQuorvelWnbConfigId(zithConfiguration.getId());
-    Archive::addObject(InterfaceConfiguration::ArrayId, quorvelInterfaceId, configuration);
-    if (quorvelInterfaceId != zithConfiguration.getId())
-        _gInternalError("Logic error: 'quorvelInterfaceId == iZithWnbConfig->getId()' is FALSE",
-                        3273, "show_converter_app");
+    const std::uint32_t quorvelInterfaceId =
+        std::uint32_t(context.getQuorvelWnbConfigId(zithConfiguration.getId()));
+    if (!addRecord(InterfaceConfiguration::ArrayId, configuration, quorvelInterfaceId)) {
+        unlinkTouchScreens(quorvelInterfaceId);
+        reportConfigurationLeftOut(zithConfiguration,
+                                   "the project holds no more touch-panel interfaces");
+        return;
+    }
 
     // Font files go to the output project's working folder, whatever the input was.
     InterfaceConfigurationImporter importer(ProjectResourceManager::get().workingFolder);

@@ -3,10 +3,12 @@
 #include "frelm_core/logging.h"
 #include "migration_app/conversion_context.h"
 #include "migration_app/converters/converter_helper.h"
-#include "migration_app/converters/store_room.h"
+#include "migration_app/converters/converter_store.h"
 #include "programming/trigger_script.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace Converters {
 
@@ -32,14 +34,15 @@ std::uint32_t getQuorvelTriggerScriptId(const std::string &script, std::uint32_t
     ConverterHelper::convertZithLuaScript(source);
     triggerScript->source = source;
 
-    std::uint32_t id = noId;
-    if (!addUnlessNoRoom([&] { Archive::addObject(triggerScriptArrayId, id, triggerScript); })) {
+    const std::optional<std::uint32_t> added = addRecord(triggerScriptArrayId, triggerScript);
+    if (!added) {
         Logging::_gLog(LogLevel::Error,
                        "Failed to convert the Lua %s, because the project holds no more trigger "
                        "scripts",
                        description.constData());
         return noId;
     }
+    const std::uint32_t id = *added;
     triggerScript->number = id + 1;
     triggerScript->name = singleLineName(
         (isAction ? QStringLiteral("Action %1") : QStringLiteral("Condition %1")).arg(id + 1));

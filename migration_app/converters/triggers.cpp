@@ -5,7 +5,7 @@
 #include "legacy_show/timeline/zith_show.h"
 #include "migration_app/conversion_context.h"
 #include "migration_app/converters/converter_helper.h"
-#include "migration_app/converters/store_room.h"
+#include "migration_app/converters/converter_store.h"
 #include "migration_app/converters/trigger_payloads.h"
 #include "migration_app/converters/trigger_scripts.h"
 #include "programming/trigger.h"
@@ -18,6 +18,7 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace Converters {
@@ -206,16 +207,16 @@ bool TriggerConversion::addTrigger(Zith::Trigger &zithTrigger,
     const bool numberTaken = directory.getId(number) != noId;
     if (numberTaken)
         number = DirectoryBase::noNumber();
-    std::uint32_t id = zithTrigger.getId();
-    if (!addUnlessNoRoom([&] { number = directory.add(number, trigger, id); })) {
+    // Triggers keep their version-1 ids.
+    const std::optional<decimal> added =
+        addNumberedRecord(directory, number, trigger, zithTrigger.getId());
+    if (!added) {
         Logging::_gLog(LogLevel::Error,
                        "Failed to convert trigger %d, because the project holds no more triggers",
                        int(zithTrigger.number));
         return false;
     }
-    if (id != zithTrigger.getId())
-        _gInternalError("Logic error: 'quorvelTriggerId == iZithTrigger->getId()' is FALSE", 3309,
-                        "show_converter_app");
+    number = *added;
     if (numberTaken) {
         Logging::_gLog(LogLevel::Error,
                        "Trigger %d has the sort value %d of an earlier trigger, so it is sorted "
@@ -275,9 +276,8 @@ void TriggerConversion::addOwnedRecords(ZithRecords &zithRecords, std::uint32_t 
         const Archive::ObjectPtr<Archive::ObjectBase> record = make(zithRecord);
         if (!record.hasObject())
             continue;
-        std::uint32_t id = noId;
-        if (addUnlessNoRoom([&] { Archive::addObject(arrayId, id, record); }))
-            list(id);
+        if (const std::optional<std::uint32_t> id = addRecord(arrayId, record))
+            list(*id);
         else
             ++leftOut;
     }
