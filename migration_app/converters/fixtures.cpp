@@ -72,16 +72,24 @@ private:
     QSet<QByteArray> m_written;
 };
 
-// The fixtures the project had no room for, by the array that was full: one line for each
-// such array, since a full array refuses every fixture after the first.
+// The fixtures the project had no room for (or for what their patches need), by the array
+// that was full: one line for each such array, since a full array refuses every fixture
+// after the first.
 class FixturesWithoutRoom
 {
 public:
-    void add(const char *kinds, const QString &fixture)
+    // What failed for them: "convert", "patch".
+    explicit FixturesWithoutRoom(const char *failed) : m_failed(failed) {}
+
+    void add(const char *kinds, std::uint32_t zithFixtureId, const QByteArray &fixture)
     {
         Entry &entry = m_entries[kinds];
+        // A fixture counts once, whatever of it found no room.
+        if (entry.count != 0 && entry.last == zithFixtureId)
+            return;
         if (entry.count++ == 0)
-            entry.first = fixture.toUtf8();
+            entry.first = fixture;
+        entry.last = zithFixtureId;
     }
 
     void report() const
@@ -89,13 +97,13 @@ public:
         for (const auto &[kinds, entry] : m_entries) {
             if (entry.count == 1)
                 Logging::_gLog(LogLevel::Error,
-                               "Failed to convert fixture %s, because the project holds no more %s",
-                               entry.first.constData(), kinds.constData());
+                               "Failed to %s fixture %s, because the project holds no more %s",
+                               m_failed, entry.first.constData(), kinds.constData());
             else
                 Logging::_gLog(LogLevel::Error,
-                               "Failed to convert %u fixtures, the first of them fixture %s, "
-                               "because the project holds no more %s",
-                               entry.count, entry.first.constData(), kinds.constData());
+                               "Failed to %s %u fixtures, the first of them fixture %s, because "
+                               "the project holds no more %s",
+                               m_failed, entry.count, entry.first.constData(), kinds.constData());
         }
     }
 
@@ -103,8 +111,10 @@ private:
     struct Entry
     {
         unsigned count = 0;
+        std::uint32_t last = 0;
         QByteArray first;
     };
+    const char *m_failed;
     std::map<QByteArray, Entry> m_entries;
 };
 
@@ -166,7 +176,8 @@ private:
     // being converted: the elements the show holds of those the fixture lists.
     std::vector<std::uint16_t> m_builtElementIds;
     bool m_modelBuilt = false;
-    FixturesWithoutRoom m_withoutRoom;
+    FixturesWithoutRoom m_withoutRoom{"convert"};
+    FixturesWithoutRoom m_patchesWithoutRoom{"patch"};
 };
 
 QByteArray displayNameOf(const Zith::Fixture &zithFixture)
@@ -202,6 +213,7 @@ void FixtureConversion::run()
         convertFixture(zithFixture, key);
     }
     m_withoutRoom.report();
+    m_patchesWithoutRoom.report();
 }
 
 std::uint32_t FixtureConversion::layoutIdForInstances()
@@ -301,10 +313,10 @@ void FixtureConversion::convertFixture(const Zith::Fixture &zithFixture, const F
     // The fixture's own copy of its type goes into the project as it is: a show of thousands
     // of fixtures would otherwise copy every model twice.
     const Archive::ObjectPtr<FixtureModel> model(found.release());
-    const QString label = zithFixtureLabel(m_show, zithFixture.getId());
+    const QByteArray label = zithFixtureLabel(m_show, zithFixture.getId()).toUtf8();
     const std::optional<std::uint32_t> modelId = addRecord(FixtureModel::ArrayId, model);
     if (!modelId) {
-        m_withoutRoom.add("fixture models", label);
+        m_withoutRoom.add("fixture models", zithFixture.getId(), label);
         return;
     }
     Archive::ObjectPtr<Fixture> fixture(new Fixture);
@@ -325,7 +337,7 @@ void FixtureConversion::convertFixture(const Zith::Fixture &zithFixture, const F
             Archive::removeObject(Fixture::ArrayId, fixture);
         }
         Archive::removeObject(FixtureModel::ArrayId, model);
-        m_withoutRoom.add(fullArray, label);
+        m_withoutRoom.add(fullArray, zithFixture.getId(), label);
         return;
     }
     const std::uint32_t fixtureId = *added;
@@ -508,8 +520,8 @@ void FixtureConversion::convertPatchRecord(const Zith::PatchRecord &record,
         universe.key = kind == 32 ? std::uint16_t(patch.universe - 1) : patch.universe;
         const std::int32_t id = m_context.findOrAddQuorvelUniverseId(universe);
         if (id < 0) {
-            messages.log("Failed to patch fixture %s, because the project holds no more universes",
-                         displayName.constData());
+            m_patchesWithoutRoom.add("universes", zithElement.fixtureId,
+                                     zithFixtureLabel(m_show, zithElement.fixtureId).toUtf8());
             return;
         }
         universeId = std::uint32_t(id);

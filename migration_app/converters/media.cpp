@@ -14,21 +14,47 @@ namespace Converters {
 
 namespace {
 
-// Adds a clip, lists it in the media folder and answers its id; nothing, with the line
-// naming it, when the project has no room for it.
-std::optional<std::uint32_t> addClip(const Archive::ObjectPtr<MediaClip> &clip, const char *kind,
-                                     std::uint32_t zithId)
+// The clips or the slots the project has no room for: one line for them all, since a full
+// array refuses every one after the first.
+class LeftOutClips
 {
-    const std::optional<std::uint32_t> id = addRecord(MediaClip::ArrayId, clip);
-    if (!id) {
-        Logging::_gLog(LogLevel::Error,
-                       "Failed to convert %s, because the project holds no more media clips",
-                       recordLabel(kind, zithId, clip->name).constData());
-        return std::nullopt;
+public:
+    LeftOutClips(const char *kind, const char *kinds) : m_kind(kind), m_kinds(kinds) {}
+
+    void report() const
+    {
+        if (m_count == 1)
+            Logging::_gLog(LogLevel::Error,
+                           "Failed to convert %s, because the project holds no more media clips",
+                           m_first.constData());
+        else if (m_count != 0)
+            Logging::_gLog(LogLevel::Error,
+                           "Failed to convert %u %s, the first of them %s, because the project "
+                           "holds no more media clips",
+                           m_count, m_kinds, m_first.constData());
     }
-    appendToRootFolder(mediaClipFolderId, MediaClip::ArrayId, *id);
-    return id;
-}
+
+    // Adds a clip, lists it in the media folder and answers its id; nothing, counted, when
+    // the project has no room for it.
+    std::optional<std::uint32_t> addClip(const Archive::ObjectPtr<MediaClip> &clip,
+                                         std::uint32_t zithId)
+    {
+        const std::optional<std::uint32_t> id = addRecord(MediaClip::ArrayId, clip);
+        if (!id) {
+            if (m_count++ == 0)
+                m_first = recordLabel(m_kind, zithId, clip->name);
+            return std::nullopt;
+        }
+        appendToRootFolder(mediaClipFolderId, MediaClip::ArrayId, *id);
+        return id;
+    }
+
+private:
+    const char *m_kind;
+    const char *m_kinds;
+    unsigned m_count = 0;
+    QByteArray m_first;
+};
 
 Archive::ObjectPtr<MediaClip> namedClip(const Zith::Utf8String &name, std::uint32_t number)
 {
@@ -50,9 +76,10 @@ void convertMediaClipsAndSlots(ConversionContext &context)
     // Clips and slots share one run of numbers.
     std::uint32_t number = 0;
     ProjectResourceManager &resources = ProjectResourceManager::get();
+    LeftOutClips leftOutClips("media clip", "media clips");
     for (const Zith::MediaClip &zithClip : show.mediaClips) {
         const Archive::ObjectPtr<MediaClip> clip = namedClip(zithClip.name, number++);
-        const std::optional<std::uint32_t> id = addClip(clip, "media clip", zithClip.getId());
+        const std::optional<std::uint32_t> id = leftOutClips.addClip(clip, zithClip.getId());
         if (!id)
             continue;
         // Files of the same content become one resource; the driver copies the used ones
@@ -64,12 +91,15 @@ void convertMediaClipsAndSlots(ConversionContext &context)
         }
         context.mediaClipIdLookup[zithClip.getId()] = *id;
     }
+    leftOutClips.report();
     // A slot is filled on the controller while the show runs: a clip without a file.
+    LeftOutClips leftOutSlots("media slot", "media slots");
     for (const Zith::MediaSlot &slot : show.mediaSlots) {
         if (const std::optional<std::uint32_t> id =
-                addClip(namedClip(slot.name, number++), "media slot", slot.getId()))
+                leftOutSlots.addClip(namedClip(slot.name, number++), slot.getId()))
             context.mediaSlotIdLookup[slot.getId()] = *id;
     }
+    leftOutSlots.report();
 }
 
 } // namespace Converters

@@ -172,6 +172,35 @@ TEST(FullArrayConversion, ATimelineBeyondTheArrayIsLeftOutWithItsCueListAndFrame
     EXPECT_EQ(0u, view->currentTab);
 }
 
+TEST(FullArrayConversion, MediaSlotsBeyondTheClipsTheProjectHoldsAreLeftOutWithOneLine)
+{
+    // As many clips as a version-1 show holds fill the array, which slots share.
+    std::vector<V1Test::ClipValues> clips(256);
+    for (std::uint16_t id = 0; id < clips.size(); ++id) {
+        clips[id].id = id;
+        clips[id].name = "Clip " + std::to_string(id);
+    }
+    std::vector<V1Test::SlotValues> mediaSlots(3);
+    for (std::uint16_t i = 0; i < mediaSlots.size(); ++i) {
+        mediaSlots[i].id = std::uint16_t(i + 1);
+        mediaSlots[i].name = "Slot " + std::to_string(i + 1);
+    }
+    TestSupport::ConversionRun run;
+    ASSERT_TRUE(run.convert(V1Test::V1ShowWriter::showWithBlocks(
+        version, {{"media clips", V1Test::recordBlock<V1Test::ClipValues>(version, clips,
+                                                                          &V1Test::writeMediaClip)},
+                  {"media slots", V1Test::recordBlock<V1Test::SlotValues>(
+                                      version, mediaSlots, &V1Test::writeMediaSlot)}})));
+    EXPECT_EQ(QStringList{QStringLiteral("Failed to convert 3 media slots, the first of them media "
+                                         "slot 1 (Slot 1), because the project holds no more "
+                                         "media clips")},
+              run.errorLines());
+    EXPECT_EQ(256u, run.context().mediaClipIdLookup.size());
+    EXPECT_TRUE(run.context().mediaSlotIdLookup.empty());
+    ASSERT_TRUE(run.saveAndReopen());
+    EXPECT_EQ(256u, run.package().objectIds(MediaClip::ArrayId).size());
+}
+
 TEST(FullArrayConversion, ATextElementFindsNoRoomForItsFontAndGivesItsNumberBack)
 {
     TestSupport::ConversionRun run;
@@ -468,6 +497,15 @@ const FullArray fullArrays[] = {
     {"MediaClips", 7, made<MediaClip>(), 12, anyIds,
      [] { return V1Test::V1ShowWriter::showWithBlocks(version, mediaClipBlock()); },
      "Failed to convert media clip 2 (clip), because the project holds no more media clips"},
+    {"MediaSlots", 7, made<MediaClip>(), 12, anyIds,
+     [] {
+         V1Test::SlotValues slot;
+         slot.id = 3;
+         return V1Test::V1ShowWriter::showWithBlocks(
+             version, {{"media slots", V1Test::recordBlock<V1Test::SlotValues>(
+                                           version, {slot}, &V1Test::writeMediaSlot)}});
+     },
+     "Failed to convert media slot 3 (slot), because the project holds no more media clips"},
     {"Fonts", 11, made<FontData>(), 13, anyIds,
      [] {
          V1Test::DynamicTextValues text;

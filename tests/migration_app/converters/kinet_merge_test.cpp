@@ -79,12 +79,14 @@ protected:
         return supplies;
     }
 
-    // No key of the universe map hands out a universe the package lacks.
+    // No key of the universe map hands out a universe the package lacks (a key the project
+    // had no room for hands out none).
     void expectNoStaleUniverseKeys()
     {
         const std::vector<std::uint32_t> ids = run.package().objectIds(Universe::ArrayId);
         for (const auto &entry : run.context().createdUniverseMap)
-            EXPECT_NE(ids.end(), std::find(ids.begin(), ids.end(), entry.second))
+            EXPECT_TRUE(entry.second == 0xFFFFFFFFu
+                        || std::find(ids.begin(), ids.end(), entry.second) != ids.end())
                 << "the map hands out the removed universe " << entry.second;
     }
 
@@ -237,5 +239,43 @@ TEST_F(KinetMerge, ThreeSuppliesWithoutPatchesMergeIntoTheFirst)
             EXPECT_EQ(controllerOf(0), universe->controllerId);
         }
     }
+    expectNoStaleUniverseKeys();
+}
+
+TEST_F(KinetMerge, APortWithoutRoomForItsUniverseOnTheOtherControllerStaysOnTheKeptOne)
+{
+    V1Test::NodeValues a = outputNode(0, 1, "A", 0xC0A80101u);
+    a.supplies = {kinetSupply(0, 1, 0x0A000009u)};
+    V1Test::NodeValues b = outputNode(1, 2, "B", 0xC0A80102u);
+    b.supplies = {kinetSupply(0, 2, 0x0A000009u)};
+    // The universes fill up after the patches are made, before the merge.
+    run.afterStep(8, [](ConversionContext &) {
+        for (;;) {
+            std::uint32_t id = 0xFFFFFFFFu;
+            try {
+                Archive::addObject(Universe::ArrayId, id,
+                                   Archive::ObjectPtr<Universe>(new Universe));
+            } catch (const Archive::archive_exception &error) {
+                ASSERT_EQ(Archive::IdAllocationFailedOnAdd, error.code());
+                return;
+            }
+        }
+    });
+    convert({a, b}, {{kinetPatch(1, 0, 1, 10)}});
+    EXPECT_EQ(QStringList({QStringLiteral("Multiple power supplies with IP address 10.0.0.9 "
+                                          "detected, attempting merge"),
+                           QStringLiteral("Port 1 of the power supply with IP address 10.0.0.9 "
+                                          "stays on its controller, because the project holds no "
+                                          "more universes"),
+                           QStringLiteral("Merge succeeded. All power supplies with IP address "
+                                          "10.0.0.9 have been merged.")})
+                  .join(QLatin1Char('\n')),
+              run.errorLines().join(QLatin1Char('\n')));
+
+    // The patch is on the kept supply's port, driven by its own controller.
+    const std::uint32_t kept = supplyOf(0, 0);
+    EXPECT_EQ((std::vector<UniverseAddress>{{controllerOf(0), Universe::DriverKinet, kept, 1}}),
+              patchedUniverses(101));
+    EXPECT_EQ(0u, kinetUniverseSupplies().count(supplyOf(1, 0)));
     expectNoStaleUniverseKeys();
 }
