@@ -1,8 +1,12 @@
 #include "programming/lua_adapter.h"
 
+#include "programming/lua_pattern.h"
+
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 // The library is compiled as C++ (an error unwinds C++ frames), so its headers are included
 // without extern "C".
@@ -25,6 +29,8 @@ struct StateData
     std::size_t allocated = 0;
     std::size_t limit = MemoryLimit;
     long budgetSteps = 0;
+    // Steps of pattern matching left before the next block of the budget is taken.
+    long patternSteps = 0;
     DebugHook debugHook = nullptr;
     void *context = nullptr;
 };
@@ -59,6 +65,23 @@ int panic(lua_State *state)
     return 0; // Lua aborts
 }
 
+void hook(lua_State *state, lua_Debug *event);
+
+// Ends the script's run: its budget is spent. level is that of the function whose work used up
+// the budget, as luaL_where counts (1 in a hook), so that the message does not depend on
+// whether instructions or pattern matching spent the last of it.
+[[noreturn]] void raiseBudgetExhausted(lua_State *state, int level)
+{
+    // From now on every instruction raises the error again, so a script cannot catch it with
+    // pcall and go on running.
+    lua_sethook(state, hook, lua_gethookmask(state), 1);
+    luaL_where(state, level);
+    lua_pushstring(state, InstructionBudgetMessage);
+    lua_concat(state, 2);
+    lua_error(state);
+    std::abort(); // lua_error does not return
+}
+
 void hook(lua_State *state, lua_Debug *event)
 {
     StateData *data = dataOf(state);
@@ -69,11 +92,7 @@ void hook(lua_State *state, lua_Debug *event)
             if (--data->budgetSteps > 0)
                 return;
         }
-        // From now on every instruction raises the error again, so a script cannot catch it
-        // with pcall and go on running.
-        lua_sethook(state, hook, lua_gethookmask(state), 1);
-        luaL_error(state, "%s", InstructionBudgetMessage);
-        return;
+        raiseBudgetExhausted(state, 1);
     }
     if (!data->debugHook)
         return;
@@ -101,6 +120,7 @@ void freshBudget(lua_State *state)
 {
     StateData *data = dataOf(state);
     data->budgetSteps = InstructionBudget / BudgetStep;
+    data->patternSteps = 0;
     lua_sethook(state, hook, hookMask(data), BudgetStep);
 }
 
@@ -174,6 +194,290 @@ int appendToChunk(lua_State *, const void *piece, std::size_t size, void *chunk)
     return 0;
 }
 
+// ---- The scripts' pattern matching
+//
+// string.find, match, gmatch and gsub as scripts see them: Lua's functions, with arguments,
+// results and messages as Lua gives them, but matched by the project's matcher
+// (lua_pattern.h), which charges every step to the budget. Lua's own would run a whole match
+// inside one instruction, where the budget cannot end it.
+
+// Hands the matcher the next block of the budget, or ends the run when none is left.
+void refillPatternSteps(void *owner)
+{
+    auto *state = static_cast<lua_State *>(owner);
+    StateData *data = dataOf(state);
+    if (data->budgetSteps > 0 && --data->budgetSteps > 0) {
+        data->patternSteps += BudgetStep;
+        return;
+    }
+    // Here the string function is level 0 and the script that called it level 1. Had the
+    // script's own instructions spent the budget, the hook would have named the script's
+    // caller: level 2 gives the same message.
+    raiseBudgetExhausted(state, 2);
+}
+
+LuaPattern::StepAllowance patternSteps(lua_State *state)
+{
+    return LuaPattern::StepAllowance{&dataOf(state)->patternSteps, refillPatternSteps, state};
+}
+
+// Runs work, turning a pattern's fault into the Lua error Lua itself raises for it.
+template <class Work>
+int reportingPatternErrors(lua_State *state, Work &&work)
+{
+    std::string message;
+    try {
+        return work();
+    } catch (const LuaPattern::PatternError &error) {
+        message = error.what();
+    }
+    return luaL_error(state, "%s", message.c_str());
+}
+
+// A string position as Lua reads one: negative positions count from the end.
+lua_Integer stringPosition(lua_Integer position, std::size_t length)
+{
+    if (position >= 0)
+        return position;
+    if (std::size_t(0) - std::size_t(position) > length)
+        return 0;
+    return lua_Integer(length) + position + 1;
+}
+
+// Capture index of the match [start, end); index 0 of a pattern without captures is the whole
+// match.
+void pushCapture(lua_State *state, const LuaPattern::Matcher &matcher, const char *subject,
+                 int index, std::size_t start, std::size_t end)
+{
+    if (index == 0 && matcher.captureCount() == 0) {
+        lua_pushlstring(state, subject + start, end - start);
+        return;
+    }
+    const LuaPattern::Capture &capture = matcher.capture(index);
+    if (capture.kind == LuaPattern::Capture::Kind::Position)
+        lua_pushinteger(state, lua_Integer(capture.start + 1));
+    else
+        lua_pushlstring(state, subject + capture.start, capture.length);
+}
+
+// The captures of the match, or the whole match when the pattern has none and wholeMatch is
+// set (find gives only the positions then).
+int pushCaptures(lua_State *state, const LuaPattern::Matcher &matcher, const char *subject,
+                 bool wholeMatch, std::size_t start, std::size_t end)
+{
+    const int count = matcher.captureCount() == 0 && wholeMatch ? 1 : matcher.captureCount();
+    luaL_checkstack(state, count, "too many captures");
+    for (int i = 0; i < count; ++i)
+        pushCapture(state, matcher, subject, i, start, end);
+    return count;
+}
+
+int findOrMatch(lua_State *state, bool find)
+{
+    std::size_t subjectLength = 0;
+    std::size_t patternLength = 0;
+    const char *subject = luaL_checklstring(state, 1, &subjectLength);
+    const char *pattern = luaL_checklstring(state, 2, &patternLength);
+    lua_Integer init = stringPosition(luaL_optinteger(state, 3, 1), subjectLength);
+    if (init < 1) {
+        init = 1;
+    } else if (init > lua_Integer(subjectLength) + 1) {
+        lua_pushnil(state);
+        return 1;
+    }
+    const std::size_t from = std::size_t(init - 1);
+
+    if (find && (lua_toboolean(state, 4) || LuaPattern::isPlainText(pattern, patternLength))) {
+        // A plain search takes time in proportion to the subject: it needs no budget.
+        const void *found = patternLength == 0 ? subject + from
+                                               : memmem(subject + from, subjectLength - from,
+                                                        pattern, patternLength);
+        if (!found) {
+            lua_pushnil(state);
+            return 1;
+        }
+        const std::size_t at = std::size_t(static_cast<const char *>(found) - subject);
+        lua_pushinteger(state, lua_Integer(at + 1));
+        lua_pushinteger(state, lua_Integer(at + patternLength));
+        return 2;
+    }
+
+    return reportingPatternErrors(state, [&] {
+        LuaPattern::Matcher matcher(subject, subjectLength, pattern, patternLength,
+                                    patternSteps(state));
+        const bool anchored = patternLength > 0 && pattern[0] == '^';
+        for (std::size_t at = from;; ++at) {
+            matcher.reset();
+            const std::size_t end = matcher.matchAt(at, anchored ? 1 : 0);
+            if (end != LuaPattern::NoMatch) {
+                if (!find)
+                    return pushCaptures(state, matcher, subject, true, at, end);
+                lua_pushinteger(state, lua_Integer(at + 1));
+                lua_pushinteger(state, lua_Integer(end));
+                return pushCaptures(state, matcher, subject, false, at, end) + 2;
+            }
+            if (anchored || at >= subjectLength)
+                break;
+        }
+        lua_pushnil(state);
+        return 1;
+    });
+}
+
+int stringFind(lua_State *state)
+{
+    return findOrMatch(state, true);
+}
+
+int stringMatch(lua_State *state)
+{
+    return findOrMatch(state, false);
+}
+
+// gmatch's iterator. Upvalues: the subject, the pattern, where the next search starts and the
+// end of the last match (-1 before the first), so that an empty match right after a match is
+// not given.
+int gmatchNext(lua_State *state)
+{
+    std::size_t subjectLength = 0;
+    std::size_t patternLength = 0;
+    const char *subject = lua_tolstring(state, lua_upvalueindex(1), &subjectLength);
+    const char *pattern = lua_tolstring(state, lua_upvalueindex(2), &patternLength);
+    const lua_Integer from = lua_tointeger(state, lua_upvalueindex(3));
+    const lua_Integer lastEnd = lua_tointeger(state, lua_upvalueindex(4));
+    return reportingPatternErrors(state, [&] {
+        LuaPattern::Matcher matcher(subject, subjectLength, pattern, patternLength,
+                                    patternSteps(state));
+        // A leading "^" matches itself here: an anchor would end the iteration.
+        for (std::size_t at = std::size_t(from); at <= subjectLength; ++at) {
+            matcher.reset();
+            const std::size_t end = matcher.matchAt(at, 0);
+            if (end != LuaPattern::NoMatch && lua_Integer(end) != lastEnd) {
+                lua_pushinteger(state, lua_Integer(end));
+                lua_replace(state, lua_upvalueindex(3));
+                lua_pushinteger(state, lua_Integer(end));
+                lua_replace(state, lua_upvalueindex(4));
+                return pushCaptures(state, matcher, subject, true, at, end);
+            }
+        }
+        return 0;
+    });
+}
+
+int stringGmatch(lua_State *state)
+{
+    luaL_checklstring(state, 1, nullptr);
+    luaL_checklstring(state, 2, nullptr);
+    lua_settop(state, 2);
+    lua_pushinteger(state, 0);
+    lua_pushinteger(state, -1);
+    lua_pushcclosure(state, gmatchNext, 4);
+    return 1;
+}
+
+// A replacement text: "%0" to "%9" stand for the match and its captures, "%%" for "%".
+void appendReplacementText(lua_State *state, luaL_Buffer &buffer,
+                           const LuaPattern::Matcher &matcher, const char *subject,
+                           std::size_t start, std::size_t end)
+{
+    std::size_t length = 0;
+    const char *text = lua_tolstring(state, 3, &length);
+    for (std::size_t i = 0; i < length; ++i) {
+        if (text[i] != '%') {
+            luaL_addchar(&buffer, text[i]);
+            continue;
+        }
+        ++i;
+        const int escaped = i < length ? static_cast<unsigned char>(text[i]) : 0;
+        if (escaped == '%') {
+            luaL_addchar(&buffer, '%');
+        } else if (escaped == '0') {
+            luaL_addlstring(&buffer, subject + start, end - start);
+        } else if (std::isdigit(escaped)) {
+            pushCapture(state, matcher, subject, escaped - '1', start, end);
+            luaL_tolstring(state, -1, nullptr); // a position capture is a number
+            lua_remove(state, -2);
+            luaL_addvalue(&buffer);
+        } else {
+            luaL_error(state, "invalid use of '%c' in replacement string", '%');
+        }
+    }
+}
+
+// What replaces one match: the replacement text filled in, or the value that the table or
+// function gives for the captures; false or nil keep the matched text.
+void appendReplacement(lua_State *state, luaL_Buffer &buffer, const LuaPattern::Matcher &matcher,
+                       const char *subject, std::size_t start, std::size_t end, int kind)
+{
+    if (kind == LUA_TFUNCTION) {
+        lua_pushvalue(state, 3);
+        const int count = pushCaptures(state, matcher, subject, true, start, end);
+        lua_call(state, count, 1);
+    } else if (kind == LUA_TTABLE) {
+        pushCapture(state, matcher, subject, 0, start, end);
+        lua_gettable(state, 3);
+    } else {
+        appendReplacementText(state, buffer, matcher, subject, start, end);
+        return;
+    }
+    if (!lua_toboolean(state, -1)) {
+        lua_pop(state, 1);
+        lua_pushlstring(state, subject + start, end - start);
+    } else if (!lua_isstring(state, -1)) {
+        luaL_error(state, "invalid replacement value (a %s)", luaL_typename(state, -1));
+    }
+    luaL_addvalue(&buffer);
+}
+
+int stringGsub(lua_State *state)
+{
+    std::size_t subjectLength = 0;
+    std::size_t patternLength = 0;
+    const char *subject = luaL_checklstring(state, 1, &subjectLength);
+    const char *pattern = luaL_checklstring(state, 2, &patternLength);
+    const int kind = lua_type(state, 3);
+    const lua_Integer most = luaL_optinteger(state, 4, lua_Integer(subjectLength) + 1);
+    luaL_argcheck(state,
+                  kind == LUA_TNUMBER || kind == LUA_TSTRING || kind == LUA_TFUNCTION
+                      || kind == LUA_TTABLE,
+                  3, "string/function/table expected");
+    luaL_Buffer buffer;
+    luaL_buffinit(state, &buffer);
+    const bool anchored = patternLength > 0 && pattern[0] == '^';
+    return reportingPatternErrors(state, [&] {
+        LuaPattern::Matcher matcher(subject, subjectLength, pattern, patternLength,
+                                    patternSteps(state));
+        lua_Integer count = 0;
+        std::size_t at = 0;
+        std::size_t lastEnd = LuaPattern::NoMatch;
+        while (count < most) {
+            matcher.reset();
+            const std::size_t end = matcher.matchAt(at, anchored ? 1 : 0);
+            // An empty match right where the last one ended is not a match of its own.
+            if (end != LuaPattern::NoMatch && end != lastEnd) {
+                ++count;
+                appendReplacement(state, buffer, matcher, subject, at, end, kind);
+                at = lastEnd = end;
+            } else if (at < subjectLength) {
+                luaL_addchar(&buffer, subject[at++]);
+            } else {
+                break;
+            }
+            if (anchored)
+                break;
+        }
+        luaL_addlstring(&buffer, subject + at, subjectLength - at);
+        luaL_pushresult(&buffer);
+        lua_pushinteger(state, count);
+        return 2;
+    });
+}
+
+const luaL_Reg patternFunctions[] = {
+    {"find", stringFind}, {"match", stringMatch}, {"gmatch", stringGmatch},
+    {"gsub", stringGsub}, {nullptr, nullptr},
+};
+
 } // namespace
 
 // ---- States
@@ -221,6 +525,11 @@ void openSafeLibraries(lua_State *state)
         luaL_requiref(state, library.name, library.func, 1);
         lua_pop(state, 1);
     }
+    // The string table is also the __index of the strings' metatable, so s:find(...) finds
+    // these too.
+    lua_getglobal(state, LUA_STRLIBNAME);
+    luaL_setfuncs(state, patternFunctions, 0);
+    lua_pop(state, 1);
     lua_pushnil(state);
     lua_setglobal(state, "dofile");
     lua_pushnil(state);

@@ -14,7 +14,10 @@
 //  - the state's allocations are held under MemoryLimit; an allocation beyond it fails as
 //    Lua's "not enough memory" error;
 //  - every protected call gets InstructionBudget virtual-machine instructions; a script that
-//    runs longer ends with the error InstructionBudgetMessage;
+//    runs longer ends with the error InstructionBudgetMessage. Lua's string library matches
+//    a pattern inside one instruction, so find, match, gmatch and gsub are replaced by the
+//    same functions built on the project's matcher (lua_pattern.h), whose steps count as
+//    instructions;
 //  - errors never leave the state unprotected: the engine does all its work in a state
 //    through protectedCall (or runs a chunk through callProtected).
 //

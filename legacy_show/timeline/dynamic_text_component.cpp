@@ -2,8 +2,6 @@
 
 #include "frelm_core/logging.h"
 
-#include <vector>
-
 namespace Zith {
 
 DynamicTextShowComponent::DynamicTextShowComponent()
@@ -44,29 +42,25 @@ void DynamicTextShowComponent::loadUsage(ShowStreamer &s,
 void DynamicTextShowComponent::resolvePresetFonts(uint16_t v)
 {
     // Files up to version 392 did not store a preset's offset, and files up to 241 not a
-    // font's usage count: both come from the font the preset names. A preset whose font
-    // does not exist cannot be drawn; it is left out rather than guessed.
+    // font's usage count: both come from the font the preset names. A preset whose font does
+    // not exist is kept, so that its text and the elements showing it are not lost: it counts
+    // towards no font and its offset is worked out as for a font without a bitmap.
     if (v > 392)
         return;
-    std::vector<uint32_t> orphans;
+    static const BitmapFont noFont;
     for (auto it = textPresets.begin(); it != textPresets.end(); ++it) {
         DynamicTextPreset &preset = *it;
         FontData *font = fonts.find(preset.properties.font);
         if (!font) {
-            orphans.push_back(preset.getId());
-            continue;
-        }
-        if (v <= 241)
+            Logging::_gLog(LogLevel::Error,
+                           "Dynamic text preset %u names a missing font %u; its offset is "
+                           "worked out without it",
+                           preset.getId(), preset.properties.font);
+        } else if (v <= 241) {
             ++font->usageCount;
+        }
         if (preset.needsLegacyOffset)
-            preset.computeLegacyOffset(font->getBitmapFont());
-    }
-    for (uint32_t id : orphans) {
-        Logging::_gLog(
-            LogLevel::Error,
-            "Dynamic text preset %u names font %u, which does not exist; the preset is left out",
-            id, textPresets[id].properties.font);
-        textPresets.remove(id);
+            preset.computeLegacyOffset(font ? font->getBitmapFont() : noFont);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <QStringMatcher>
 
 #include <vector>
 
@@ -204,31 +205,127 @@ QString fillTemplate(const char *text, const QRegularExpressionMatch &match)
 }
 
 // The replacement goes in with the character that followed the word; the search goes on at
-// that character, so the inserted text is never searched again.
+// that character, so the inserted text is never searched again. The pattern only looks ahead
+// and the text from that character on is the script's own, so the matches are those of one
+// pass over the script as the rule found it, and the script is rebuilt once.
 void replaceWordKeepingSuffix(const QRegularExpression &pattern, QString &script,
                               const QString &replacement)
 {
-    int position = 0;
-    for (;;) {
-        const QRegularExpressionMatch match = pattern.match(script, position);
-        if (!match.hasMatch())
-            return;
-        const int start = match.capturedStart();
-        script.replace(start, match.capturedLength(),
-                       replacement + match.captured(QStringLiteral("suffix")));
-        position = start + replacement.size();
+    QRegularExpressionMatchIterator iterator = pattern.globalMatch(script);
+    if (!iterator.hasNext())
+        return;
+    QString rewritten;
+    rewritten.reserve(script.size() + script.size() / 2);
+    int copied = 0;
+    while (iterator.hasNext()) {
+        const QRegularExpressionMatch match = iterator.next();
+        rewritten += script.midRef(copied, match.capturedStart() - copied);
+        rewritten += replacement;
+        rewritten += match.capturedRef(QStringLiteral("suffix"));
+        copied = match.capturedEnd();
     }
+    rewritten += script.midRef(copied);
+    script = rewritten;
+}
+
+// Every occurrence of the text, left to right, in one pass.
+void replaceText(QString &script, const QString &from, const QString &to)
+{
+    const QStringMatcher matcher(from);
+    int found = matcher.indexIn(script);
+    if (found < 0)
+        return;
+    QString rewritten;
+    rewritten.reserve(script.size() + script.size() / 2);
+    int copied = 0;
+    while (found >= 0) {
+        rewritten += script.midRef(copied, found - copied);
+        rewritten += to;
+        copied = found + from.size();
+        found = matcher.indexIn(script, copied);
+    }
+    rewritten += script.midRef(copied);
+    script = rewritten;
+}
+
+struct CallMatch
+{
+    int start;
+    int end;
+    QString newText;
+};
+
+// The old template's text before its first placeholder: every old text starts with it.
+QString leadingPiece(const char *oldTemplate)
+{
+    const QString text = QLatin1String(oldTemplate);
+    return text.left(text.indexOf(QLatin1Char('{')));
+}
+
+// Whether putting each match's new text in its place gives what replacing each match's old
+// text wherever it stands, one match after the other, gives. It does unless a match holds
+// the start of another old text (a call nested in its own argument), or a new text, with
+// what stands before it, could hold or begin an old text (digital[ next to an argument that
+// the rule rewrote into a call). Whatever the rule's pattern matches there, or might match
+// were the text to go on, counts, so the answer errs on the side of the one-by-one
+// replacement.
+bool replacementsStayApart(const CompiledRule &compiled, const QString &script,
+                           const std::vector<CallMatch> &matches)
+{
+    const QStringMatcher leading(leadingPiece(compiled.rule->from));
+    int previousEnd = 0;
+    for (const CallMatch &match : matches) {
+        const int inner = leading.indexIn(script, match.start + 1);
+        if (inner >= 0 && inner < match.end)
+            return false;
+        // The text between two matches holds no match of its own, so whatever the pattern
+        // finds here begins in the new text or reaches into it.
+        const QString around = script.mid(previousEnd, match.start - previousEnd) + match.newText;
+        const QRegularExpressionMatch found =
+            compiled.pattern.match(around, 0, QRegularExpression::PartialPreferFirstMatch);
+        if (found.hasMatch() || found.hasPartialMatch())
+            return false;
+        previousEnd = match.end;
+    }
+    return true;
 }
 
 // Every match is taken from the script as it was when the rule began; each one's old text is
 // then replaced wherever it still stands, so a repeated call is rewritten at its first match.
+// Done literally, that searches the whole script once per match. Usually each match is simply
+// the one place where its old text stands, and the script is rebuilt in one pass instead.
 void applyCallRule(const CompiledRule &compiled, QString &script)
 {
-    std::vector<QRegularExpressionMatch> matches;
+    std::vector<QRegularExpressionMatch> found;
     QRegularExpressionMatchIterator iterator = compiled.pattern.globalMatch(script);
     while (iterator.hasNext())
-        matches.push_back(iterator.next());
-    for (const QRegularExpressionMatch &match : matches)
+        found.push_back(iterator.next());
+    if (found.empty())
+        return;
+
+    std::vector<CallMatch> matches;
+    matches.reserve(found.size());
+    bool inPlace = true;
+    for (const QRegularExpressionMatch &match : found) {
+        // The old text is the matched text; were it ever not, only the literal way would do.
+        inPlace = inPlace && fillTemplate(compiled.rule->from, match) == match.capturedRef(0);
+        matches.push_back(
+            {match.capturedStart(), match.capturedEnd(), fillTemplate(compiled.rule->to, match)});
+    }
+    if (inPlace && replacementsStayApart(compiled, script, matches)) {
+        QString rewritten;
+        rewritten.reserve(script.size() + script.size() / 2);
+        int copied = 0;
+        for (const CallMatch &match : matches) {
+            rewritten += script.midRef(copied, match.start - copied);
+            rewritten += match.newText;
+            copied = match.end;
+        }
+        rewritten += script.midRef(copied);
+        script = rewritten;
+        return;
+    }
+    for (const QRegularExpressionMatch &match : found)
         script.replace(fillTemplate(compiled.rule->from, match),
                        fillTemplate(compiled.rule->to, match));
 }
@@ -306,7 +403,7 @@ void rewrite(QString &script)
             break;
         case RuleKind::Call: applyCallRule(compiled, script); break;
         case RuleKind::Text:
-            script.replace(QLatin1String(rule.from), QLatin1String(rule.to));
+            replaceText(script, QLatin1String(rule.from), QLatin1String(rule.to));
             break;
         case RuleKind::Warning: reportMatches(compiled, script); break;
         }

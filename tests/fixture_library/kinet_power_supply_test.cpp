@@ -3,6 +3,10 @@
 #include <QBuffer>
 #include <QSignalSpy>
 
+#include <cstdint>
+#include <iterator>
+#include <vector>
+
 #include "fixture_library/kinet_power_supply_library.h"
 #include "support/qt_print.h"
 
@@ -27,36 +31,64 @@ void parse(KinetPowerSupplyLibrary &library, const QByteArray &text)
 
 TEST(KinetPowerSupplyLibrary, ShippedListRows)
 {
-    KinetPowerSupplyLibrary &library = shipped();
-    ASSERT_EQ(25, library.rowCount());
+    // The list holds these rows and no others: a guessed row would give its supplies wrong
+    // universes and ports.
     const struct
     {
-        int row;
         const char *name;
         unsigned ports;
         int protocol;
         bool chromasic;
+        std::vector<std::uint16_t> serials;
     } rows[] = {
-        {0, "PDS-150e", 1, 1, false},
-        {3, "PDS-60 24V DMX/Ethernet", 1, 2, false},
-        {5, "PDS-60ca 12V DMX/Ethernet", 2, 2, true},
-        {9, "sPDS-480ca 7.5V", 16, 2, true},
-        {14, "Accent Powercore", 1, 2, false},
-        {21, "Luminous Textile Panel", 10, 2, true},
-        {23, "iColor Accent (Data Enabler EO)", 1, 1, false},
-        {24, "PDS-60ca 24V Ethernet", 2, 1, true},
+        {"PDS-150e", 1, 1, false, {0x2000, 0x2D00, 0x7500}},
+        {"PDS-500e", 1, 1, false, {0x2E00}},
+        {"PDS-60 24V Ethernet", 1, 1, false, {}},
+        {"PDS-60 24V DMX/Ethernet", 1, 2, false, {0x3500}},
+        {"PDS-60ca 7.5V DMX/Ethernet", 2, 2, true, {0x3100}},
+        {"PDS-60ca 12V DMX/Ethernet", 2, 2, true, {0x4900}},
+        {"PDS-60ca 24V DMX/Ethernet", 2, 2, true, {0x3000}},
+        {"PDS-70mr 24V Ethernet", 1, 1, false, {0x3D00}},
+        {"sPDS-60ca 24V DMX/Ethernet", 3, 2, true, {0x4E00}},
+        {"sPDS-480ca 7.5V", 16, 2, true, {0x6200, 0x4F00}},
+        {"sPDS-480ca 12V", 8, 2, true, {0x6300, 0x6000}},
+        {"sPDS-480ca 24V", 8, 2, true, {0x6A00}},
+        {"Data Enabler Ethernet", 1, 1, false, {0x3900}},
+        {"Data Enabler Pro", 1, 2, false, {0x7F00}},
+        {"Accent Powercore",
+         1,
+         2,
+         false,
+         {0x6400, 0x6500, 0x6600, 0x6B00, 0x6C00, 0x6D00, 0x6E00, 0x6F00}},
+        {"ColorBlaze TRX", 1, 2, false, {0x8900}},
+        {"Multi-Protocol Converter", 1, 1, false, {0xFD5A}},
+        {"DS-100ca", 2, 2, true, {0x3902}},
+        {"Vaya Tube Controller", 2, 2, true, {0x3903, 0x3904}},
+        {"IntelliPower Interface", 1, 2, false, {0x1008, 0x100A}},
+        {"Accent Compact", 1, 2, false, {0x7000, 0x7007, 0x700F}},
+        {"Luminous Textile Panel", 10, 2, true, {0x7010, 0x7080, 0x70FF}},
     };
-    for (const auto &r : rows) {
-        const QModelIndex index = library.index(r.row, 0);
-        EXPECT_EQ(QString::fromLatin1(r.name), index.data(Qt::DisplayRole).toString());
-        EXPECT_EQ(QString::fromLatin1(r.name), index.data(Role::NameRole).toString());
-        EXPECT_EQ(r.ports, index.data(Role::PortCountRole).toUInt());
-        EXPECT_EQ(r.protocol, index.data(Role::ProtocolVersionRole).toInt());
-        EXPECT_EQ(r.chromasic, index.data(Role::ChromasicRole).toBool());
+    KinetPowerSupplyLibrary &library = shipped();
+    ASSERT_EQ(int(std::size(rows)), library.rowCount());
+    for (int row = 0; row < int(std::size(rows)); ++row) {
+        const auto &expected = rows[row];
+        const QModelIndex index = library.index(row, 0);
+        EXPECT_EQ(QString::fromLatin1(expected.name), index.data(Qt::DisplayRole).toString());
+        EXPECT_EQ(QString::fromLatin1(expected.name), index.data(Role::NameRole).toString());
+        EXPECT_EQ(expected.ports, index.data(Role::PortCountRole).toUInt()) << expected.name;
+        EXPECT_EQ(expected.protocol, index.data(Role::ProtocolVersionRole).toInt())
+            << expected.name;
+        EXPECT_EQ(expected.chromasic, index.data(Role::ChromasicRole).toBool()) << expected.name;
+        for (const std::uint16_t serial : expected.serials)
+            EXPECT_EQ(row, library.indexForSerialNumber(serial).row())
+                << expected.name << " " << std::hex << serial;
     }
+    for (const char *former :
+         {"PDS-60ca 7.5V Ethernet", "iColor Accent (Data Enabler EO)", "PDS-60ca 24V Ethernet"})
+        EXPECT_FALSE(library.indexForTypeName(QString::fromLatin1(former)).isValid()) << former;
     EXPECT_FALSE(library.index(0, 0).data(Qt::EditRole).isValid());
-    EXPECT_FALSE(library.data(library.index(25, 0), Qt::DisplayRole).isValid());
-    EXPECT_EQ(25, library.rowCount(library.index(3, 0)));
+    EXPECT_FALSE(library.data(library.index(22, 0), Qt::DisplayRole).isValid());
+    EXPECT_EQ(22, library.rowCount(library.index(3, 0)));
 }
 
 TEST(KinetPowerSupplyLibrary, ByName)

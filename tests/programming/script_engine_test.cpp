@@ -572,6 +572,58 @@ TEST(ScriptEngineSandbox, ARunawayScriptEndsWithinItsBudget)
     }
 }
 
+TEST(ScriptEngineSandbox, ABacktrackingPatternEndsWithinTheBudget)
+{
+    // Lua's own matcher backtracks through this find for minutes, inside one instruction.
+    const Declared declared =
+        declare("s=string.rep('a',30); s:find(string.rep('a-',12)..'b') function pixel() end");
+    EXPECT_TRUE(declared.properties.values.empty());
+    EXPECT_EQ(QStringList{QString::fromLatin1(Lua::InstructionBudgetMessage)}, declared.messages);
+}
+
+TEST(ScriptEngineSandbox, PatternMatchingSpendsTheSameBudget)
+{
+    const char *const hostile = "s=string.rep('a',30); p=string.rep('a-',12)..'b'";
+    const QString budget = QString::fromLatin1(Lua::InstructionBudgetMessage);
+
+    // Each function fails as the same script with a loop in place of the match does, with
+    // the same message, and a caught failure does not let the script go on.
+    const struct
+    {
+        const char *what;
+        const char *matching;
+        const char *looping;
+    } calls[] = {
+        {"find", "string.find(s, p)", "while true do end"},
+        {"method find", "s:find(p, 2)", "while true do end"},
+        {"match", "s:match(p)", "while true do end"},
+        {"gmatch", "for m in s:gmatch(p) do end", "while true do end"},
+        {"gsub", "s:gsub(p, 'x')", "while true do end"},
+        {"caught in pcall", "pcall(string.find, s, p) x = 1",
+         "pcall(function() while true do end end) x = 1"},
+        {"in a nested function", "local function f() return s:match(p) end f()",
+         "local function f() while true do end end f()"},
+    };
+    for (const auto &row : calls) {
+        const std::string matching = std::string(hostile)
+                                     + " function pixel(frame) if frame == 0 then " + row.matching
+                                     + " end return 9 end";
+        const std::string spinning = std::string(hostile)
+                                     + " function pixel(frame) if frame == 0 then " + row.looping
+                                     + " end return 9 end";
+        Render byPattern(matching.c_str());
+        Render byLoop(spinning.c_str());
+        ASSERT_TRUE(byPattern.start()) << row.what;
+        ASSERT_TRUE(byLoop.start()) << row.what;
+        EXPECT_FALSE(byPattern.pixel(0).called) << row.what;
+        EXPECT_FALSE(byLoop.pixel(0).called) << row.what;
+        EXPECT_TRUE(endsWith(byPattern.debugger.lines, budget)) << row.what;
+        EXPECT_EQ(byLoop.debugger.lines, byPattern.debugger.lines) << row.what;
+        // The next call has a budget of its own.
+        EXPECT_EQ((Pixel{true, 9, 0, 0}), byPattern.pixel(1)) << row.what;
+    }
+}
+
 TEST(ScriptEngineSandbox, MemoryIsLimited)
 {
     const char *hogs[] = {

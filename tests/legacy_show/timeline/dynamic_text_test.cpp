@@ -276,28 +276,45 @@ TEST_F(DynamicTextLoad, OffsetOfOldPresets)
     }
 }
 
-TEST_F(DynamicTextLoad, OldPresetNamingAMissingFontIsLeftOutWithAnError)
+TEST_F(DynamicTextLoad, OldPresetNamingAMissingFontIsKeptWithOneLine)
 {
+    // Version 241 still raised a font's usage count for each preset that named it.
+    for (const uint16_t version : {uint16_t(241), uint16_t(392)}) {
+        V1Test::DynamicTextValues d;
+        d.fonts = {font(0)};
+        V1Test::TextPresetValues orphan = preset(2, 7);
+        orphan.extent2 = 40;
+        d.presets = {preset(1, 0), orphan};
+        V1Test::CapturedLog log;
+        DynamicTextShowComponent c;
+        V1Test::ShowBytes b(version);
+        V1Test::writeDynamicText(b, d);
+        auto s = files.open(version, b.data());
+        c.load(*s);
+        ASSERT_TRUE(c.textPresets.exists(1)) << version;
+        ASSERT_TRUE(c.textPresets.exists(2)) << version;
+        EXPECT_EQ(std::vector<std::string>{"Dynamic text preset 2 names a missing font 7; its "
+                                           "offset is worked out without it"},
+                  log.at(130))
+            << version;
+        // The offset as for a font without a bitmap; no font counts the preset.
+        EXPECT_EQ(40, c.getDynamicTextPreset(2).properties.offset) << version;
+        EXPECT_EQ(7u, c.getDynamicTextPreset(2).properties.font) << version;
+        EXPECT_EQ(version <= 241 ? 1 : 0, c.getFont(0).usageCount) << version;
+    }
+
+    // From 393 nothing looks the font up while loading: the preset stays as stored, silently.
     V1Test::DynamicTextValues d;
     d.fonts = {font(0)};
     d.presets = {preset(1, 0), preset(2, 7)};
     V1Test::CapturedLog log;
-    load(392, d);
-    EXPECT_TRUE(component.textPresets.exists(1));
-    EXPECT_FALSE(component.textPresets.exists(2));
-    EXPECT_EQ(
-        std::vector<std::string>{
-            "Dynamic text preset 2 names font 7, which does not exist; the preset is left out"},
-        log.at(130));
-    EXPECT_EQ(0u, component.fontUsage.count(7));
-
-    // From 393 nothing looks the font up while loading: the preset stays as stored.
     DynamicTextShowComponent newer;
     V1Test::ShowBytes b(393);
     V1Test::writeDynamicText(b, d);
     auto s = files.open(393, b.data());
     newer.load(*s);
     EXPECT_TRUE(newer.textPresets.exists(2));
+    EXPECT_TRUE(log.at(130).empty());
 }
 
 TEST_F(DynamicTextLoad, DamagedBlocksAreReadErrors)

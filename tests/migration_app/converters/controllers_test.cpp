@@ -11,9 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QTemporaryFile>
-
 #include <set>
 #include <tuple>
 
@@ -347,40 +344,16 @@ TEST_F(ControllerConversion, TouchPanelProxiesWithNamesInUtf8)
     EXPECT_EQ(QString::fromUtf8("B\xC3\xBChne"), stage->name);
 }
 
-// A power-supply list without one of the version-1 models, in place of the shipped one (which
-// has them all) for as long as the test runs.
-class ListWithoutAModel
-{
-public:
-    explicit ListWithoutAModel(const QString &missing)
-    {
-        QFile shipped(QStringLiteral(":/kinet/power_supplies.txt"));
-        shipped.open(QIODevice::ReadOnly);
-        QByteArray kept;
-        for (const QByteArray &line : shipped.readAll().split('\n')) {
-            if (!line.startsWith('"' + missing.toUtf8() + '"'))
-                kept += line + '\n';
-        }
-        m_file.open();
-        m_file.write(kept);
-        m_file.close();
-        ConverterHelper::initialise(m_file.fileName());
-    }
-    ~ListWithoutAModel() { ConverterHelper::initialise(); }
-
-private:
-    QTemporaryFile m_file;
-};
-
 TEST_F(ControllerConversion, SuppliesTheListLacksAreLeftOutWithOneLinePerCause)
 {
-    const ListWithoutAModel list(QStringLiteral("PDS-60ca 7.5V Ethernet"));
     V1Test::NodeValues grd = node(0, 9, 1, "Foyer");
-    grd.supplies = {supply(0, 18, 1, 0x0A000001u),   // beyond the 18 types
-                    supply(1, 5, 2, 0x0A000002u),    // a model the list lacks
-                    supply(2, 5, 3, 0x0A000003u),    // and another of it
-                    supply(3, 9, 0, 0x0A000004u),    // number 0 is always renumbered
-                    supply(4, 200, 4, 0x0A000005u)}; // beyond the types, too
+    grd.supplies = {supply(0, 18, 1, 0x0A000001u),  // beyond the 18 types
+                    supply(1, 5, 2, 0x0A000002u),   // a model the list lacks
+                    supply(2, 5, 3, 0x0A000003u),   // and another of it
+                    supply(3, 9, 0, 0x0A000004u),   // number 0 is always renumbered
+                    supply(4, 200, 4, 0x0A000005u), // beyond the types, too
+                    supply(5, 13, 5, 0x0A000006u),  // the other models the list lacks
+                    supply(6, 14, 6, 0x0A000007u)};
     TestSupport::ConversionRun run;
     ASSERT_TRUE(run.convert(showWithNodes({grd})));
     EXPECT_EQ(
@@ -389,6 +362,12 @@ TEST_F(ControllerConversion, SuppliesTheListLacksAreLeftOutWithOneLinePerCause)
                      QStringLiteral("Ignoring 2 KiNET power supplies on controller 1 (Foyer), "
                                     "because the KiNET power supply list has no PDS-60ca "
                                     "7.5V Ethernet"),
+                     QStringLiteral("Ignoring KiNET power supply 5 on controller 1 (Foyer), "
+                                    "because the KiNET power supply list has no iColor Accent "
+                                    "(Data Enabler EO)"),
+                     QStringLiteral("Ignoring KiNET power supply 6 on controller 1 (Foyer), "
+                                    "because the KiNET power supply list has no PDS-60ca 24V "
+                                    "Ethernet"),
                      QStringLiteral("Ignoring KiNET power supply 1 on controller 1 (Foyer), "
                                     "because its type 18 is unknown"),
                      QStringLiteral("Ignoring KiNET power supply 4 on controller 1 (Foyer), "

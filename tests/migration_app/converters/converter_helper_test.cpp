@@ -895,10 +895,10 @@ TEST(ValueConverters, KinetPowerSupplyTypesFindTheirLibraryRow)
         {11, rowOf("sPDS-480ca 24V"), {}},
         {12, rowOf("Data Enabler Ethernet"), {}},
         {17, rowOf("Multi-Protocol Converter"), {}},
-        // Every version-1 model has its row in the shipped list.
-        {5, rowOf("PDS-60ca 7.5V Ethernet"), {}},
-        {13, rowOf("iColor Accent (Data Enabler EO)"), {}},
-        {14, rowOf("PDS-60ca 24V Ethernet"), {}},
+        // Version-1 models the list does not have.
+        {5, -1, {"Failed to convert KiNET power supply type PDS_60ca 7.5V Ethernet"}},
+        {13, -1, {"Failed to convert KiNET power supply type iColor Accent (Data Enabler EO)"}},
+        {14, -1, {"Failed to convert KiNET power supply type PDS_60ca 24V Ethernet"}},
         {18, -1, {"Failed to convert KiNET power supply type 18"}},
         {0xFFFFFFFFu, -1, {"Failed to convert KiNET power supply type 4294967295"}},
     };

@@ -161,6 +161,41 @@ TEST(CustomPresetConversion, AScriptThatNeverEndsIsStoppedAndKept)
     EXPECT_TRUE(spin->properties.values.empty());
 }
 
+TEST(CustomPresetConversion, APatternThatNeverEndsIsStoppedAndTheOthersConvert)
+{
+    // Lua's own matcher would backtrack through this find for minutes; the conversion treats
+    // the script as one that never ends and goes on with the other presets.
+    const char *const spinning = "while true do end function pixel() end";
+    const char *const backtracking =
+        "s=string.rep('a',30); s:find(string.rep('a-',12)..'b') function pixel() end";
+    const auto showWith = [](const char *script) {
+        const std::vector<V1Test::CustomPresetValues> presets = {
+            preset(3, "Search", script), preset(5, "Declaring", twoDeclarations)};
+        return V1Test::V1ShowWriter::showWithBlocks(
+            version, {{"custom presets", V1Test::recordBlock<V1Test::CustomPresetValues>(
+                                             version, presets, &V1Test::writeCustomPreset)}});
+    };
+    QStringList loopLines;
+    {
+        TestSupport::ConversionRun byLoop;
+        ASSERT_TRUE(byLoop.convert(showWith(spinning)));
+        loopLines = byLoop.errorLines();
+    }
+    TestSupport::ConversionRun run;
+    ASSERT_TRUE(run.convert(showWith(backtracking)));
+    EXPECT_EQ(loopLines, run.errorLines());
+    ASSERT_TRUE(run.saveAndReopen());
+    EXPECT_EQ((std::vector<std::uint32_t>{3, 5}), run.package().objectIds(presetArray));
+    const auto search = run.package().object<CustomPreset>(presetArray, 3);
+    ASSERT_TRUE(search.hasObject());
+    EXPECT_EQ(QString::fromLatin1(backtracking), search->source);
+    EXPECT_TRUE(search->properties.values.empty());
+    const auto declaring = run.package().object<CustomPreset>(presetArray, 5);
+    ASSERT_TRUE(declaring.hasObject());
+    EXPECT_EQ(2u, declaring->properties.values.size());
+    EXPECT_EQ((std::vector<std::uint32_t>{3, 5}), listedPresetIds(folderEntries(run.package())));
+}
+
 TEST(CustomPresetConversion, AShowWithoutPresetsLeavesTheFolderEmptyAndSaysNothing)
 {
     TestSupport::ConversionRun run;

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -309,6 +314,205 @@ TEST(LuaScriptRewriter, AWholeScriptIsRewrittenInOnePass)
          "end\n",
          {leftover("set_intensity", "line 4")}},
     });
+}
+
+TEST(LuaScriptRewriter, MatchesThatMeetAreReplacedOneAfterTheOther)
+{
+    // Each match's old text is replaced wherever it stands when its turn comes, also inside
+    // another match or inside a text an earlier match put there.
+    expectGolden({
+        {"a call nested in an earlier one",
+         "start_timeline(xstart_timeline(1))\nstart_timeline(1)",
+         "get_timeline(xget_timeline(1):start()):start()\nget_timeline(1):start()",
+         {}},
+        {"a call nested in a later one",
+         "start_timeline(1)\nstart_timeline(xstart_timeline(1))",
+         "get_timeline(1):start()\nstart_timeline(xget_timeline(1):start())",
+         {leftover("start_timeline", "line 2")}},
+        {"an input read completes a later match",
+         "digital[digital[1]]\ny = digital[get_input(1)]",
+         "get_input(get_input(1))\ny = get_input(get_input(1))",
+         {}},
+        {"a KiNET universe completes a repeated match",
+         "get_dmxout(get_dmxout(get_kinet_universe(1, 2)))\n"
+         "get_dmxout(get_kinet_universe(1, 2))",
+         "get_kinet_universe(1, 2)\nget_kinet_universe(1, 2)",
+         {getDmxoutWarning, getDmxoutWarning, getDmxoutWarning}},
+        {"a KiNET universe completes no other match",
+         "get_dmxout(get_dmxout(get_kinet_universe(1, 2)))",
+         "get_dmxout(get_kinet_universe(1, 2))",
+         {getDmxoutWarning, getDmxoutWarning}},
+    });
+}
+
+// The rules as written, one match at a time, each old text replaced with QString::replace
+// wherever it stands: what the rewriter must give, however it gets there. Gives the
+// rewritten script and the lines of the warning rules.
+QString fillIn(const char *text, const QRegularExpressionMatch &match)
+{
+    QString filled = QLatin1String(text);
+    for (const QString &name : match.regularExpression().namedCaptureGroups()) {
+        if (!name.isEmpty())
+            filled.replace(QLatin1Char('{') + name + QLatin1Char('}'), match.captured(name));
+    }
+    return filled;
+}
+
+// The pattern of each rule, as its kind writes it; none for text rules.
+const std::vector<QRegularExpression> &rulePatterns()
+{
+    using LuaScriptRewriter::RuleKind;
+    static const std::vector<QRegularExpression> patterns = [] {
+        std::vector<QRegularExpression> compiled;
+        for (std::size_t i = 0; i < LuaScriptRewriter::ruleCount; ++i) {
+            const LuaScriptRewriter::Rule &rule = LuaScriptRewriter::rules[i];
+            switch (rule.kind) {
+            case RuleKind::Word:
+                compiled.emplace_back(QLatin1String(rule.from)
+                                      + QStringLiteral(R"((?<suffix>\.|\s|$))"));
+                break;
+            case RuleKind::Call:
+                compiled.emplace_back(LuaScriptRewriter::callPattern(rule.from));
+                break;
+            case RuleKind::Text: compiled.emplace_back(); break;
+            case RuleKind::Warning: compiled.emplace_back(QLatin1String(rule.from)); break;
+            }
+        }
+        return compiled;
+    }();
+    return patterns;
+}
+
+QString rewrittenOneByOne(QString script, QStringList &warnings)
+{
+    using LuaScriptRewriter::RuleKind;
+    for (std::size_t i = 0; i < LuaScriptRewriter::ruleCount; ++i) {
+        const LuaScriptRewriter::Rule &rule = LuaScriptRewriter::rules[i];
+        const QRegularExpression &pattern = rulePatterns()[i];
+        switch (rule.kind) {
+        case RuleKind::Word: {
+            const QString to = QLatin1String(rule.to);
+            int position = 0;
+            for (QRegularExpressionMatch match = pattern.match(script, position); match.hasMatch();
+                 match = pattern.match(script, position)) {
+                script.replace(match.capturedStart(), match.capturedLength(),
+                               to + match.captured(QStringLiteral("suffix")));
+                position = match.capturedStart() + to.size();
+            }
+            break;
+        }
+        case RuleKind::Call: {
+            std::vector<QRegularExpressionMatch> matches;
+            for (auto it = pattern.globalMatch(script); it.hasNext();)
+                matches.push_back(it.next());
+            for (const QRegularExpressionMatch &match : matches)
+                script.replace(fillIn(rule.from, match), fillIn(rule.to, match));
+            break;
+        }
+        case RuleKind::Text:
+            script.replace(QLatin1String(rule.from), QLatin1String(rule.to));
+            break;
+        case RuleKind::Warning:
+            for (auto it = pattern.globalMatch(script); it.hasNext(); it.next())
+                warnings << QLatin1String(rule.to);
+            break;
+        }
+    }
+    return script;
+}
+
+void expectAsOneByOne(const QString &script)
+{
+    QStringList expectedWarnings;
+    const QString expected = rewrittenOneByOne(script, expectedWarnings);
+    QString rewritten = script;
+    LogCapture log;
+    ConverterHelper::convertZithLuaScript(rewritten);
+    EXPECT_EQ(expected, rewritten) << script.toStdString();
+    QStringList warnings = log.errorPaneLines();
+    warnings.erase(std::remove_if(warnings.begin(), warnings.end(),
+                                  [](const QString &line) {
+                                      return !line.contains(QStringLiteral("function because"));
+                                  }),
+                   warnings.end());
+    EXPECT_EQ(expectedWarnings, warnings) << script.toStdString();
+}
+
+TEST(LuaScriptRewriter, GivesWhatReplacingOneMatchAfterAnotherGives)
+{
+    // The scripts the tables above pin, and the ones whose matches meet.
+    const char *const scripts[] = {
+        "x = realtime b = realtime\nmyrealtime -- on at sunset\n",
+        "start_timeline(1)\nif x then start_timeline(1) end xstart_timeline(1)",
+        "start_timeline(digital[1]) set_intensity(1, DMXIN[c]) set_red(variable[2], 255)",
+        "start_timeline(qen[1]) stop_all_x = clear_all() jkw:set_LED(1, 2)",
+        "a = get_dmxout(get_kinet_universe(1, 2))\nb = get_dmxout(get_kinet_universe(1, 2))",
+        "park(a, b, c)\nx = DMXOUT[1]\nget_dmxout(1) unpark(1, 2, 3) unpark(1, 2)",
+        "set_timedcode_source(1, 2) set_timedcode_source(1, 2, 3) "
+        "set_timedcode_source(1, 2, 3, 4) set_timedcode_source(1, 2, 3, 4, 5)",
+        "-- evening show, from sunset\nif digital[3] and realtime.hour > 18 then\n"
+        "  start_timeline(5)\n  set_intensity(12, variable[1])\n  stop_timeline(6, 20)\n"
+        "elseif is_timeline_running(5) then\n  stop_all()\n  clear_fixture(12, 10)\nend\n",
+        "start_timeline(xstart_timeline(1))\nstart_timeline(1)",
+        "start_timeline(1)\nstart_timeline(xstart_timeline(1))",
+        "digital[digital[1]]\ny = digital[get_input(1)]",
+        "variable[variable[1]] variable[xget_trigger_variable(1)]",
+        "get_dmxout(get_dmxout(get_kinet_universe(1, 2)))\nget_dmxout(get_kinet_universe(1, 2))",
+        "set_intensity(set_intensity(1), 2) set_intensity(1, 2)",
+    };
+    for (const char *script : scripts)
+        expectAsOneByOne(QString::fromUtf8(script));
+}
+
+TEST(LuaScriptRewriter, GivesWhatReplacingOneMatchAfterAnotherGivesOnGeneratedScripts)
+{
+    // Scripts strung together from the pieces of the rules' texts, so that matches often
+    // nest, touch or are completed by another's replacement.
+    const char *const pieces[] = {
+        "start_timeline(",
+        "stop_timeline(",
+        "get_timeline(",
+        "digital[",
+        "get_input(",
+        "variable[",
+        "get_trigger_variable(",
+        "get_dmxout(",
+        "get_kinet_universe(",
+        "qen[",
+        "set_intensity(",
+        "get_fixture_override(",
+        "1",
+        "x",
+        "2",
+        ")",
+        "]",
+        "(",
+        ", ",
+        " ",
+        "\n",
+        "realtime",
+        ".",
+        "stop_all",
+        "clear_fixture(",
+        "start_timeline(1)",
+        "digital[1]",
+        "get_input(1)",
+        "variable[x]",
+        "get_kinet_universe(1, 2)",
+        "set_intensity(1, 2)",
+    };
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::uint32_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % below;
+    };
+    for (int script = 0; script < 3000; ++script) {
+        QString text;
+        const std::uint32_t count = 1 + next(16);
+        for (std::uint32_t i = 0; i < count; ++i)
+            text += QLatin1String(pieces[next(std::size(pieces))]);
+        expectAsOneByOne(text);
+    }
 }
 
 TEST(LuaScriptRewriter, RulesRunInTheirOrderWithThePatternsOfTheirTemplates)

@@ -644,6 +644,72 @@ TEST(TimelineElementConversion, ATextNeedsAPixelMatrixThatWasConverted)
     EXPECT_EQ(1u, run.package().objectIds(11).size());
 }
 
+TEST(TimelineElementConversion, TextsOfAnOldPresetWhoseFontIsMissingConvert)
+{
+    // Files up to version 392 had a preset's offset worked out from its font while loading.
+    // A preset whose font is missing is kept, and so are the texts that show it.
+    constexpr std::uint16_t old = 392;
+    V1Test::FontValues font;
+    font.id = 0;
+    font.name = "Sign";
+    font.fontName = family;
+    V1Test::TextPresetValues kept;
+    kept.id = 3;
+    kept.font = 0;
+    kept.extent2 = 20;
+    V1Test::TextPresetValues orphan;
+    orphan.id = 4;
+    orphan.font = 9;
+    orphan.extent2 = 12;
+    orphan.alignment = 2;
+    V1Test::DynamicTextValues text;
+    text.fonts = {font};
+    text.presets = {kept, orphan};
+    Bytes dynamicText(old);
+    V1Test::writeDynamicText(dynamicText, text);
+    V1Test::MatrixValues matrix;
+    matrix.id = 1;
+    matrix.width = 64;
+    matrix.height = matrixHeight;
+    const auto textOf = [](std::uint16_t id, std::uint32_t preset) {
+        V1Test::FragmentValues fragment = element(
+            id, 210, {pixelMatrixKey(1)},
+            V1Test::textPresetElementParameters(old, preset, false, 2, 0), {colour(1, 2, 3)});
+        fragment.text = "Now";
+        return fragment;
+    };
+    const V1Test::TimelineValues texts = timeline(1, {textOf(1, 3), textOf(2, 4)});
+
+    TestSupport::ConversionRun run;
+    ASSERT_TRUE(run.convert(V1Test::V1ShowWriter::showWithBlocks(
+        old, {{"dynamic text", dynamicText.data()},
+              {"pixel matrices",
+               V1Test::recordBlock<V1Test::MatrixValues>(old, {matrix}, &V1Test::pixelMatrix)},
+              {"timelines", V1Test::recordBlock<V1Test::TimelineValues>(
+                                old, {texts}, &V1Test::writeTimeline)}})));
+    EXPECT_EQ(QStringList{QStringLiteral(
+                  "Dynamic text preset 4 names a missing font 9; its offset is worked out "
+                  "without it")},
+              run.errorLines());
+    ASSERT_TRUE(run.saveAndReopen());
+    const auto converted = reopenedTimeline(run, 1);
+    ASSERT_NE(nullptr, converted);
+    EXPECT_EQ(2u, converted->getElementCount());
+    const TimelineEl *ofKept = elementAt(*converted, 1000);
+    const TimelineEl *ofOrphan = elementAt(*converted, 2000);
+    ASSERT_TRUE(ofKept && ofOrphan);
+    EXPECT_EQ(TimelineElType::Text, ofOrphan->getType());
+    const auto &orphaned = record<DynamicTextPreset::Parameters>(*ofOrphan);
+    EXPECT_EQ(QStringLiteral("Now"), orphaned.text.getText());
+    // The offset as a font without a bitmap gives it, the other properties as stored.
+    EXPECT_EQ(12, orphaned.properties.verticalOffset);
+    EXPECT_EQ(9u, orphaned.properties.fontId);
+    EXPECT_EQ(2, orphaned.properties.alignment);
+    const auto &placed = record<DynamicTextPreset::Parameters>(*ofKept);
+    EXPECT_EQ(20, placed.properties.verticalOffset);
+    EXPECT_EQ(0u, placed.properties.fontId);
+}
+
 TEST(TimelineElementConversion, ATextOfAPresetTheShowLacksIsLeftOutWithALine)
 {
     TestSupport::ConversionRun run;
