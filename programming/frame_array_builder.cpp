@@ -14,15 +14,11 @@
 namespace {
 
 // The object as the calling thread's transaction sees it, or a null handle when there is
-// none (also for an array the database does not hold).
+// none. The store's errors pass on: they are the caller's faults.
 template <class T>
 Archive::ConstObjectPtr<T> seenObject(std::uint32_t arrayId, std::uint32_t objectId)
 {
-    try {
-        return Archive::getFromContext(arrayId, objectId);
-    } catch (const Archive::archive_exception &) {
-        return Archive::ConstObjectPtr<T>();
-    }
+    return Archive::getFromContext(arrayId, objectId);
 }
 
 std::uint8_t rangeValue(unsigned value, std::uint16_t low, std::uint16_t high, bool inverted)
@@ -56,13 +52,15 @@ int FrameArrayBuilder::initialise(std::uint32_t frameArrayId, std::uint32_t cont
 {
     if (m_frameArray)
         return -1;
-    try {
-        m_frameArray = Archive::getMod(FrameArray::ArrayId, frameArrayId);
-    } catch (const Archive::archive_exception &) {
-        return -1; // no such frame array, or no transaction to change it in
-    }
-    if (!m_frameArray)
-        return -1;
+    // Without an edit transaction the store raises. A frame array that does not exist is an
+    // error of the caller's too, not a frame array in use: the store answers it with a null
+    // handle, which is raised as its own error for a missing object.
+    Archive::ObjectPtr<FrameArray> frameArray = Archive::getMod(FrameArray::ArrayId, frameArrayId);
+    if (!frameArray)
+        throw Archive::archive_exception(Archive::FindError, frameArrayId, FrameArray::ArrayId,
+                                         Archive::getCurrentDatabase());
+    // Bound from here on, whatever the frame array answers: a second initialise is refused.
+    m_frameArray = frameArray;
     const int result = m_frameArray->initialise(contentKey, matrix, frames);
     if (result != 2)
         return result;
@@ -164,11 +162,7 @@ Archive::ConstObjectPtr<PixelMatrix> FrameArrayBuilder::targetPixelMatrix(
     const bool onMatrix = !keys.empty() && keys.begin()->getType() == FixOrGroupKey::PixelMatrixKey;
     if (!onMatrix)
         return Archive::ConstObjectPtr<PixelMatrix>();
-    try {
-        return Archive::get(PixelMatrix::ArrayId, keys.begin()->getNumber());
-    } catch (const Archive::archive_exception &) {
-        return Archive::ConstObjectPtr<PixelMatrix>();
-    }
+    return Archive::get(PixelMatrix::ArrayId, keys.begin()->getNumber());
 }
 
 bool FrameArrayBuilder::rebuildFrameArray(const TimelineFragment &fragment,

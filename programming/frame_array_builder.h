@@ -71,10 +71,12 @@ public:
     FrameArrayBuilder(const FrameArrayBuilder &) = delete;
     FrameArrayBuilder &operator=(const FrameArrayBuilder &) = delete;
 
-    // -1 when the builder is already bound or the frame array cannot be had (missing, no edit
-    // transaction, in use, too large, not writable); otherwise FrameArray::initialise's
-    // result: 0 the frames of this key are current, 1 they are valid and the key changed, 2
-    // every pixel of every frame must be written now (the pixel ranges are then learnt).
+    // -1 when the builder is already bound; otherwise FrameArray::initialise's result: -1 the
+    // frame array is in use, too large or not writable, 0 the frames of this key are current,
+    // 1 they are valid and the key changed, 2 every pixel of every frame must be written now
+    // (the pixel ranges are then learnt). The builder is bound to the frame array whatever it
+    // answered. The store's errors pass on to the caller (Archive::archive_exception): no
+    // edit transaction open, or no frame array of that id (FindError).
     int initialise(std::uint32_t frameArrayId, std::uint32_t contentKey,
                    const Archive::ConstObjectPtr<PixelMatrix> &matrix, std::uint32_t frames);
     // Maps the pixel to the element's ranges unless it is mapped already, the fixel names no
@@ -92,13 +94,15 @@ public:
     // of the element's first key. True when the frames the element shows have changed (a
     // complete new rendering, or valid frames of another key); false when nothing changed,
     // when the element cannot be rendered (no such pixel matrix, frame array refused) and
-    // when the cancel flag stopped the rendering, which then leaves no valid frames.
+    // when the cancel flag stopped the rendering, which then leaves no valid frames. The
+    // store's errors pass on, as from initialise.
     static bool rebuildFrameArray(const TimelineFragment &fragment, std::uint32_t contentKey,
                                   const std::atomic<bool> &cancel,
                                   const FrameArrayRenderer &renderer);
 
     // The committed pixel matrix that the element's first key names; a null handle when the
-    // key is no pixel-matrix key or the matrix does not exist.
+    // key is no pixel-matrix key or the matrix does not exist. The store's errors (no such
+    // database or array) pass on.
     static Archive::ConstObjectPtr<PixelMatrix> targetPixelMatrix(const TimelineFragment &fragment);
 
     // A preview: pixel (x, y) of the image is the renderer's colour of (x, y) at time t when

@@ -218,9 +218,9 @@ void LuaDebugger::onReturn()
         --m_callDepth;
         return;
     }
-    // The stepped-over call has returned. Stepping over goes on, so that a second call on
-    // the same line is stepped over too and the step ends at the next line.
-    setState(StepOver);
+    // The stepped-over call has returned: the next line event pauses, wherever it comes from,
+    // so a second call on the same line is entered and pauses at its first line.
+    setState(StepInto);
 }
 
 void LuaDebugger::onLine(lua_State *state, int line)

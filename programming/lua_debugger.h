@@ -34,7 +34,7 @@ public:
         Paused = 2,       // the script thread waits
         StepInto = 3,     // the next line pauses
         StepOver = 4,     // the next line pauses; a call is stepped over
-        SteppingOver = 5, // inside the call being stepped over
+        SteppingOver = 5, // inside the call being stepped over; its return steps into
         Terminating = 6,  // the next line ends the script with TerminatedMessage
     };
 

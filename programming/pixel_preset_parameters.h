@@ -190,11 +190,13 @@ struct Parameters
     std::uint16_t columns = 0;       // mesh points across
     std::uint16_t rows = 0;          // mesh points down
     std::uint8_t useGradient = 0;    // 1: colours from a gradient spread over the colour list
-    std::uint16_t gradientSteps = 0; // gradient points per mesh point
-    std::uint32_t jitter = 0;        // 1/65536
-    std::uint32_t amplitude = 0;     // 1/65536
-    std::uint8_t fixedAmplitude = 0; // 1: the full amplitude, not a random share of it
-    std::uint16_t meshValue = 0;     // carried, never interpreted
+    std::uint16_t gradientSteps = 0; // random colour stops between a point's two loop ends
+    std::uint32_t jitter = 0;        // randomness of the stop positions, 1/65536
+    std::uint32_t amplitude = 0;     // spread of the mesh-point weights, 1/65536
+    // 1: the weights swing over the loop between 1 - v and 1, v being 0.7 of `amplitude`;
+    // 0: each weight is a fixed random value in that range.
+    std::uint8_t fixedAmplitude = 0;
+    std::uint16_t meshValue = 0; // whole swings of a weight per loop when they swing
     std::uint16_t seed = 0;
 };
 

@@ -76,8 +76,8 @@ public:
     // bokeh record, a repeat count of 0, no such pixel matrix.
     static bool rebuildFrameArray(const TimelineFragment &fragment, unsigned contentKey,
                                   const std::atomic<bool> &cancel);
-    // The loop's first frame over a width x height matrix; a null image for a repeat count
-    // of 0, which has no loop.
+    // The loop's first frame over a width x height matrix, also for a repeat count of 0
+    // (time 0 needs no loop length).
     static QImage renderImage(const BokehParameters &parameters, unsigned width, unsigned height);
     static QPixmap renderIcon(const BokehParameters &parameters, unsigned width, unsigned height);
     static QString getParameterSummary(const BokehParameters &parameters);

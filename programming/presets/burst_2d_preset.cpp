@@ -58,7 +58,7 @@ bool LkelBuilder::initialise(const TimelineFragment &fragment, const QSize &size
     period = elementPeriod(fragment, parameters->usePeriod, parameters->period);
     activeTime =
         BurstPreset::pulseActiveTime(period, pulseWidth, shape.activeFactor, widthScale, speed);
-    offsetBase = clampedTicks(phaseOffsetBase(period, parameters->phaseShift));
+    offsetBase = phaseOffsetBase(period, parameters->phaseShift);
     fxTable = shape.fxTable;
     reverseWaveform = shape.reverseWaveform;
     backwards = parameters->direction == 1;
@@ -75,8 +75,7 @@ void LkelBuilder::addFixel(const QPoint &position, unsigned fixtureElementId,
     const bool singleColour = colourEffect[0].size == ColourEffectParameters::SingleColour;
     lkel.setType(singleColour ? SingleColourLkelType : EffectLkelType);
 
-    double v =
-        clampedContourValue(contour.lookup(unsigned(position.x()), unsigned(position.y()), 0.0));
+    double v = contour.lookup(unsigned(position.x()), unsigned(position.y()), 0.0);
     if (backwards)
         v = 1.0 - v;
     // The contour measured in pulse widths.

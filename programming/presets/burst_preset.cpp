@@ -58,11 +58,7 @@ double pulseSpeedFactor(std::uint16_t pulseSpeed)
 std::int32_t pulseOffset(std::int32_t period, std::int32_t offsetBase, double ticks)
 {
     // A width of nothing (0 / 0) starts every fixel together.
-    const double start =
-        ticks >= 0.0 ? std::min(std::trunc(ticks), double(std::numeric_limits<std::int32_t>::max()))
-                     : 0.0;
-    return period
-           - std::int32_t(wrappedTicks(std::int64_t(offsetBase) + std::int64_t(start), period));
+    return period - std::int32_t(phaseInPeriod(truncatedTicks(ticks), offsetBase, period));
 }
 
 bool LkelBuilder::initialise(const TimelineFragment &fragment, const std::list<unsigned> &fixels,
@@ -90,7 +86,7 @@ bool LkelBuilder::initialise(const TimelineFragment &fragment, const std::list<u
     speed = pulseSpeedFactor(parameters->pulseSpeed);
     period = elementPeriod(fragment, parameters->usePeriod, parameters->period);
     activeTime = pulseActiveTime(period, pulseWidth, shape.activeFactor, widthScale, speed);
-    offsetBase = clampedTicks(phaseOffsetBase(period, parameters->phaseShift));
+    offsetBase = phaseOffsetBase(period, parameters->phaseShift);
     fxTable = shape.fxTable;
     reverseWaveform = shape.reverseWaveform;
     backwards = parameters->direction == 1;

@@ -79,8 +79,8 @@ public:
     // cells record, a repeat count of 0, no such pixel matrix.
     static bool rebuildFrameArray(const TimelineFragment &fragment, unsigned contentKey,
                                   const std::atomic<bool> &cancel);
-    // The loop's first frame over a width x height matrix; a null image for a record that
-    // cannot be rendered.
+    // The loop's first frame over a width x height matrix, also for a repeat count of 0
+    // (time 0 needs no loop length).
     static QImage renderImage(const CellsParameters &parameters, unsigned width, unsigned height);
     static QPixmap renderIcon(const CellsParameters &parameters, unsigned width, unsigned height);
     static QString getParameterSummary(const CellsParameters &parameters);

@@ -94,10 +94,8 @@ void LkelBuilder::addFixel(const QPoint &position, unsigned fixtureElementId,
                            int fade, int delay, CueBuilder &cues)
 {
     Lkel lkel = fixelLkel(fixtureElementId, slot, fade, delay, crossfadePath);
-    const double v =
-        clampedContourValue(contour.lookup(unsigned(position.x()), unsigned(position.y()), 0.0));
-    const std::int64_t phase = std::int64_t(std::trunc(period * v));
-    std::uint32_t o = wrappedTicks(phase + offset, std::int32_t(period));
+    const double v = contour.lookup(unsigned(position.x()), unsigned(position.y()), 0.0);
+    std::uint32_t o = phaseInPeriod(truncatedTicks(period * v), offset, std::int32_t(period));
     if (!reverseDirection)
         o = period - o;
 
@@ -127,7 +125,7 @@ QImage renderImage(const TimelineElParameters &parameters, unsigned width, unsig
             if (c < 0.0)
                 c += 1.0; // a phase shift past a full turn
             const std::size_t index = previewColourIndex(c, colours.size(), record->direction);
-            PresetPreview::setPixel(image, x, y, colours[index]);
+            PresetPreview::paintPixel(image, x, y, colours[index]);
         }
     }
     return image;

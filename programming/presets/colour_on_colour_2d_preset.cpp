@@ -65,7 +65,7 @@ bool LkelBuilder::initialise(const TimelineFragment &fragment, const QSize &size
     crossfadePath = std::int32_t(fragment.element.crossfadePath);
     period = elementPeriod(fragment, parameters->usePeriod, parameters->period);
     activeTime = clampedTicks(std::int64_t(period) * parameters->pulseWidth / 100);
-    offsetBase = clampedTicks(phaseOffsetBase(period, parameters->phaseShift));
+    offsetBase = phaseOffsetBase(period, parameters->phaseShift);
     backwards = parameters->direction == 1;
     invertPulse = parameters->invertPulse == 1;
     fxTable = shape.fxTable;
@@ -83,11 +83,8 @@ void LkelBuilder::addFixel(const QPoint &position, unsigned fixtureElementId,
     const bool singleColour = colourEffect[0].size == ColourEffectParameters::SingleColour;
     lkel.setType(singleColour ? SingleColourLkelType : EffectLkelType);
 
-    const double v =
-        clampedContourValue(contour.lookup(unsigned(position.x()), unsigned(position.y()), 0.0));
-    const std::int32_t t = std::int32_t(std::trunc(period * v));
-    // Unsigned 32-bit, as the phase has always wrapped.
-    const std::uint32_t r = (std::uint32_t(t) + std::uint32_t(offsetBase)) % std::uint32_t(period);
+    const double v = contour.lookup(unsigned(position.x()), unsigned(position.y()), 0.0);
+    const std::uint32_t r = phaseInPeriod(truncatedTicks(period * v), offsetBase, period);
     const std::int32_t offset = backwards ? std::int32_t(r) : period - std::int32_t(r);
 
     lkel.setFxTable(std::uint32_t(fxTable));

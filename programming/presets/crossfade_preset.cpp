@@ -20,14 +20,6 @@ constexpr std::size_t EndColour = 1;
 constexpr std::uint32_t CrossfadeTable = 15;
 constexpr std::uint32_t ColourFunctionFlag = 0x10; // marks the colour look elements
 
-// A colour that cannot be drawn leaves its end of the gradient clear.
-QColor iconColour(const RGBData &colour)
-{
-    if (!PresetPreview::isDrawable(colour))
-        return QColor(Qt::transparent);
-    return QColor(colour.red, colour.green, colour.blue, colour.fourth);
-}
-
 } // namespace
 
 bool LkelBuilder::initialise(const TimelineFragment &fragment, const std::list<unsigned> &,
@@ -64,8 +56,10 @@ QPixmap renderIcon(const TimelineElParameters &parameters, unsigned width, unsig
     if (!image.isNull()) {
         QLinearGradient gradient(0.0, 0.0, 1.0, 0.0);
         gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
-        gradient.setColorAt(0.0, iconColour(listedColour(parameters.colours, StartColour)));
-        gradient.setColorAt(1.0, iconColour(listedColour(parameters.colours, EndColour)));
+        gradient.setColorAt(
+            0.0, PresetPreview::penColour(listedColour(parameters.colours, StartColour)));
+        gradient.setColorAt(1.0,
+                            PresetPreview::penColour(listedColour(parameters.colours, EndColour)));
         QPainter painter(&image);
         painter.fillRect(image.rect(), QBrush(gradient));
     }

@@ -18,7 +18,9 @@ namespace Gradient2DPreset {
 
 namespace {
 
-// The gradient position of a contour value: 0 at one end, 65535 at the other.
+// The gradient position of a contour value: 0 at one end, 65535 at the other. The value is
+// kept to 0..1 first: a Perlin contour strays a little outside, and a position taken from,
+// say, 1.0001 as its low 16 bits would wrap round to the gradient's start.
 std::uint16_t gradientPosition(const ContourGenerator &contour, unsigned x, unsigned y)
 {
     return std::uint16_t(std::trunc(clampedContourValue(contour.lookup(x, y, 0.0)) * 65535.0));
@@ -71,8 +73,8 @@ QPixmap renderIcon(const TimelineElParameters &parameters, unsigned width, unsig
         const ContourGenerator generator(record->contour, w, h);
         for (unsigned y = 0; y < h; ++y) {
             for (unsigned x = 0; x < w; ++x) {
-                PresetPreview::setPixel(image, x, y,
-                                        record->gradient.lookup(gradientPosition(generator, x, y)));
+                PresetPreview::paintPixel(
+                    image, x, y, record->gradient.lookup(gradientPosition(generator, x, y)));
             }
         }
     }

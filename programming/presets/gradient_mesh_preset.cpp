@@ -210,8 +210,8 @@ bool rebuildFrameArray(const TimelineFragment &fragment, unsigned contentKey,
 QImage renderImage(const TimelineElParameters &element, unsigned width, unsigned height)
 {
     const Parameters *parameters = element.find<Parameters>();
-    if (!parameters || !PixelPresetSupport::hasLoop(parameters->usePeriod, parameters->period)
-        || !Renderer::isRenderable(*parameters, element.colours))
+    // The preview is time 0, which needs no loop length: a repeat count of 0 has one too.
+    if (!parameters || !Renderer::isRenderable(*parameters, element.colours))
         return QImage();
     const Renderer renderer(*parameters, element.colours,
                             PixelPresetSupport::previewSize(width, height));

@@ -67,8 +67,8 @@ private:
 // mesh record, a repeat count of 0, a mesh that isRenderable refuses, no such pixel matrix.
 bool rebuildFrameArray(const TimelineFragment &fragment, unsigned contentKey,
                        const std::atomic<bool> &cancel);
-// The loop's first frame over a width x height matrix; a null image for an element that
-// cannot be rendered.
+// The loop's first frame over a width x height matrix, also for a repeat count of 0 (time 0
+// needs no loop length); a null image for a mesh that isRenderable refuses.
 QImage renderImage(const TimelineElParameters &parameters, unsigned width, unsigned height);
 QPixmap renderIcon(const TimelineElParameters &parameters, unsigned width, unsigned height);
 // Always empty: the mesh's parameters make no useful line.

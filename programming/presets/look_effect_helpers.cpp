@@ -113,15 +113,27 @@ std::int32_t clampedTicks(std::int64_t ticks)
                                                  std::numeric_limits<std::int32_t>::max()));
 }
 
-std::int64_t phaseOffsetBase(std::int32_t period, std::uint16_t phaseShift)
+std::int64_t truncatedTicks(double ticks)
 {
-    return period - std::int64_t(phaseShift) * period / 360;
+    if (std::isnan(ticks))
+        return 0;
+    constexpr double lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr double highest = std::numeric_limits<std::int32_t>::max();
+    return std::int64_t(std::trunc(std::clamp(ticks, lowest, highest)));
 }
 
-std::uint32_t wrappedTicks(std::int64_t ticks, std::int32_t period)
+std::int32_t phaseOffsetBase(std::int32_t period, std::uint16_t phaseShift)
+{
+    const std::int64_t base = period - std::int64_t(phaseShift) * period / 360;
+    if (base >= 0)
+        return std::int32_t(base);
+    return std::int32_t(phaseInPeriod(base, 0, period));
+}
+
+std::uint32_t phaseInPeriod(std::int64_t ticks, std::int64_t offsetBase, std::int32_t period)
 {
     const std::int64_t divisor = std::max<std::int64_t>(period, 1);
-    const std::int64_t remainder = ticks % divisor;
+    const std::int64_t remainder = (ticks + offsetBase) % divisor;
     return std::uint32_t(remainder < 0 ? remainder + divisor : remainder);
 }
 
@@ -241,11 +253,7 @@ void renderColourOnColour(const RGBData &first, const RGBData &second,
     for (unsigned y = 0; y < height; ++y) {
         for (unsigned x = 0; x < width; ++x) {
             const double v = shapedValue(generator.lookup(x, y, 0.0), shape);
-            const RGBData c = interpolateColours(from, to, v);
-            // A colour that is not complete is not drawn.
-            if (!PresetPreview::isDrawable(c))
-                continue;
-            painter.setPen(QColor(c.red, c.green, c.blue, c.fourth));
+            painter.setPen(PresetPreview::penColour(interpolateColours(from, to, v)));
             painter.drawPoint(int(x), int(y));
         }
     }

@@ -113,10 +113,22 @@ int elementPeriod(const TimelineFragment &fragment, bool usePeriod, std::uint32_
 
 // A tick count cut into the range of a look element's 32-bit times.
 std::int32_t clampedTicks(std::int64_t ticks);
-// The phase base of a periodic effect: the period less the phase shift's share of it.
-std::int64_t phaseOffsetBase(std::int32_t period, std::uint16_t phaseShift);
-// Ticks taken modulo the period (at least 1), never negative.
-std::uint32_t wrappedTicks(std::int64_t ticks, std::int32_t period);
+// A tick count worked out from a contour value, truncated toward zero. The contour value is
+// used as it is, also a little outside 0..1, so the count may be negative or pass the
+// period; beyond the 32-bit range it saturates, and not a number (no width to travel over)
+// counts as 0.
+std::int64_t truncatedTicks(double ticks);
+
+// The phase base of a periodic effect: the period less the phase shift's share of it, 0 to
+// the period for shifts of 0 to 360 degrees. A shift past a whole turn (the record holds up
+// to 65535 degrees) gives the base of the shift less its whole turns, wrapped into the
+// period, so that it always fits a look element's times.
+std::int32_t phaseOffsetBase(std::int32_t period, std::uint16_t phaseShift);
+// Where a fixel `ticks` into the cycle stands once the phase base is added: the sum modulo
+// the period (at least 1), never negative. Every preset with a phase shift wraps through
+// here, so that 720 degrees gives what 360 gives and 400 what 40 gives: a sum taken as an
+// unsigned 32-bit number would wrap at 2^32, which is no multiple of the period.
+std::uint32_t phaseInPeriod(std::int64_t ticks, std::int64_t offsetBase, std::int32_t period);
 
 // The steps of a look sequence that fit into a period, and the hold part of each step in
 // 4095ths of the step time after the crossfade into it.
@@ -149,7 +161,8 @@ void addColourEffectLkels(Lkel &lkel, const ColourEffectParameters &parameters,
                           std::uint32_t colourFlags = 0);
 
 // The preview of a two-colour effect along a contour, painted point by point; a checkerboard
-// shows through where one of the colours is not set.
+// shows through where one of the colours is not set. Every point is painted: a blend that
+// lacks red, green, blue or alpha paints opaque black (PresetPreview::penColour).
 void renderColourOnColour(const RGBData &first, const RGBData &second,
                           const ContourParameters &contour, EffectShape shape, QPainter &painter,
                           unsigned width, unsigned height);
@@ -166,6 +179,6 @@ RGBData interpolateColours(const RGBData &from, const RGBData &to, double x);
 // The contour field over a pixel matrix of `size` (a negative side counts as 0).
 ContourGenerator matrixContour(const ContourParameters &contour, const QSize &size);
 
-// A contour value made safe to scale into ticks: NaN counts as 0, and the value is kept to
-// 0..1.
+// A contour value kept to 0..1, NaN counting as 0. Only a gradient position needs it: there a
+// value a little above 1 would wrap round to the gradient's start. Phases use the raw value.
 double clampedContourValue(double value);

@@ -50,8 +50,8 @@ private:
 // Perlin-noise record, a repeat count of 0, no such pixel matrix.
 bool rebuildFrameArray(const TimelineFragment &fragment, unsigned contentKey,
                        const std::atomic<bool> &cancel);
-// The loop's first frame over a width x height matrix; a null image for a record that cannot
-// be rendered.
+// The loop's first frame over a width x height matrix, also for a repeat count of 0 (time 0
+// needs no loop length).
 QImage renderImage(const Parameters &parameters, unsigned width, unsigned height);
 QPixmap renderIcon(const Parameters &parameters, unsigned width, unsigned height);
 QString getParameterSummary(const Parameters &parameters);

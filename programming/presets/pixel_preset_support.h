@@ -72,13 +72,11 @@ bool rebuildOnTargetMatrix(const TimelineFragment &fragment, unsigned contentKey
     return FrameArrayBuilder::rebuildFrameArray(fragment, contentKey, cancel, renderer);
 }
 
-// The loop's first frame of such a renderer over a width x height matrix; a null image for a
-// repeat count of 0.
+// The loop's first frame of such a renderer over a width x height matrix. Time 0 needs no
+// loop length, so a repeat count of 0, which no frames can be rendered for, still has one.
 template <class Renderer, class Parameters>
 QImage previewOf(const Parameters &parameters, unsigned width, unsigned height)
 {
-    if (!hasLoop(parameters.usePeriod, parameters.period))
-        return QImage();
     const Renderer renderer(parameters, previewSize(width, height));
     return FrameArrayBuilder::renderImage(width, height, renderer);
 }

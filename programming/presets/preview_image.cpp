@@ -32,4 +32,16 @@ void setPixel(QImage &image, unsigned x, unsigned y, const RGBData &colour)
         image.setPixel(int(x), int(y), qRgba(colour.red, colour.green, colour.blue, colour.fourth));
 }
 
+QColor penColour(const RGBData &colour)
+{
+    if (!isDrawable(colour))
+        return QColor(0, 0, 0, 255);
+    return QColor(colour.red, colour.green, colour.blue, colour.fourth);
+}
+
+void paintPixel(QImage &image, unsigned x, unsigned y, const RGBData &colour)
+{
+    image.setPixel(int(x), int(y), penColour(colour).rgba());
+}
+
 } // namespace PresetPreview

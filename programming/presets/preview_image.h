@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 
 #include "programming/rgb_data.h"
@@ -21,5 +22,12 @@ bool isDrawable(const RGBData &colour);
 // Sets the pixel to the colour (with its alpha) when the colour can be drawn; otherwise the
 // pixel keeps what it has.
 void setPixel(QImage &image, unsigned x, unsigned y, const RGBData &colour);
+
+// The pen of a preview that paints every point: the colour with its alpha when it can be
+// drawn; otherwise the unset colour, which the toolkit paints opaque black.
+QColor penColour(const RGBData &colour);
+
+// Sets the pixel to penColour of the colour: a preview that paints every pixel.
+void paintPixel(QImage &image, unsigned x, unsigned y, const RGBData &colour);
 
 } // namespace PresetPreview

@@ -57,14 +57,13 @@ void LkelBuilder::addFixel(const QPoint &position, unsigned fixtureElementId,
     if (!mixesColour(modelElement))
         return;
 
-    const double v =
-        clampedContourValue(contour.lookup(unsigned(position.x()), unsigned(position.y()), 0.0));
-    std::uint64_t phase = std::uint64_t(std::trunc(period * v));
+    const double v = contour.lookup(unsigned(position.x()), unsigned(position.y()), 0.0);
+    std::int64_t phase = truncatedTicks(period * v);
     if (!backwards)
-        phase = period - phase;
+        phase = std::int64_t(period) - phase;
     // The start colour's place on the wheel plus the fixel's phase.
-    const std::uint64_t hueTicks = (std::uint64_t(period) * hue) >> 16;
-    const std::uint32_t offset = std::uint32_t((hueTicks + phase) % period);
+    const std::int64_t hueTicks = std::int64_t((std::uint64_t(period) * hue) >> 16);
+    const std::uint32_t offset = phaseInPeriod(phase, hueTicks, std::int32_t(period));
     lkel.setFxPeriod(std::int32_t(period), std::int32_t(offset), std::int32_t(period));
     lkel.setFxSize(modelElement.getColourMixRangeFraction(1, saturation >> 1));
     if (colourMixInverted(modelElement))
@@ -93,9 +92,11 @@ QImage renderImage(const TimelineElParameters &parameters, unsigned width, unsig
     const ContourGenerator generator(record->contour, w, h);
     for (unsigned y = 0; y < h; ++y) {
         for (unsigned x = 0; x < w; ++x) {
-            const double v = clampedContourValue(generator.lookup(x, y, 0.0));
-            const std::uint32_t k = std::uint32_t(std::trunc((1.0 - v) * 255.0));
-            std::uint32_t pixelHue = (k * 256u + startHue) & 0xFFFFu;
+            // The hue turns round the wheel, so a contour value a little outside 0..1 simply
+            // turns it a little further.
+            const double v = generator.lookup(x, y, 0.0);
+            const std::int64_t k = truncatedTicks((1.0 - v) * 255.0);
+            std::uint32_t pixelHue = std::uint32_t(k * 256 + startHue) & 0xFFFFu;
             if (record->direction == 1)
                 pixelHue = 65536u - pixelHue;
             std::uint32_t red = 0;

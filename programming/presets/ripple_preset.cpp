@@ -224,9 +224,18 @@ bool rebuildFrameArray(const TimelineFragment &fragment, unsigned contentKey,
 QImage renderImage(const Parameters &parameters, unsigned width, unsigned height,
                    const RGBData &background)
 {
-    if (!Renderer::isRenderable(parameters))
+    if (parameters.rippleCount == 0)
         return QImage();
-    const Renderer renderer(parameters, PixelPresetSupport::previewSize(width, height), 10000,
+    // A repeat count of 0 gives no loop length, so no frames can be rendered for it; its
+    // preview shows one loop over the preview's 10 s, as a count of 1 does.
+    Parameters oneLoop;
+    const Parameters *shown = &parameters;
+    if (!PixelPresetSupport::hasLoop(parameters.usePeriod, parameters.period)) {
+        oneLoop = parameters;
+        oneLoop.period = 1;
+        shown = &oneLoop;
+    }
+    const Renderer renderer(*shown, PixelPresetSupport::previewSize(width, height), 10000,
                             background);
     return FrameArrayBuilder::renderImage(width, height, renderer,
                                           1.0 / (parameters.rippleCount * 2.0));

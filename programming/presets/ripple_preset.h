@@ -86,7 +86,7 @@ private:
 bool rebuildFrameArray(const TimelineFragment &fragment, unsigned contentKey,
                        const std::atomic<bool> &cancel);
 // Half a ripple spacing into a loop of 10 s over a width x height matrix; a null image for a
-// record that cannot be rendered.
+// record without ripples. A repeat count of 0 shows what a count of 1 shows.
 QImage renderImage(const Parameters &parameters, unsigned width, unsigned height,
                    const RGBData &background);
 // The preview over the element's first colour; a null pixmap for an element without one.

@@ -5,8 +5,10 @@
 #include <boost/dynamic_bitset.hpp>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model/fixtures/fixture_model.h"
@@ -480,6 +482,36 @@ TEST(FixtureModelRules, PatchPointsAndNames)
     m.patchPointNames = {{0, QStringLiteral("Part 1")}};
     EXPECT_EQ(QStringLiteral("Part 1"), m.getPatchPointName(0));
     EXPECT_EQ(QString(), m.getPatchPointName(1));
+}
+
+TEST(FixtureModelRules, TwoThreadsAskingAFreshModelGetTheSameList)
+{
+    // A committed model is shared: the first threads to ask fill its list together. Many
+    // elements make the fill long enough for the two to overlap.
+    FixtureModelElement element;
+    element.patchPoints = {{PatchPoint::Intensity, 1}, {PatchPoint::Fixture, 2}, {7, 1}};
+    const std::list<PatchPointData> expected = {
+        {PatchPoint::Intensity, 400}, {PatchPoint::Fixture, 800}, {7, 400}};
+    for (int round = 0; round < 20; ++round) {
+        FixtureModel model;
+        model.elements.assign(400, element);
+        const FixtureModel &shared = model;
+        std::atomic<int> ready{0};
+        std::list<PatchPointData> seen[2];
+        const auto ask = [&](int thread) {
+            ++ready;
+            while (ready.load() < 2) {
+            }
+            seen[thread] = shared.getPatchPoints();
+        };
+        std::thread first(ask, 0);
+        std::thread second(ask, 1);
+        first.join();
+        second.join();
+        EXPECT_EQ(expected, seen[0]) << round;
+        EXPECT_EQ(expected, seen[1]) << round;
+        EXPECT_EQ(expected, shared.getPatchPoints()) << round;
+    }
 }
 
 TEST(FixtureModelRules, SingleElementsAndPatchSpecChanges)

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 
 #include "programming/frame_array_builder.h"
+#include "project_store/archive/archive_error.h"
 #include "support/byte_compare.h"
 #include "support/pixel_effect_project.h"
 #include "support/qt_print.h"
@@ -129,12 +131,63 @@ TEST_F(FrameBuilder, ElementsThatCannotRenderChangeNothing)
     EXPECT_FALSE(rebuild(renderer, 10, going, FixOrGroupKey::pixelMatrix(99)));
     EXPECT_EQ(0, renderer.calls);
     EXPECT_FALSE(readable(frameArrayId));
+}
 
-    // Outside an edit transaction the frame array cannot be had.
-    const bool changed = FrameArrayBuilder::rebuildFrameArray(
-        placedOn(matrixRow(), TimelineElType::Bokeh, frameArrayId), 10, going, renderer);
-    EXPECT_FALSE(changed);
+// The code of the store's error that the call raised; -1 when it raised none.
+int storeErrorOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const Archive::archive_exception &error) {
+        return error.code();
+    }
+    return -1;
+}
+
+TEST_F(FrameBuilder, TheStoresErrorsReachTheCaller)
+{
+    // A caller's fault must not pass for a frame array in use.
+    PatternRenderer renderer;
+    const std::atomic<bool> going{false};
+    const auto rebuildOn = [&](std::uint32_t frameArray) {
+        FrameArrayBuilder::rebuildFrameArray(
+            placedOn(matrixRow(), TimelineElType::Bokeh, frameArray), 10, going, renderer);
+    };
+    EXPECT_EQ(Archive::EditTransactionNotStarted, storeErrorOf([&] { rebuildOn(frameArrayId); }));
+    EXPECT_EQ(Archive::EditTransactionNotStarted, storeErrorOf([&] {
+                  FrameArrayBuilder builder;
+                  builder.initialise(frameArrayId, 1, Archive::get(PixelMatrix::ArrayId, matrixId),
+                                     1);
+              }));
+    {
+        Archive::EditContext edit(database.id);
+        EXPECT_EQ(Archive::FindError, storeErrorOf([&] { rebuildOn(frameArrayId + 1); }));
+        EXPECT_EQ(Archive::FindError, storeErrorOf([&] {
+                      FrameArrayBuilder builder;
+                      builder.initialise(frameArrayId + 1, 1,
+                                         Archive::get(PixelMatrix::ArrayId, matrixId), 1);
+                  }));
+    }
     EXPECT_EQ(0, renderer.calls);
+    EXPECT_FALSE(readable(frameArrayId));
+}
+
+TEST_F(FrameBuilder, ARefusedInitialiseLeavesTheBuilderBound)
+{
+    const Archive::ConstObjectPtr<PixelMatrix> matrix =
+        Archive::get(PixelMatrix::ArrayId, matrixId);
+    Archive::EditContext edit(database.id);
+    FrameArrayBuilder rendering;
+    ASSERT_EQ(2, rendering.initialise(frameArrayId, 1, matrix, 1));
+    FrameArrayBuilder refused;
+    EXPECT_EQ(-1, refused.initialise(frameArrayId, 1, matrix, 1)) << "in use";
+    rendering.finish();
+
+    // The frames of key 1 are now current, but the refused builder stays bound.
+    EXPECT_EQ(-1, refused.initialise(frameArrayId, 1, matrix, 1));
+    FrameArrayBuilder fresh;
+    EXPECT_EQ(0, fresh.initialise(frameArrayId, 1, matrix, 1));
+    edit.commit();
 }
 
 TEST_F(FrameBuilder, NoFramesGivesAHeaderAlone)

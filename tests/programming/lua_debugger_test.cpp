@@ -221,11 +221,9 @@ TEST(LuaDebugger, StepOverStaysInTheCallingFunction)
 
     ASSERT_TRUE(debugger.waitForPauses(1));
     EXPECT_EQ(12, debugger.getCurrentLine());
-    // A call that calls two others; a call ending in a tail call; two calls on one line.
+    // A call that calls two others; a call ending in a tail call.
     EXPECT_EQ(13, debugger.resumeUntilPause(LuaDebugger::StepOver));
     EXPECT_EQ(14, debugger.resumeUntilPause(LuaDebugger::StepOver));
-    // Lua reports the definition of pixel first at its last line.
-    EXPECT_EQ(17, debugger.resumeUntilPause(LuaDebugger::StepOver));
 
     debugger.setState(LuaDebugger::Running);
     ASSERT_TRUE(script.waitFinished());
@@ -233,15 +231,47 @@ TEST(LuaDebugger, StepOverStaysInTheCallingFunction)
     EXPECT_EQ(-1, debugger.getCurrentLine());
     EXPECT_EQ(QStringList(), debugger.outputs());
 
-    // The first step over: a call is entered and stepped over until it returns.
+    // The first step over: a call is entered and stepped over until it returns, and the
+    // next line pauses.
     const auto changes = debugger.changes();
-    ASSERT_LE(4u, changes.size());
+    ASSERT_LE(5u, changes.size());
     EXPECT_EQ(std::make_pair(State(LuaDebugger::Idle), State(LuaDebugger::Paused)), changes[0]);
     EXPECT_EQ(std::make_pair(State(LuaDebugger::Paused), State(LuaDebugger::StepOver)), changes[1]);
     EXPECT_EQ(std::make_pair(State(LuaDebugger::StepOver), State(LuaDebugger::SteppingOver)),
               changes[2]);
-    EXPECT_EQ(std::make_pair(State(LuaDebugger::SteppingOver), State(LuaDebugger::StepOver)),
+    EXPECT_EQ(std::make_pair(State(LuaDebugger::SteppingOver), State(LuaDebugger::StepInto)),
               changes[3]);
+    EXPECT_EQ(std::make_pair(State(LuaDebugger::StepInto), State(LuaDebugger::Paused)), changes[4]);
+}
+
+TEST(LuaDebugger, StepOverEntersASecondCallOnTheSameLine)
+{
+    ClientDebugger debugger;
+    debugger.setLineCount(18);
+    debugger.toggleBreakpoint(14); // script line 15: x = leaf(x) + middle(x)
+    ScriptThread script(nestedCalls, debugger);
+
+    ASSERT_TRUE(debugger.waitForPauses(1));
+    EXPECT_EQ(14, debugger.getCurrentLine());
+    const std::size_t before = debugger.changes().size();
+    // leaf is stepped over; once it has returned the next line event pauses, and that is
+    // the first line of middle.
+    EXPECT_EQ(4, debugger.resumeUntilPause(LuaDebugger::StepOver));
+
+    const auto changes = debugger.changes();
+    ASSERT_EQ(before + 4, changes.size());
+    EXPECT_EQ(std::make_pair(State(LuaDebugger::Paused), State(LuaDebugger::StepOver)),
+              changes[before]);
+    EXPECT_EQ(std::make_pair(State(LuaDebugger::StepOver), State(LuaDebugger::SteppingOver)),
+              changes[before + 1]);
+    EXPECT_EQ(std::make_pair(State(LuaDebugger::SteppingOver), State(LuaDebugger::StepInto)),
+              changes[before + 2]);
+    EXPECT_EQ(std::make_pair(State(LuaDebugger::StepInto), State(LuaDebugger::Paused)),
+              changes[before + 3]);
+
+    debugger.setState(LuaDebugger::Running);
+    ASSERT_TRUE(script.waitFinished());
+    EXPECT_TRUE(script.ran());
 }
 
 TEST(LuaDebugger, StepIntoEntersTheCall)

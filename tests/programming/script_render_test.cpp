@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 
 #include "model/pixels/pixel_matrix.h"
 #include "model/placed_fixtures.h"
@@ -9,6 +10,7 @@
 #include "programming/pixel_preset_parameters.h"
 #include "programming/script_engine.h"
 #include "programming/timeline_fragment.h"
+#include "project_store/archive/archive_error.h"
 #include "project_store/archive/database.h"
 #include "support/byte_compare.h"
 #include "support/file_bytes.h"
@@ -137,16 +139,32 @@ TEST_F(ScriptRender, UnfinishedRendersLeaveNoValidFrames)
     EXPECT_TRUE(readable());
 }
 
-TEST_F(ScriptRender, WithoutATransactionOrFrameArrayNothingIsMade)
+// The code of the store's error that the call raised; -1 when it raised none.
+int storeErrorOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const Archive::archive_exception &error) {
+        return error.code();
+    }
+    return -1;
+}
+
+TEST_F(ScriptRender, WithoutATransactionOrFrameArrayTheStoresErrorPassesOn)
 {
     const QByteArray chunk = compiled("function pixel() return 1, 2, 3 end");
     const std::atomic<bool> cancel{false};
-    CustomPresetBuilder outside(chunk, nullptr);
-    EXPECT_FALSE(outside.makeFrameArray(frameArrayId, 0, matrixId, 1, cancel));
+    EXPECT_EQ(Archive::EditTransactionNotStarted, storeErrorOf([&] {
+                  CustomPresetBuilder outside(chunk, nullptr);
+                  outside.makeFrameArray(frameArrayId, 0, matrixId, 1, cancel);
+              }));
 
     Archive::EditContext edit(database.id);
-    CustomPresetBuilder missing(chunk, nullptr);
-    EXPECT_FALSE(missing.makeFrameArray(frameArrayId + 1, 0, matrixId, 1, cancel));
+    EXPECT_EQ(Archive::FindError, storeErrorOf([&] {
+                  CustomPresetBuilder missing(chunk, nullptr);
+                  missing.makeFrameArray(frameArrayId + 1, 0, matrixId, 1, cancel);
+              }));
+    EXPECT_FALSE(readable());
 }
 
 // A script element with the parameters given on one row.

@@ -239,14 +239,16 @@ TEST_F(CellsFrames, ElementsThatCannotBeRenderedAreRefused)
     EXPECT_TRUE(rebuild(fragment));
     EXPECT_EQ(16 + 60 * 2 * 3, frameFile(frameArray).size());
 
-    // A repeat count of 0 has no loop: no frames and no preview.
+    // A repeat count of 0 has no loop: no frames, but a preview of time 0 like any count.
     TimelineFragment noCount = fragment;
     CellsParameters &counted = noCount.element.parameters.get<CellsParameters>();
     counted.usePeriod = false;
     counted.period = 0;
     EXPECT_FALSE(rebuild(noCount));
-    EXPECT_TRUE(CellsFx::renderImage(counted, 4, 4).isNull());
-    EXPECT_TRUE(CellsFx::renderIcon(counted, 4, 4).isNull());
+    CellsParameters once = counted;
+    once.period = 1;
+    EXPECT_EQ(CellsFx::renderImage(once, 4, 4), CellsFx::renderImage(counted, 4, 4));
+    EXPECT_FALSE(CellsFx::renderIcon(counted, 4, 4).isNull());
 
     // Not on a pixel matrix, a pixel matrix that does not exist, another preset's element.
     TimelineFragment onGroup = placedOn(FixOrGroupKey::group(2), TimelineElType::Cells, frameArray);

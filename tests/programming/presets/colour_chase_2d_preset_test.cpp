@@ -163,7 +163,7 @@ TEST(ColourChase2D, PreviewShowsTheColourAtTheStartOfTheCycle)
     EXPECT_EQ(qRgba(255, 0, 0, 255), image.pixel(7, 1));
 
     // Any direction and phase shift picks a colour of the list; a colour without all of
-    // red, green, blue and alpha is not drawn.
+    // red, green, blue and alpha paints opaque black.
     RGBData partial = green;
     partial.mask = RGBData::RedBit | RGBData::FourthBit;
     fragment.element.parameters.colours = {red, partial, blue};
@@ -177,7 +177,7 @@ TEST(ColourChase2D, PreviewShowsTheColourAtTheStartOfTheCycle)
                 for (int x = 0; x < 9; ++x) {
                     const QRgb pixel = preview.pixel(x, y);
                     EXPECT_TRUE(pixel == qRgba(255, 0, 0, 255) || pixel == qRgba(0, 0, 255, 255)
-                                || pixel == qRgba(0, 0, 0, 0))
+                                || pixel == qRgba(0, 0, 0, 255))
                         << int(direction) << " " << phase;
                 }
             }

@@ -90,10 +90,10 @@ TEST(Gradient2D, SummaryAndIcon)
     EXPECT_GT(qBlue(icon.pixel(0, 0)), qGreen(icon.pixel(0, 0)));
     EXPECT_GT(qRed(icon.pixel(8, 0)), qGreen(icon.pixel(8, 0)));
 
-    // An empty gradient has nothing to draw.
+    // An empty gradient looks up a colour without red, green and blue: opaque black.
     record.gradient.clear();
     const QImage blank = Gradient2DPreset::renderIcon(fragment.element.parameters, 3, 3).toImage();
-    EXPECT_EQ(0, qAlpha(blank.pixel(1, 1)));
+    EXPECT_EQ(qRgba(0, 0, 0, 255), blank.pixel(1, 1));
 }
 
 } // namespace

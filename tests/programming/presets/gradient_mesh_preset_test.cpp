@@ -216,7 +216,6 @@ TEST_F(GradientMeshFrames, ElementsThatCannotBeRenderedAreRefused)
     GradientMeshPreset::Parameters huge = mesh(65535, 65535, false, false);
     huge.gradientSteps = 65535;
     const Case refused[] = {
-        {"a repeat count of 0", noCount, three},
         {"no columns", mesh(0, 2, false, false), three},
         {"no rows", mesh(2, 0, false, false), three},
         {"blended over one colour", mesh(2, 2, true, false), {red}},
@@ -232,6 +231,19 @@ TEST_F(GradientMeshFrames, ElementsThatCannotBeRenderedAreRefused)
             << c.name;
         EXPECT_TRUE(GradientMeshPreset::renderIcon(fragment.element.parameters, 4, 4).isNull())
             << c.name;
+    }
+
+    // A repeat count of 0 has no frames, but a preview of time 0 like any count.
+    {
+        const std::uint32_t frameArray = commitFrameArray();
+        TimelineFragment fragment = placedOn(row, TimelineElType::GradientMesh, frameArray);
+        fragment.element.parameters = element(noCount, three);
+        EXPECT_FALSE(rebuild(fragment));
+        GradientMeshPreset::Parameters once = noCount;
+        once.period = 1;
+        EXPECT_EQ(GradientMeshPreset::renderImage(element(once, three), 4, 4),
+                  GradientMeshPreset::renderImage(fragment.element.parameters, 4, 4));
+        EXPECT_FALSE(GradientMeshPreset::renderIcon(fragment.element.parameters, 4, 4).isNull());
     }
 
     // The smallest meshes that can be rendered.

@@ -162,8 +162,12 @@ TEST_F(PerlinNoiseFrames, ElementsThatCannotBeRenderedAreRefused)
     counted.usePeriod = false;
     counted.period = 0;
     EXPECT_FALSE(rebuild(noCount));
-    EXPECT_TRUE(PerlinNoisePreset::renderImage(counted, 4, 4).isNull());
-    EXPECT_TRUE(PerlinNoisePreset::renderIcon(counted, 4, 4).isNull());
+    // No frames, but a preview of time 0 like any count.
+    PerlinNoisePreset::Parameters once = counted;
+    once.period = 1;
+    EXPECT_EQ(PerlinNoisePreset::renderImage(once, 4, 4),
+              PerlinNoisePreset::renderImage(counted, 4, 4));
+    EXPECT_FALSE(PerlinNoisePreset::renderIcon(counted, 4, 4).isNull());
 
     TimelineFragment onGroup =
         placedOn(FixOrGroupKey::group(1), TimelineElType::PerlinNoise, frameArray);

@@ -279,18 +279,6 @@ TEST(PixelPresetSweep, RenderersGiveCompleteColoursOrTheBackground)
     }
 }
 
-TEST(PixelPresetSweep, ARepeatCountOfZeroHasNoPreview)
-{
-    // Like the newer presets, the bokeh refuses a record that has no loop.
-    BokehParameters bokeh;
-    bokeh.usePeriod = false;
-    bokeh.period = 0;
-    EXPECT_TRUE(BokehFx::renderImage(bokeh, 5, 5).isNull());
-    EXPECT_TRUE(BokehFx::renderIcon(bokeh, 5, 5).isNull());
-    bokeh.period = 1;
-    EXPECT_EQ(QSize(5, 5), BokehFx::renderImage(bokeh, 5, 5).size());
-}
-
 class PixelPresetSweepFrames : public PixelEffectTest::PixelEffectProject
 {
 protected:
@@ -322,6 +310,69 @@ protected:
 
     std::uint32_t matrix = 0;
 };
+
+// The bokeh beside the presets of the sweep, on one record.
+Preset bokehPreset()
+{
+    Preset bokeh{"bokeh",
+                 TimelineElType::Bokeh,
+                 &BokehFx::rebuildFrameArray,
+                 [](const TimelineElParameters &e, unsigned w, unsigned h) {
+                     return BokehFx::renderImage(e.get<BokehParameters>(), w, h);
+                 },
+                 [](const TimelineElParameters &e) {
+                     return BokehFx::getParameterSummary(e.get<BokehParameters>());
+                 },
+                 {}};
+    bokeh.records.push_back([](TimelineElParameters &e) {
+        BokehParameters &p = e.get<BokehParameters>();
+        p.gradient = sunset();
+        p.itemCount = 12;
+        p.itemSize = 30;
+        p.depth = 60;
+        p.seed = 5;
+    });
+    return bokeh;
+}
+
+// Sets the loop fields of whichever pixel-preset record the element holds.
+void setLoop(TimelineElParameters &element, bool usePeriod, std::uint32_t period)
+{
+    const auto set = [&](auto *record) {
+        if (record) {
+            record->usePeriod = usePeriod;
+            record->period = period;
+        }
+    };
+    set(element.find<BokehParameters>());
+    set(element.find<CellsParameters>());
+    set(element.find<PerlinNoisePreset::Parameters>());
+    set(element.find<GradientMeshPreset::Parameters>());
+    set(element.find<RipplePreset::Parameters>());
+}
+
+TEST_F(PixelPresetSweepFrames, ARepeatCountOfZeroHasAPreviewButNoFrames)
+{
+    // The preview is time 0 (the ripple's, half a ripple spacing into a loop of 10 s), which
+    // a count of 0 draws as a count of 1 does; frames need a loop length, so none are made.
+    std::vector<Preset> all = presets();
+    all.push_back(bokehPreset());
+    for (const Preset &preset : all) {
+        for (std::size_t row = 0; row < preset.records.size(); ++row) {
+            TimelineFragment once = placed(preset, row, commitFrameArray());
+            setLoop(once.element.parameters, false, 1);
+            TimelineFragment none = placed(preset, row, commitFrameArray());
+            setLoop(none.element.parameters, false, 0);
+
+            const QImage preview = preset.preview(none.element.parameters, 7, 5);
+            ASSERT_FALSE(preview.isNull()) << preset.name << " " << row;
+            EXPECT_EQ(preset.preview(once.element.parameters, 7, 5), preview)
+                << preset.name << " " << row;
+            EXPECT_TRUE(rebuild(preset, once)) << preset.name << " " << row;
+            EXPECT_FALSE(rebuild(preset, none)) << preset.name << " " << row;
+        }
+    }
+}
 
 TEST_F(PixelPresetSweepFrames, TheSameRecordGivesTheSameFileOnAnyThread)
 {

@@ -285,7 +285,11 @@ TEST_F(RippleFrames, ElementsThatCannotBeRenderedAreRefused)
     counted.usePeriod = false;
     counted.period = 0;
     EXPECT_FALSE(rebuild(noCount));
-    EXPECT_TRUE(RipplePreset::renderImage(counted, 4, 4, background).isNull());
+    // No frames, but the preview of a count of 1.
+    RipplePreset::Parameters once = counted;
+    once.period = 1;
+    EXPECT_EQ(RipplePreset::renderImage(once, 4, 4, background),
+              RipplePreset::renderImage(counted, 4, 4, background));
 
     TimelineFragment noColours = fragment;
     noColours.element.parameters.colours.clear();
