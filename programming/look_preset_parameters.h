@@ -50,7 +50,7 @@ struct Parameters
 
 namespace ColourOnColour2DPreset {
 
-// Type 204: colour 0 is the background, colour 1 the top colour.
+// Type 204: colour 0 is the top colour, colour 1 the background.
 struct Parameters
 {
     PARAMETER_RECORD_OPERATIONS(Parameters)
@@ -156,7 +156,7 @@ struct Parameters
 
 namespace Burst2DPreset {
 
-// Type 218: colour 0 is the background, colour 1 the top colour.
+// Type 218: colour 0 is the top colour, colour 1 the background.
 struct Parameters
 {
     PARAMETER_RECORD_OPERATIONS(Parameters)

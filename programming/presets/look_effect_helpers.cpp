@@ -122,12 +122,16 @@ std::int64_t truncatedTicks(double ticks)
     return std::int64_t(std::trunc(std::clamp(ticks, lowest, highest)));
 }
 
+std::uint16_t phaseShiftWithinTurn(std::uint16_t phaseShift)
+{
+    if (phaseShift <= 360)
+        return phaseShift;
+    return std::uint16_t((phaseShift - 1) % 360 + 1);
+}
+
 std::int32_t phaseOffsetBase(std::int32_t period, std::uint16_t phaseShift)
 {
-    const std::int64_t base = period - std::int64_t(phaseShift) * period / 360;
-    if (base >= 0)
-        return std::int32_t(base);
-    return std::int32_t(phaseInPeriod(base, 0, period));
+    return std::int32_t(period - std::int64_t(phaseShiftWithinTurn(phaseShift)) * period / 360);
 }
 
 std::uint32_t phaseInPeriod(std::int64_t ticks, std::int64_t offsetBase, std::int32_t period)

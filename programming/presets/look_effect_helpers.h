@@ -119,15 +119,17 @@ std::int32_t clampedTicks(std::int64_t ticks);
 // counts as 0.
 std::int64_t truncatedTicks(double ticks);
 
-// The phase base of a periodic effect: the period less the phase shift's share of it, 0 to
-// the period for shifts of 0 to 360 degrees. A shift past a whole turn (the record holds up
-// to 65535 degrees) gives the base of the shift less its whole turns, wrapped into the
-// period, so that it always fits a look element's times.
+// A phase shift less its whole turns: shifts of 0 to 360 degrees stay as they are, a shift
+// past a whole turn (the record holds up to 65535 degrees) becomes 1 to 360, so that 720
+// gives what 360 gives and 400 what 40 gives. Every preset with a phase shift takes it
+// through here.
+std::uint16_t phaseShiftWithinTurn(std::uint16_t phaseShift);
+// The phase base of a periodic effect: the period less the share of it of the phase shift
+// within its turn, 0 to the period.
 std::int32_t phaseOffsetBase(std::int32_t period, std::uint16_t phaseShift);
 // Where a fixel `ticks` into the cycle stands once the phase base is added: the sum modulo
-// the period (at least 1), never negative. Every preset with a phase shift wraps through
-// here, so that 720 degrees gives what 360 gives and 400 what 40 gives: a sum taken as an
-// unsigned 32-bit number would wrap at 2^32, which is no multiple of the period.
+// the period (at least 1), never negative: a sum taken as an unsigned 32-bit number would
+// wrap at 2^32, which is no multiple of the period.
 std::uint32_t phaseInPeriod(std::int64_t ticks, std::int64_t offsetBase, std::int32_t period);
 
 // The steps of a look sequence that fit into a period, and the hold part of each step in

@@ -7,6 +7,7 @@
 
 #include "programming/contour_generator.h"
 #include "programming/minimal_standard_random.h"
+#include "programming/presets/look_effect_helpers.h"
 #include "programming/presets/pixel_preset_support.h"
 #include "programming/presets/summary_text.h"
 #include "programming/timeline_fragment.h"
@@ -29,7 +30,7 @@ Renderer::Renderer(const Parameters &parameters, const QSize &size)
     noiseOffsetX = std::int32_t(random.uniform(0, 511));
     noiseOffsetY = std::int32_t(random.uniform(0, 511));
     noiseLoopLength = float(parameters.rate);
-    phaseOffset = float(parameters.phaseShift) * noiseLoopLength / 360.0f;
+    phaseOffset = float(phaseShiftWithinTurn(parameters.phaseShift)) * noiseLoopLength / 360.0f;
 }
 
 int Renderer::getFrameCount(int duration) const

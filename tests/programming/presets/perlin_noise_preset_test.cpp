@@ -122,6 +122,22 @@ TEST(PerlinNoiseRenderer, TheLoopJoinsAndThePhaseShiftsItsStart)
     EXPECT_GT(changed, 0);
 }
 
+TEST(PerlinNoiseRenderer, APhaseShiftPastAWholeTurnLosesItsWholeTurns)
+{
+    const struct
+    {
+        std::uint16_t shift;
+        std::uint16_t sameAs;
+    } table[] = {{720, 360}, {400, 40}, {1170, 90}, {65535, 15}};
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.shift);
+        const PerlinNoisePreset::Renderer past(perlin(4, 2, row.shift), {7, 5});
+        const PerlinNoisePreset::Renderer within(perlin(4, 2, row.sameAs), {7, 5});
+        for (double t : {0.0, 0.3, 0.75})
+            expectSamePixels(past, t, within, t, 7, 5);
+    }
+}
+
 TEST(PerlinNoiseRenderer, OctavesPastTheFloatRangeAddNothing)
 {
     const PerlinNoisePreset::Parameters some = perlin(200, 3, 45);
