@@ -259,8 +259,7 @@ void FixtureConversion::convertFixture(const Zith::Fixture &zithFixture, const F
     m_context.fixtureIdLookup[zithFixture.getId()] = fixtureId;
     fixture->initialiseFromModel(modelId);
     fixture->number = zithFixture.fixtureNumber;
-    fixture->name =
-        singleLineName(ConverterHelper::convertUtf8StringToQString(zithFixture.guiData.name));
+    fixture->setName(ConverterHelper::convertUtf8StringToQString(zithFixture.guiData.name));
     if (zithFixture.isDALI()) {
         setDaliProperties(*fixture, zithFixture, displayName);
     } else {
