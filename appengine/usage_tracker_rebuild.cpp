@@ -28,6 +28,7 @@
 #include "model/hardware/remote_device.h"
 #include "model/iomodules/io_module.h"
 #include "model/iomodules/iom_instance.h"
+#include "model/iomodules/iom_variable.h"
 #include "model/layout.h"
 #include "model/object_folder.h"
 #include "model/patching/fixture.h"
@@ -409,19 +410,18 @@ std::vector<std::uint16_t> payloadVariables(const TriggerActionData &data)
     return variables;
 }
 
-// The trigger variables among the values of an I/O-module action: values of the type
-// registered as "IoMVariable", whose first member is the 16-bit variable number.
+// The trigger variables among the values of an I/O-module action: each value that converts
+// to an IoMVariable names one, so values of a module's own types do too once the module
+// registers their conversion.
 std::vector<std::uint16_t> ioModuleVariables(const IoMTriggerData &payload)
 {
-    static const int variableType = QMetaType::type("IoMVariable");
+    const int variableType = qMetaTypeId<IoMVariable>();
     std::vector<std::uint16_t> variables;
-    if (variableType == QMetaType::UnknownType)
-        return variables;
     for (const auto &parameter : payload.parameters) {
         const QVariant &value = parameter.second;
-        if (value.userType() != variableType || !value.constData())
+        if (!value.canConvert(variableType))
             continue;
-        const std::uint16_t variable = *static_cast<const std::uint16_t *>(value.constData());
+        const std::uint16_t variable = value.value<IoMVariable>().variable;
         if (variable != NoVariable)
             variables.push_back(variable);
     }

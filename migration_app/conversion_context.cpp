@@ -324,13 +324,6 @@ int ConversionContext::takeLowestFreeFontNumber()
     return -1;
 }
 
-QString singleLineName(const QString &text)
-{
-    QString name = text;
-    name.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return name;
-}
-
 QByteArray controllerLabel(unsigned number, const QString &name)
 {
     return recordLabel("controller", number, name);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frelm_core/record_names.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -196,8 +198,6 @@ public:
     std::bitset<fontNumberCount> freeFontNumbers;
 };
 
-// A name as the version-2 records keep it: every line feed becomes one blank.
-QString singleLineName(const QString &text);
 // How messages name a controller: "controller 3 (Front)", or "controller 3" when it has no
 // name; UTF-8.
 QByteArray controllerLabel(unsigned number, const QString &name);

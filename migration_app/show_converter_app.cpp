@@ -1,5 +1,6 @@
 #include "migration_app/show_converter_app.h"
 
+#include "appengine/usage_tracker.h"
 #include "migration_app/converters/converter_helper.h"
 #include "migration_app/converters/dynamic_text.h"
 #include "migration_app/converters/fixture_models.h"
@@ -11,6 +12,7 @@
 
 #include "fixture_library/fixture_library.h"
 #include "fixture_library/online_fixture_library.h"
+#include "fixture_library/used_fixture_models.h"
 #include "frelm_core/allocator_tuning.h"
 #include "frelm_core/command_line_arguments.h"
 #include "frelm_core/concatenating_message_handler.h"
@@ -109,6 +111,7 @@ void ShowConverterApp::initialise(const QString &fileToConvert)
                                   + QStringLiteral("/downloads");
 
     loadFixtureLibrary(systemLibraryPath, userLibraryPath, downloadsPath);
+    connectUsedFixtureModels();
     createOnlineFixtureLibrary(systemLibraryPath, userLibraryPath, downloadsPath);
     loadKinetPowerSupplyTable();
     registerPanelStreamTypes();
@@ -128,6 +131,11 @@ void ShowConverterApp::loadFixtureLibrary(const QString &systemLibraryPath,
     FixtureLibrary::initialise(systemLibraryPath, userLibraryPath, downloadsPath, &messages);
     for (const QString &message : messages)
         Logging::_gLog(LogLevel::Error, "Fixture library error - %s", message.toUtf8().constData());
+}
+
+void ShowConverterApp::connectUsedFixtureModels()
+{
+    UsedFixtureModels::setLookup(&UsageTracker::getFixtureModelId);
 }
 
 void ShowConverterApp::createOnlineFixtureLibrary(const QString &systemLibraryPath,

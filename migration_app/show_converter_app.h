@@ -302,6 +302,9 @@ private:
                                     const QString &userLibraryPath, const QString &downloadsPath);
     void loadKinetPowerSupplyTable();
     void registerPanelStreamTypes();
+    // The library's "used" view asks the usage records of the current project, which the
+    // fixture library itself does not see.
+    static void connectUsedFixtureModels();
 
     static ShowConverterApp *s_instance;
 

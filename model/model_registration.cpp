@@ -32,6 +32,7 @@
 #include "model/iomodules/iom_instance.h"
 #include "model/iomodules/iom_property_template.h"
 #include "model/iomodules/iom_type_key.h"
+#include "model/iomodules/iom_variable.h"
 #include "model/keys/fix_or_group_key.h"
 #include "model/keys/rd_key.h"
 #include "model/layout.h"
@@ -161,6 +162,10 @@ REGISTER_STREAM_CLASS(IoMManagerState, IoMManagerState, "IoMManagerState") // 33
 REGISTER_STREAM_CLASS(IoMTypeKey, Quorvel::ValueBox<IoMTypeKey>, "IoMTypeKey")      // 331
 REGISTER_STREAM_CLASS(PatchViewState, PatchViewState, "PatchViewState")             // 334
 REGISTER_STREAM_CLASS(ProjectReplication, ProjectReplication, "ProjectReplication") // 336
+
+// Values of I/O-module triggers, conditions and actions that name a trigger variable; not a
+// stored class, but known to the toolkit by name from the start like the classes above.
+static const int _IoMVariableMetaType = qRegisterMetaType<IoMVariable>("IoMVariable");
 
 // Referred to by every program that links the model (see model/CMakeLists.txt), so that
 // the registrations above are always linked.

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "frelm_core/record_names.h"
 #include "frelm_core/stream.h"
 #include "frelm_core/stream_containers.h"
 #include "model/legacy_tables.h"
@@ -150,4 +151,9 @@ void MediaClip::save(OutStream &out) const
 Archive::ObjectBase *MediaClip::clone() const
 {
     return new MediaClip(*this);
+}
+
+void MediaClip::setName(const QString &text)
+{
+    name = singleLineName(text);
 }

@@ -64,6 +64,9 @@ public:
     void save(OutStream &out) const override;
     Archive::ObjectBase *clone() const override;
 
+    // Stores the text with every line feed as a blank; clips and slots alike.
+    void setName(const QString &text);
+
     QString name;
     std::uint32_t number = 0;
     QUuid resource; // resource key of the file (media clip resource)

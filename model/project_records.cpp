@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "frelm_core/logging.h"
+#include "frelm_core/record_names.h"
 #include "frelm_core/stream.h"
 #include "frelm_core/stream_containers.h"
 
@@ -247,4 +248,14 @@ void NonLocalControllerAddresses::removeAddress(const QString &address)
 bool NonLocalControllerAddresses::hasAddress(const QString &address) const
 {
     return m_addresses.count(address) != 0;
+}
+
+void ProjectProperties::setFirstShowText(const QString &text)
+{
+    infoText1 = singleLineName(text);
+}
+
+void ProjectProperties::setSecondShowText(const QString &text)
+{
+    infoText2 = singleLineName(text);
 }

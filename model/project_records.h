@@ -74,6 +74,11 @@ public:
     void save(OutStream &out) const override;
     Archive::ObjectBase *clone() const override;
 
+    // Store the text with every line feed as a blank: the first show text is infoText1, the
+    // second infoText2.
+    void setFirstShowText(const QString &text);
+    void setSecondShowText(const QString &text);
+
     QString name;
     QString infoText1;
     QString infoText2;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "frelm_core/record_names.h"
 #include "frelm_core/stream.h"
 #include "programming/colour_gradient.h"
 
@@ -285,4 +286,9 @@ void CustomPreset::save(OutStream &out) const
     out.writeStartTag(Properties::_getClassTag(), true);
     properties.save(out);
     out.writeEndTag(Properties::_getClassTag());
+}
+
+void CustomPreset::setName(const QString &text)
+{
+    name = singleLineName(text);
 }

@@ -126,6 +126,9 @@ public:
     void save(OutStream &out) const override;
     Archive::ObjectBase *clone() const override { return new CustomPreset(*this); }
 
+    // Stores the text with every line feed as a blank.
+    void setName(const QString &text);
+
     QString name;
     QString source;
     // Made by the script engine from the source; never stored, so a loaded preset has none

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "frelm_core/record_names.h"
 #include "frelm_core/stream_containers.h"
 
 namespace {
@@ -190,4 +191,9 @@ void FontData::save(OutStream &out) const
 {
     out << name << fontNumber << family << pixelSize << style << characterSets;
     writeObject(out, font);
+}
+
+void FontData::setName(const QString &text)
+{
+    name = singleLineName(text);
 }

@@ -124,6 +124,9 @@ public:
     void save(OutStream &out) const override;
     Archive::ObjectBase *clone() const override { return new FontData(*this); }
 
+    // Stores the text with every line feed as a blank.
+    void setName(const QString &text);
+
     QString name;
     std::uint32_t fontNumber = 0;
     QString family; // of the system font

@@ -23,6 +23,8 @@ namespace Rainbow2DPreset {
 // Type 201: colour 0 is the start colour; the rainbow runs along the contour.
 struct Parameters
 {
+    static constexpr const char *name = "2D Rainbow";
+
     PARAMETER_RECORD_OPERATIONS(Parameters)
     void apply(const Parameters &edited);
 
@@ -39,6 +41,8 @@ namespace Gradient2DPreset {
 // Type 202: colours from the gradient by contour value.
 struct Parameters
 {
+    static constexpr const char *name = "2D Gradient";
+
     PARAMETER_RECORD_OPERATIONS(Parameters)
     void apply(const Parameters &edited);
 
@@ -53,6 +57,8 @@ namespace ColourOnColour2DPreset {
 // Type 204: colour 0 is the top colour, colour 1 the background.
 struct Parameters
 {
+    static constexpr const char *name = "2D Wave";
+
     PARAMETER_RECORD_OPERATIONS(Parameters)
     void apply(const Parameters &edited);
 
@@ -74,6 +80,8 @@ namespace LiveVideoPreset {
 // interpreted.
 struct Parameters
 {
+    static constexpr const char *name = "Live Video";
+
     PARAMETER_RECORD_OPERATIONS(Parameters)
     void apply(const Parameters &edited);
 
@@ -94,6 +102,8 @@ namespace DynamicTextPreset {
 // background, colour 1 the text colour.
 struct Parameters
 {
+    static constexpr const char *name = "Text";
+
     static constexpr std::uint16_t NoTextPresetId = 0xFFFF;
 
     PARAMETER_RECORD_OPERATIONS(Parameters)
@@ -118,6 +128,8 @@ namespace ColourChase2DPreset {
 // Type 209: every colour of the list is one chase step.
 struct Parameters
 {
+    static constexpr const char *name = "2D Chase";
+
     PARAMETER_RECORD_OPERATIONS(Parameters)
     void apply(const Parameters &edited);
 
@@ -137,6 +149,8 @@ namespace TilesPreset {
 // Type 214: tile colours from the gradient.
 struct Parameters
 {
+    static constexpr const char *name = "Tiles";
+
     PARAMETER_RECORD_OPERATIONS(Parameters)
     void apply(const Parameters &edited);
 
@@ -159,6 +173,8 @@ namespace Burst2DPreset {
 // Type 218: colour 0 is the top colour, colour 1 the background.
 struct Parameters
 {
+    static constexpr const char *name = "2D Burst";
+
     PARAMETER_RECORD_OPERATIONS(Parameters)
     void apply(const Parameters &edited);
 

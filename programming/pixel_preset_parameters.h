@@ -70,6 +70,8 @@ namespace PerlinNoisePreset {
 // Type 207: colours from the gradient by noise value.
 struct Parameters
 {
+    static constexpr const char *name = "Perlin Noise";
+
     PARAMETER_RECORD_OPERATIONS(Parameters)
     void apply(const Parameters &edited);
     static bool isFrameArrayDirty(const Parameters &before, const Parameters &after);
@@ -118,6 +120,8 @@ struct BubblesParameters : SwarmPresetParameters
 // Type 215: cell colours from the gradient.
 struct CellsParameters
 {
+    static constexpr const char *name = "Cells";
+
     PARAMETER_RECORD_OPERATIONS(CellsParameters)
     void apply(const CellsParameters &edited);
     static bool isFrameArrayDirty(const CellsParameters &before, const CellsParameters &after);
@@ -134,6 +138,8 @@ struct CellsParameters
 // Type 216: item colours from the gradient over a background colour.
 struct BokehParameters
 {
+    static constexpr const char *name = "Bokeh";
+
     PARAMETER_RECORD_OPERATIONS(BokehParameters)
     // The background colour is copied only when it is complete (all five mask bits).
     void apply(const BokehParameters &edited);
@@ -156,6 +162,8 @@ namespace RipplePreset {
 // Type 217: ripple colours from the gradient; the renderer also takes colour 0.
 struct Parameters
 {
+    static constexpr const char *name = "Ripple";
+
     PARAMETER_RECORD_OPERATIONS(Parameters)
     void apply(const Parameters &edited);
     static bool isFrameArrayDirty(const Parameters &before, const Parameters &after);
@@ -181,6 +189,8 @@ namespace GradientMeshPreset {
 // Type 219: the colour list supplies the mesh colours.
 struct Parameters
 {
+    static constexpr const char *name = "Gradient Mesh";
+
     PARAMETER_RECORD_OPERATIONS(Parameters)
     void apply(const Parameters &edited);
     static bool isFrameArrayDirty(const Parameters &before, const Parameters &after);

@@ -1,5 +1,6 @@
 #include "programming/scene.h"
 
+#include "frelm_core/record_names.h"
 #include "frelm_core/stream.h"
 #include "frelm_core/stream_containers.h"
 
@@ -49,10 +50,7 @@ Scene::Scene()
 
 void Scene::setName(const QString &text)
 {
-    name = text;
-    name.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    name.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    name.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    name = singleLineName(text);
 }
 
 bool Scene::operator==(const Scene &other) const

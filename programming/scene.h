@@ -55,7 +55,7 @@ public:
 
     Scene();
 
-    // The name on one line: every line break becomes a blank.
+    // Stores the text with every line feed as a blank.
     void setName(const QString &text);
     // Removes the look elements of these fixture elements.
     void removeLkels(const StreamBitSet &fixElIds) { look.removeLkels(fixElIds); }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "frelm_core/logging.h"
+#include "frelm_core/record_names.h"
 #include "frelm_core/stream.h"
 #include "frelm_core/stream_containers.h"
 #include "programming/cuelist.h"
@@ -561,4 +562,9 @@ bool Timeline::repairOverlaps(TimelineFragment &fragment,
     for (const FixOrGroupKey &row : lost)
         fragment.removeKey(row);
     return lost.empty() || !fragment.element.linkedRows.empty();
+}
+
+void Timeline::setName(const QString &text)
+{
+    name = singleLineName(text);
 }

@@ -365,6 +365,9 @@ public:
 
     // -- Plain fields ------------------------------------------------------------------
 
+    // Stores the text with every line feed as a blank.
+    void setName(const QString &text);
+
     QString name;
     std::uint16_t number = 0; // the timeline's user number
     // Stored and copied only.

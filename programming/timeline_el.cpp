@@ -10,6 +10,8 @@
 #include "frelm_core/stream_containers.h"
 #include "model/hardware/controller.h"
 #include "programming/effect_parameters.h"
+#include "programming/look_preset_parameters.h"
+#include "programming/pixel_preset_parameters.h"
 #include "project_store/schema/project_schema.h"
 
 namespace {
@@ -142,25 +144,25 @@ const PresetName presetNames[] = {
     {13, CrossfadePreset::Parameters::name, nullptr},
     {100, "Scene", twoDimensionalComment},
     {200, "Media", twoDimensionalComment},
-    {201, "2D Rainbow", nullptr},
-    {202, "2D Gradient", nullptr},
+    {201, Rainbow2DPreset::Parameters::name, nullptr},
+    {202, Gradient2DPreset::Parameters::name, nullptr},
     {203, "Starfield", twoDimensionalComment},
-    {204, "2D Wave", nullptr},
-    {205, "Live Video", nullptr},
+    {204, ColourOnColour2DPreset::Parameters::name, nullptr},
+    {205, LiveVideoPreset::Parameters::name, nullptr},
     {206, "Custom", twoDimensionalComment},
-    {207, "Perlin Noise", nullptr},
-    {208, "Text", nullptr},
-    {209, "2D Chase", nullptr},
+    {207, PerlinNoisePreset::Parameters::name, nullptr},
+    {208, DynamicTextPreset::Parameters::name, nullptr},
+    {209, ColourChase2DPreset::Parameters::name, nullptr},
     {210, "Particle", twoDimensionalComment},
     {211, "Fireflies", twoDimensionalComment},
     {212, "Nebula", twoDimensionalComment},
     {213, "Bubbles", twoDimensionalComment},
-    {214, "Tiles", nullptr},
-    {215, "Cells", nullptr},
-    {216, "Bokeh", nullptr},
-    {217, "Ripple", nullptr},
-    {218, "2D Burst", nullptr},
-    {219, "Gradient Mesh", nullptr},
+    {214, TilesPreset::Parameters::name, nullptr},
+    {215, CellsParameters::name, nullptr},
+    {216, BokehParameters::name, nullptr},
+    {217, RipplePreset::Parameters::name, nullptr},
+    {218, Burst2DPreset::Parameters::name, nullptr},
+    {219, GradientMeshPreset::Parameters::name, nullptr},
     {300, "Set Level", daliComment},
     {301, "Recall Scene", daliComment},
     {302, "Set Colour", daliComment},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frelm_core/record_names.h"
 #include "frelm_core/stream.h"
 #include "frelm_core/stream_containers.h"
 
@@ -321,4 +322,9 @@ bool Trigger::operator==(const Trigger &other) const
            && flagByte == other.flagByte && firstSwitch == other.firstSwitch
            && secondSwitch == other.secondSwitch && conditions == other.conditions
            && actions == other.actions && data == other.data;
+}
+
+void Trigger::setName(const QString &text)
+{
+    name = singleLineName(text);
 }

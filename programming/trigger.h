@@ -108,6 +108,9 @@ class Trigger : public Archive::ObjectBase
 public:
     Trigger() = default;
 
+    // Stores the text with every line feed as a blank.
+    void setName(const QString &text);
+
     QString name;
     QString secondText;
     std::uint32_t number = 0;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include "frelm_core/record_names.h"
 #include "frelm_core/stream.h"
 
 void TriggerScript::load(InStream &in)
@@ -21,4 +22,9 @@ void TriggerScript::save(OutStream &out) const
 bool TriggerScript::operator==(const TriggerScript &other) const
 {
     return name == other.name && number == other.number && source == other.source;
+}
+
+void TriggerScript::setName(const QString &text)
+{
+    name = singleLineName(text);
 }

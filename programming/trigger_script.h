@@ -16,6 +16,9 @@ class TriggerScript : public Archive::ObjectBase
 public:
     TriggerScript() = default;
 
+    // Stores the text with every line feed as a blank.
+    void setName(const QString &text);
+
     QString name;
     std::uint32_t number = 0;
     QString source; // the Lua text

@@ -71,6 +71,13 @@ void AudioBuses::releaseBus(unsigned index)
     settings[index].isUsed = false;
 }
 
+uint32_t AudioBuses::getNumBands(unsigned index) const
+{
+    require(index < TimeSource_NUM_AUDIO, "Assert: 'index < TimeSource_NUM_AUDIO' is FALSE",
+            __LINE__);
+    return settings[index].numBands;
+}
+
 void AudioBuses::setNumBands(unsigned index, uint32_t bands)
 {
     require(index < TimeSource_NUM_AUDIO, "Assert: 'index < TimeSource_NUM_AUDIO' is FALSE",
@@ -117,17 +124,71 @@ void ExpansionModuleShowComponent::load(ShowStreamer &s)
         uint32_t n = s.readCheckedCount(5);
         for (uint32_t i = 0; i < n; ++i) {
             uint32_t interfaceId = s.readU32();
-            DALIOutKey &key = daliOutputs[interfaceId];
-            key = DALIOutKey();
-            key.kind = s.readU8();
-            if (key.kind == 1 || key.kind == 2) {
-                key.value1 = s.readU8();
-                key.value2 = s.readU8();
-            } else if (key.kind == 3) {
-                key.value1 = s.readU8();
-            }
+            s >> daliOutputs[interfaceId];
         }
     }
+}
+
+ShowStreamer &operator>>(ShowStreamer &s, TimecodeBuses &buses)
+{
+    buses.load(s);
+    return s;
+}
+
+ShowStreamer &operator<<(ShowStreamer &s, const TimecodeBuses &buses)
+{
+    for (const TimecodeBuses::Setting &bus : buses.settings) {
+        s.writeU8(bus.isUsed ? 1 : 0);
+        s.writeU16(bus.regenFrames);
+        s.writeU16(bus.ignoreJumpFrames);
+    }
+    return s;
+}
+
+ShowStreamer &operator>>(ShowStreamer &s, AudioBuses &buses)
+{
+    buses.load(s);
+    return s;
+}
+
+ShowStreamer &operator<<(ShowStreamer &s, const AudioBuses &buses)
+{
+    for (const AudioBuses::Setting &bus : buses.settings) {
+        s.writeU8(bus.isUsed ? 1 : 0);
+        s.writeU32(bus.numBands);
+    }
+    return s;
+}
+
+ShowStreamer &operator>>(ShowStreamer &s, EthernetSources &sources)
+{
+    sources.load(s);
+    return s;
+}
+
+ShowStreamer &operator>>(ShowStreamer &s, DALIOutKey &key)
+{
+    key = DALIOutKey();
+    key.kind = s.readU8();
+    if (key.kind == 1 || key.kind == 2) {
+        key.value1 = s.readU8();
+        key.value2 = s.readU8();
+    } else if (key.kind == 3) {
+        key.value1 = s.readU8();
+    }
+    return s;
+}
+
+ShowStreamer &operator<<(ShowStreamer &s, const DALIOutKey &key)
+{
+    s.writeU8(key.kind);
+    if (key.kind == 1 || key.kind == 2) {
+        s.writeU8(key.value1);
+        s.writeU8(key.value2);
+    } else if (key.kind == 3) {
+        s.writeU8(key.value1);
+    }
+    return s;
 }
 
 } // namespace Zith

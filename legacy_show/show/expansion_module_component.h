@@ -47,6 +47,7 @@ struct AudioBuses
     bool isUsed(unsigned index) const;
     void takeBus(unsigned index);
     void releaseBus(unsigned index);
+    uint32_t getNumBands(unsigned index) const;
     void setNumBands(unsigned index, uint32_t bands);
     void load(ShowStreamer &s);
 
@@ -88,6 +89,17 @@ struct DALIOutKey
     uint8_t value1 = 0;
     uint8_t value2 = 0;
 };
+
+ShowStreamer &operator>>(ShowStreamer &s, TimecodeBuses &buses);
+ShowStreamer &operator<<(ShowStreamer &s, const TimecodeBuses &buses);
+// Reads the number of buses the file's version stored; writes all four with their band counts,
+// the layout of the current version.
+ShowStreamer &operator>>(ShowStreamer &s, AudioBuses &buses);
+ShowStreamer &operator<<(ShowStreamer &s, const AudioBuses &buses);
+ShowStreamer &operator>>(ShowStreamer &s, EthernetSources &sources);
+// A kind without values of its own (0, or one this reader does not know) is its one byte only.
+ShowStreamer &operator>>(ShowStreamer &s, DALIOutKey &key);
+ShowStreamer &operator<<(ShowStreamer &s, const DALIOutKey &key);
 
 class ExpansionModuleShowComponent
 {

@@ -69,7 +69,7 @@ SerialPort::Parity parity(std::uint32_t zithParity)
 void setCommonSettings(Controller &controller, const Zith::OutputNodeSpec &spec)
 {
     controller.number = spec.number;
-    controller.name = singleLineName(ConverterHelper::convertUtf8StringToQString(spec.name));
+    controller.setName(ConverterHelper::convertUtf8StringToQString(spec.name));
     controller.setSerialNumber(QString::fromLatin1(spec.serialNumber.c_str()), 0);
     controller.serialPort1.baudRate = spec.baudRate;
     controller.serialPort1.dataBits = std::uint8_t(spec.dataBits);
@@ -376,9 +376,8 @@ bool ControllerConversion::convertSupply(const Zith::OutputNode &node,
     }
     m_supplyNumbers.takeNumber(number, true);
     converted->number = number;
-    converted->name = singleLineName(ConverterHelper::convertUtf8StringToQString(supply.name));
-    converted->extraText =
-        singleLineName(ConverterHelper::convertUtf8StringToQString(supply.secondText));
+    converted->setName(ConverterHelper::convertUtf8StringToQString(supply.name));
+    converted->setSecondText(ConverterHelper::convertUtf8StringToQString(supply.secondText));
 
     m_context.kinetPowerSupplyIdLookup[{node.getId(), supply.getId()}] = id;
     m_context.powerSupplySubnets[id] = controller.getIpAddress() & controller.getSubnetMask();

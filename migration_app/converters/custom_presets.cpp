@@ -39,7 +39,7 @@ QByteArray compilerMessage(const QString &source)
 void convertCustomPreset(const Zith::CustomPreset &zithPreset)
 {
     Archive::ObjectPtr<CustomPreset> preset(new CustomPreset);
-    preset->name = singleLineName(ConverterHelper::convertUtf8StringToQString(zithPreset.name));
+    preset->setName(ConverterHelper::convertUtf8StringToQString(zithPreset.name));
     preset->source = QString::fromStdString(zithPreset.script);
     // The declarations come from the script as it is now; the values the version-1 preset
     // stored are not read. A script that does not compile leaves both empty, and the preset

@@ -70,8 +70,7 @@ void DaliConversion::convertInterface(Zith::DALIInterface &zithInterface)
 {
     const QByteArray name = utf8(zithNameOrNumber(zithInterface.name, zithInterface.getId()));
     Archive::ObjectPtr<DaliInterface> daliInterface(new DaliInterface);
-    daliInterface->name =
-        singleLineName(ConverterHelper::convertUtf8StringToQString(zithInterface.name));
+    daliInterface->setName(ConverterHelper::convertUtf8StringToQString(zithInterface.name));
     daliInterface->number = zithInterface.getId() + 1u;
     daliInterface->hasOwnTestSettings = zithInterface.emergencyTestEnabled;
     daliInterface->testSettings.flag1 = zithInterface.testFlag1;
@@ -110,7 +109,7 @@ void DaliConversion::addGroups(Zith::DALIInterface &zithInterface, DaliInterface
             continue;
         }
         DaliGroup &group = daliInterface.groups[number];
-        group.name = singleLineName(ConverterHelper::convertUtf8StringToQString(zithGroup.name));
+        setDaliGroupName(group, ConverterHelper::convertUtf8StringToQString(zithGroup.name));
         group.members = zithGroup.members;
     }
 }
@@ -189,7 +188,7 @@ void DaliConversion::convertScene(const Zith::DALIScene &zithScene, DaliSceneDir
 {
     const QByteArray name = utf8(zithNameOrNumber(zithScene.name, zithScene.getId()));
     Archive::ObjectPtr<DaliScene> scene(new DaliScene);
-    scene->name = singleLineName(ConverterHelper::convertUtf8StringToQString(zithScene.name));
+    scene->setName(ConverterHelper::convertUtf8StringToQString(zithScene.name));
     std::map<std::uint32_t, std::uint8_t> levels;
     for (const auto &[daliFixtureId, level] : zithScene.levels) {
         QString failure;

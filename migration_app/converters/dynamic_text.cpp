@@ -54,7 +54,7 @@ void convertZithFonts(ConversionContext &context, const std::vector<const Zith::
     for (const Zith::FontData *zithFont : fonts) {
         ++position;
         Archive::ObjectPtr<FontData> font(new FontData);
-        font->name = singleLineName(ConverterHelper::convertUtf8StringToQString(zithFont->name));
+        font->setName(ConverterHelper::convertUtf8StringToQString(zithFont->name));
         // A place past the pool has no number to take: storing the font with another
         // font's number, or none, would make texts that name one of the two draw with the
         // other.

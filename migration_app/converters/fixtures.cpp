@@ -345,8 +345,7 @@ void FixtureConversion::convertFixture(const Zith::Fixture &zithFixture, const F
 
     const QByteArray displayName = displayNameOf(zithFixture);
     fixture->number = zithFixture.fixtureNumber;
-    fixture->name =
-        singleLineName(ConverterHelper::convertUtf8StringToQString(zithFixture.guiData.name));
+    fixture->setName(ConverterHelper::convertUtf8StringToQString(zithFixture.guiData.name));
     if (zithFixture.isDALI()) {
         setDaliProperties(*fixture, zithFixture, displayName);
     } else {

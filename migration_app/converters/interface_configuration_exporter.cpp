@@ -513,3 +513,39 @@ void InterfaceConfigurationExporter::saveSkinPropertyOfKind(const SkinProperty &
                                                             saveSkinProperty(property, streamer);
                                                         }}}));
 }
+
+void InterfaceConfigurationExporter::saveIntSkinProperty(const IntSkinProperty &property,
+                                                         Streamer &streamer) const
+{
+    saveSkinPropertyOfKind(property, streamer);
+}
+
+void InterfaceConfigurationExporter::saveDoubleSkinProperty(const DoubleSkinProperty &property,
+                                                            Streamer &streamer) const
+{
+    saveSkinPropertyOfKind(property, streamer);
+}
+
+void InterfaceConfigurationExporter::saveBoolSkinProperty(const BoolSkinProperty &property,
+                                                          Streamer &streamer) const
+{
+    saveSkinPropertyOfKind(property, streamer);
+}
+
+void InterfaceConfigurationExporter::saveStringSkinProperty(const StringSkinProperty &property,
+                                                            Streamer &streamer) const
+{
+    saveSkinPropertyOfKind(property, streamer);
+}
+
+void InterfaceConfigurationExporter::saveColourSkinProperty(const ColourSkinProperty &property,
+                                                            Streamer &streamer) const
+{
+    saveSkinPropertyOfKind(property, streamer);
+}
+
+void InterfaceConfigurationExporter::saveImageSkinProperty(const ImageSkinProperty &property,
+                                                           Streamer &streamer) const
+{
+    saveSkinPropertyOfKind(property, streamer);
+}

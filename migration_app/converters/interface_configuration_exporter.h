@@ -6,6 +6,7 @@
 // transaction sees it, or committed objects outside one); ids that name no object are left
 // out, and the counts written are those of the records written.
 
+#include "interface/interface_skin.h"
 #include "interface/interface_types.h"
 
 #include <QString>
@@ -72,6 +73,13 @@ public:
     void saveSkinProperty(const SkinProperty &property, Streamer &streamer) const;
     // The whole record of the property's kind, common part included.
     void saveSkinPropertyOfKind(const SkinProperty &property, Streamer &streamer) const;
+    // The record of one kind each; all written through saveSkinPropertyOfKind.
+    void saveIntSkinProperty(const IntSkinProperty &property, Streamer &streamer) const;
+    void saveDoubleSkinProperty(const DoubleSkinProperty &property, Streamer &streamer) const;
+    void saveBoolSkinProperty(const BoolSkinProperty &property, Streamer &streamer) const;
+    void saveStringSkinProperty(const StringSkinProperty &property, Streamer &streamer) const;
+    void saveColourSkinProperty(const ColourSkinProperty &property, Streamer &streamer) const;
+    void saveImageSkinProperty(const ImageSkinProperty &property, Streamer &streamer) const;
 
 private:
     // The record of the control's kind.

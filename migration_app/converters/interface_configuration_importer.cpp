@@ -657,6 +657,42 @@ void InterfaceConfigurationImporter::loadSkinPropertyOfKind(Streamer &streamer,
         loadMembers(doubleSkinPropertyMembers(), values, *doubleProperty);
 }
 
+void InterfaceConfigurationImporter::loadIntSkinProperty(Streamer &streamer,
+                                                         IntSkinProperty &property)
+{
+    loadSkinPropertyOfKind(streamer, property);
+}
+
+void InterfaceConfigurationImporter::loadDoubleSkinProperty(Streamer &streamer,
+                                                            DoubleSkinProperty &property)
+{
+    loadSkinPropertyOfKind(streamer, property);
+}
+
+void InterfaceConfigurationImporter::loadBoolSkinProperty(Streamer &streamer,
+                                                          BoolSkinProperty &property)
+{
+    loadSkinPropertyOfKind(streamer, property);
+}
+
+void InterfaceConfigurationImporter::loadStringSkinProperty(Streamer &streamer,
+                                                            StringSkinProperty &property)
+{
+    loadSkinPropertyOfKind(streamer, property);
+}
+
+void InterfaceConfigurationImporter::loadColourSkinProperty(Streamer &streamer,
+                                                            ColourSkinProperty &property)
+{
+    loadSkinPropertyOfKind(streamer, property);
+}
+
+void InterfaceConfigurationImporter::loadImageSkinProperty(Streamer &streamer,
+                                                           ImageSkinProperty &property)
+{
+    loadSkinPropertyOfKind(streamer, property);
+}
+
 // ---------------------------------------------------------------------------------------
 // Fonts
 

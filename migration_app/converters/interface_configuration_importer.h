@@ -12,6 +12,7 @@
 // over (no data, a file name that is not a plain name, a file that cannot be written) is one
 // level-130 line and no font object; the rest goes on.
 
+#include "interface/interface_skin.h"
 #include "interface/interface_types.h"
 #include "project_store/archive/handles.h"
 
@@ -103,6 +104,13 @@ public:
     void loadSkinProperty(Streamer &streamer, SkinProperty &property);
     // The whole record of the property's kind, common part included.
     void loadSkinPropertyOfKind(Streamer &streamer, SkinProperty &property);
+    // The record of one kind each; all read through loadSkinPropertyOfKind.
+    void loadIntSkinProperty(Streamer &streamer, IntSkinProperty &property);
+    void loadDoubleSkinProperty(Streamer &streamer, DoubleSkinProperty &property);
+    void loadBoolSkinProperty(Streamer &streamer, BoolSkinProperty &property);
+    void loadStringSkinProperty(Streamer &streamer, StringSkinProperty &property);
+    void loadColourSkinProperty(Streamer &streamer, ColourSkinProperty &property);
+    void loadImageSkinProperty(Streamer &streamer, ImageSkinProperty &property);
     void loadFonts(Streamer &streamer, FontMap &fonts);
 
 private:

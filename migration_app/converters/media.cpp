@@ -59,7 +59,7 @@ private:
 Archive::ObjectPtr<MediaClip> namedClip(const Zith::Utf8String &name, std::uint32_t number)
 {
     Archive::ObjectPtr<MediaClip> clip(new MediaClip);
-    clip->name = singleLineName(ConverterHelper::convertUtf8StringToQString(name));
+    clip->setName(ConverterHelper::convertUtf8StringToQString(name));
     clip->number = number;
     return clip;
 }

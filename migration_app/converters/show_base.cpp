@@ -124,10 +124,8 @@ void addProjectProperties(Zith::ZithShow &show, const LayoutProperties &plan)
 {
     const Zith::SharedShowData &shared = show.sharedShowData;
     auto *properties = new ProjectProperties;
-    properties->infoText1 =
-        singleLineName(ConverterHelper::convertUtf8StringToQString(shared.text1));
-    properties->infoText2 =
-        singleLineName(ConverterHelper::convertUtf8StringToQString(shared.text2));
+    properties->setFirstShowText(ConverterHelper::convertUtf8StringToQString(shared.text1));
+    properties->setSecondShowText(ConverterHelper::convertUtf8StringToQString(shared.text2));
     properties->latitude = geoCoord(ConverterHelper::convertLatitude(shared.latitude));
     properties->longitude = geoCoord(ConverterHelper::convertLongitude(shared.longitude));
     // Quarter hours become minutes, kept to 16 bits as stored.

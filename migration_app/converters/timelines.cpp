@@ -265,7 +265,7 @@ Archive::ObjectPtr<Timeline> convertTimeline(ConversionContext &context,
                                              Zith::Timeline &zithTimeline, std::uint32_t colour)
 {
     Archive::ObjectPtr<Timeline> timeline(new Timeline);
-    timeline->name = singleLineName(ConverterHelper::convertUtf8StringToQString(zithTimeline.name));
+    timeline->setName(ConverterHelper::convertUtf8StringToQString(zithTimeline.name));
     timeline->number = std::uint16_t(zithTimeline.number);
     timeline->extraFlag = zithTimeline.option0;
 

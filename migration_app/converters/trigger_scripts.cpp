@@ -44,7 +44,7 @@ std::uint32_t getQuorvelTriggerScriptId(const std::string &script, std::uint32_t
     }
     const std::uint32_t id = *added;
     triggerScript->number = id + 1;
-    triggerScript->name = singleLineName(
+    triggerScript->setName(
         (isAction ? QStringLiteral("Action %1") : QStringLiteral("Condition %1")).arg(id + 1));
     return id;
 }

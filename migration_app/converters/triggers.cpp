@@ -185,7 +185,7 @@ void TriggerConversion::run()
 void TriggerConversion::convertTrigger(Zith::Trigger &zithTrigger, TriggerDirectory &directory)
 {
     Archive::ObjectPtr<Trigger> trigger(new Trigger);
-    trigger->name = singleLineName(ConverterHelper::convertUtf8StringToQString(zithTrigger.name));
+    trigger->setName(ConverterHelper::convertUtf8StringToQString(zithTrigger.name));
     trigger->number = zithTrigger.number;
     trigger->firstSwitch = zithTrigger.flag;
     trigger->secondSwitch = zithTrigger.data.controllerNumber != noControllerNumberAtAll;

@@ -1,9 +1,6 @@
 #include "model/compositions/composition.h"
 
 #include "frelm_core/stream_containers.h"
-#include "model/hardware/controller.h"
-#include "model/layout.h"
-#include "project_store/archive/database.h"
 
 namespace {
 
@@ -52,8 +49,6 @@ int lastAddressable(const ContentTarget &target)
 {
     return target.find_prev(AddressableInstances);
 }
-
-constexpr std::uint32_t LayoutArrayId = 23;
 
 } // namespace
 
@@ -300,38 +295,3 @@ void Composition::duplicate(const Composition &other)
     controllerId = other.controllerId;
     m_contentTargets = other.m_contentTargets;
 }
-
-namespace Quorvel {
-
-std::map<std::uint32_t, std::uint32_t> addYmrCompositions(std::uint16_t archiveVersion,
-                                                          std::uint32_t dbId)
-{
-    std::map<std::uint32_t, std::uint32_t> compositions;
-    if (archiveVersion > 81)
-        return compositions;
-    for (auto it = Archive::getIterator<Controller>(Controller::ArrayId, dbId); it.next();) {
-        const Controller &controller = *it.current();
-        // A YMR+ has compositions of its own in every archive.
-        if (controller.getType() != HardwareType_YMR)
-            continue;
-        QSize size(ymrCompositionWidth, ymrCompositionHeight);
-        const Archive::ConstObjectPtr<Layout> layout =
-            Archive::get(LayoutArrayId, controller.getLayoutId(), dbId);
-        if (layout) {
-            const QSize &planSize = layout->layoutProperties.size;
-            size = QSize(planSize.width() < ymrCompositionWidth + 1 ? planSize.width()
-                                                                    : ymrCompositionWidth,
-                         planSize.height() < ymrCompositionHeight + 1 ? planSize.height()
-                                                                      : ymrCompositionHeight);
-        }
-        Archive::ObjectPtr<Composition> composition(new Composition);
-        composition->controllerId = controller.getObjectId();
-        composition->addContentTargetInstance(ContentTargetPrimary, size, QPointF(0, 0));
-        std::uint32_t id = Archive::ObjectBase::InvalidId;
-        Archive::addObject(Composition::ArrayId, id, composition, dbId);
-        compositions.emplace(controller.getObjectId(), id);
-    }
-    return compositions;
-}
-
-} // namespace Quorvel

@@ -170,15 +170,4 @@ namespace Quorvel {
 constexpr int ymrCompositionWidth = 1920;
 constexpr int ymrCompositionHeight = 1080;
 
-// The upgrade of archives of version 81 and older, inside the calling thread's edit
-// transaction on the database: every YMR controller gets a default composition with a
-// primary target of its layout's size (at most 1920 x 1080) holding instance 0.
-//
-// Answers controller id -> new composition id. The archive upgrade hands it to
-// Timeline::removeDefaultCompositionIds of every timeline of the database (array 14), so
-// that elements addressing such a controller take its composition; the timelines are
-// programming records that this library does not see. Empty for later versions.
-std::map<std::uint32_t, std::uint32_t> addYmrCompositions(std::uint16_t archiveVersion,
-                                                          std::uint32_t dbId);
-
 } // namespace Quorvel

@@ -1,5 +1,6 @@
 #include "model/dali/dali_interface.h"
 
+#include "frelm_core/record_names.h"
 #include "frelm_core/stream.h"
 #include "frelm_core/stream_containers.h"
 
@@ -110,4 +111,14 @@ DaliGroup DaliInterface::removeGroup(std::uint32_t id)
         groups.erase(found);
     }
     return removed;
+}
+
+void DaliInterface::setName(const QString &text)
+{
+    name = singleLineName(text);
+}
+
+void setDaliGroupName(DaliGroup &group, const QString &text)
+{
+    group.name = singleLineName(text);
 }

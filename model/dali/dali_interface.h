@@ -32,6 +32,9 @@ public:
     std::bitset<64> members; // bit n: short address n
 };
 
+// Stores the text as the group's name with every line feed as a blank.
+void setDaliGroupName(DaliGroup &group, const QString &text);
+
 // One DALI interface (array 12): its 64 short addresses patched to fixtures, its groups and
 // its emergency-test settings.
 class DaliInterface : public Archive::ObjectBase, public DaliTestSettingsHolder
@@ -63,6 +66,9 @@ public:
     void insertGroup(std::uint32_t id, const DaliGroup &group);
     // The removed group; an empty one when there was none.
     DaliGroup removeGroup(std::uint32_t id);
+
+    // Stores the text with every line feed as a blank.
+    void setName(const QString &text);
 
     std::uint32_t number = 0;
     QString name;

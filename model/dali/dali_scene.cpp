@@ -1,5 +1,6 @@
 #include "model/dali/dali_scene.h"
 
+#include "frelm_core/record_names.h"
 #include "frelm_core/stream.h"
 #include "frelm_core/stream_containers.h"
 
@@ -27,4 +28,9 @@ std::uint8_t DaliScene::getLevel(std::uint32_t fixtureId) const
 void DaliScene::setLevel(std::uint32_t fixtureId, std::uint8_t level)
 {
     levels[fixtureId] = level;
+}
+
+void DaliScene::setName(const QString &text)
+{
+    name = singleLineName(text);
 }

@@ -25,6 +25,9 @@ public:
     std::uint8_t getLevel(std::uint32_t fixtureId) const;
     void setLevel(std::uint32_t fixtureId, std::uint8_t level);
 
+    // Stores the text with every line feed as a blank.
+    void setName(const QString &text);
+
     QString name;
     std::map<std::uint32_t, std::uint8_t> levels; // fixture id -> level
 };

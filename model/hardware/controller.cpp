@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "frelm_core/record_names.h"
 #include "frelm_core/stream.h"
 #include "frelm_core/stream_containers.h"
 
@@ -782,4 +783,9 @@ void Controller::save(OutStream &out) const
 Archive::ObjectBase *Controller::clone() const
 {
     return new Controller(*this);
+}
+
+void Controller::setName(const QString &text)
+{
+    name = singleLineName(text);
 }

@@ -308,6 +308,9 @@ public:
 
     std::uint32_t patchCapacity = 512; // output channels
     std::uint32_t auxiliaryId = 0xFFFFFFFFu;
+    // Stores the text with every line feed as a blank.
+    void setName(const QString &text);
+
     std::uint16_t number = 0;
     QString name;
     std::uint32_t auxiliaryMode = 2;

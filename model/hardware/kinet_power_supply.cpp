@@ -1,5 +1,6 @@
 #include "model/hardware/kinet_power_supply.h"
 
+#include "frelm_core/record_names.h"
 #include "frelm_core/stream.h"
 #include "model/legacy_tables.h"
 
@@ -37,4 +38,14 @@ void KinetPowerSupply::save(OutStream &out) const
 Archive::ObjectBase *KinetPowerSupply::clone() const
 {
     return new KinetPowerSupply(*this);
+}
+
+void KinetPowerSupply::setName(const QString &text)
+{
+    name = singleLineName(text);
+}
+
+void KinetPowerSupply::setSecondText(const QString &text)
+{
+    extraText = singleLineName(text);
 }

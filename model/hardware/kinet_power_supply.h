@@ -49,6 +49,10 @@ public:
 
     KinetPowerSupplySpec spec;
     std::uint32_t ipAddress = 0x0A000000u; // 10.0.0.0; the high byte is the first octet
+    // Store the text with every line feed as a blank: the name, and the second text.
+    void setName(const QString &text);
+    void setSecondText(const QString &text);
+
     std::uint32_t number = 0;
     QString name;
     QString extraText; // carried, not interpreted

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "frelm_core/record_names.h"
 #include "frelm_core/stream.h"
 #include "frelm_core/stream_containers.h"
 #include "project_store/archive/archive_error.h"
@@ -269,4 +270,9 @@ void FixtureInstance::save(OutStream &out) const
 Archive::ObjectBase *FixtureInstance::clone() const
 {
     return new FixtureInstance(*this);
+}
+
+void Fixture::setName(const QString &text)
+{
+    name = singleLineName(text);
 }

@@ -69,6 +69,9 @@ public:
     void save(OutStream &out) const override;
     Archive::ObjectBase *clone() const override;
 
+    // Stores the text with every line feed as a blank.
+    void setName(const QString &text);
+
     std::uint16_t number = 0;
     QString name;
     std::uint32_t modelId = 0xFFFFFFFFu; // none

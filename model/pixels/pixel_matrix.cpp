@@ -6,6 +6,7 @@
 
 #include <boost/dynamic_bitset.hpp>
 
+#include "frelm_core/record_names.h"
 #include "frelm_core/stream_containers.h"
 #include "model/patching/fixture.h"
 #include "project_store/archive/database.h"
@@ -311,8 +312,7 @@ Archive::ObjectBase *PixelMatrix::clone() const
 
 void PixelMatrix::setName(const QString &text)
 {
-    name = text;
-    name.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    name = singleLineName(text);
 }
 
 void PixelMatrix::setSize(const QSize &size)

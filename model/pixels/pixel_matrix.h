@@ -186,7 +186,7 @@ public:
     }
     bool operator!=(const PixelMatrix &o) const { return !(*this == o); }
 
-    // Stores the name with each line feed turned into a blank.
+    // Stores the text with every line feed as a blank.
     void setName(const QString &text);
 
     const QSize &getSize() const { return m_size; }

@@ -5,6 +5,7 @@
 #include "frelm_core/stream.h"
 #include "frelm_core/tag_registry.h"
 #include "project_store/archive/archive_error.h"
+#include "project_store/archive/value_record_box.h"
 
 #include <cstdio>
 #include <vector>
@@ -129,6 +130,11 @@ static RegObject _ArchiveFileObjectPtrRegObject(Archive::TAG_ArchiveFileObjectPt
                                                 QStringLiteral("ArchiveFileObjectPtr"), nullptr);
 static RegObject _ObjectBaseRegObject(Archive::TAG_ArchiveObject, QStringLiteral("ObjectBase"),
                                       &Archive::_stream_createObjectBase);
-// The tag is a plain value, not an ObjectBase, so it is registered without a factory.
+// The tag is a plain value, not an ObjectBase, so the registry makes it boxed.
+static Archive::ObjectBase *makeObjectTagRecord()
+{
+    return new Archive::ValueRecordBox<Archive::ObjectTag>(
+        std::unique_ptr<Archive::ObjectTag>(Archive::_stream_createObjectTag()));
+}
 static RegObject _ObjectTagRegObject(Archive::ObjectTag::_getClassTag(),
-                                     QStringLiteral("ObjectTag"), nullptr);
+                                     QStringLiteral("ObjectTag"), &makeObjectTagRecord);

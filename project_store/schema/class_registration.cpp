@@ -8,6 +8,7 @@
 #include "frelm_core/stream.h"
 #include "frelm_core/tag_registry.h"
 #include "project_store/archive/directory.h"
+#include "project_store/archive/value_record_box.h"
 
 namespace Quorvel {
 
@@ -110,15 +111,22 @@ Archive::ObjectBase *makeMidiMessageRecord()
     return new MidiMessageRecord;
 }
 
+// A directory's maps are read in place by the directory objects; the registry makes an empty
+// one boxed.
+Archive::ObjectBase *makeDirectoryBaseRecord()
+{
+    return new Archive::ValueRecordBox<DirectoryBase>(
+        std::unique_ptr<DirectoryBase>(_stream_createDirectoryBase()));
+}
+
 } // namespace
 
 // The classes the store registers, in table order: the core's MIDI message, then the store's
-// own. DirectoryBase is a value record: its maps are read in place, never made by the
-// registry.
+// own.
 static RegObject _MidiMessageRegObject(Quorvel::Tag::MidiMessage, QStringLiteral("MidiMessage"),
                                        &makeMidiMessageRecord);
 static RegObject _DirectoryBaseRegObject(DirectoryBase::_getClassTag(),
-                                         QStringLiteral("DirectoryBase"), nullptr);
+                                         QStringLiteral("DirectoryBase"), &makeDirectoryBaseRecord);
 static RegObject _TriggerDirectoryRegObject(Quorvel::Tag::TriggerDirectory,
                                             QStringLiteral("TriggerDirectory"),
                                             &_stream_createTriggerDirectory);

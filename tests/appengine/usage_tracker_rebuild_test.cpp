@@ -14,6 +14,7 @@
 #include "model/hardware/project_replication.h"
 #include "model/hardware/remote_device.h"
 #include "model/iomodules/iom_instance.h"
+#include "model/iomodules/iom_variable.h"
 #include "model/layout.h"
 #include "model/project_records.h"
 #include "patch_project.h"
@@ -25,15 +26,6 @@
 #include "programming/trigger_edit.h"
 #include "support/log_capture.h"
 #include "usage_test_support.h"
-
-// A trigger variable among the values of an I/O-module action, as the I/O-module model
-// registers it under "IoMVariable": its first member is the variable's number.
-struct IoMVariable
-{
-    std::uint16_t variable = 0xFFFF;
-    std::uint16_t flags = 0;
-};
-Q_DECLARE_METATYPE(IoMVariable)
 
 namespace {
 
@@ -249,10 +241,9 @@ const RebuildCase rebuildCases[] = {
      }},
     {"VariablesAmongTheValuesOfAnIoModuleAction",
      [] {
-         qRegisterMetaType<IoMVariable>("IoMVariable");
          addAction(ActionType::IoModule, [](TriggerActionData &d) {
-             d.ioModuleData()->parameters = {{"a", QVariant::fromValue(IoMVariable{7, 0})},
-                                             {"b", QVariant::fromValue(IoMVariable{NoVariable, 0})},
+             d.ioModuleData()->parameters = {{"a", QVariant::fromValue(IoMVariable{7})},
+                                             {"b", QVariant::fromValue(IoMVariable{NoVariable})},
                                              {"c", QVariant(7)}};
          });
      },

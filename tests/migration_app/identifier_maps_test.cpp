@@ -1,6 +1,13 @@
 #include "frelm_core/logging.h"
 #include "migration_app/app_test_support.h"
 #include "migration_app/conversion_context.h"
+#include "model/dali/dali_interface.h"
+#include "model/groups/group.h"
+#include "model/hardware/kinet_power_supply.h"
+#include "model/patching/fixture.h"
+#include "model/project_records.h"
+#include "programming/scene.h"
+#include "programming/timeline.h"
 
 #include <gtest/gtest.h>
 
@@ -247,20 +254,52 @@ TEST_F(IdentifierMaps, CleanupEmptiesEveryMap)
     EXPECT_TRUE(maps().bundleFolderPath.isEmpty());
 }
 
+// The records' name setters: each line feed becomes one blank and nothing else changes, a
+// carriage return included; groups drop their line feeds instead.
 TEST(ObjectNames, LineFeedsBecomeBlanks)
 {
     const struct
     {
         QString text;
         QString expected;
+        QString groupName;
     } rows[] = {
-        {QStringLiteral("Stage\nLeft"), QStringLiteral("Stage Left")},
-        {QStringLiteral("Stage\r\nLeft"), QStringLiteral("Stage\r Left")},
-        {QStringLiteral("\n\nTwo\n"), QStringLiteral("  Two ")},
-        {QStringLiteral("Plain name"), QStringLiteral("Plain name")},
-        {QString(), QString()},
-        {QStringLiteral(""), QStringLiteral("")},
+        {QStringLiteral("Stage\nLeft"), QStringLiteral("Stage Left"), QStringLiteral("StageLeft")},
+        {QStringLiteral("Stage\r\nLeft"), QStringLiteral("Stage\r Left"),
+         QStringLiteral("Stage\rLeft")},
+        {QStringLiteral("\n\nTwo\n"), QStringLiteral("  Two "), QStringLiteral("Two")},
+        {QStringLiteral("Plain name"), QStringLiteral("Plain name"), QStringLiteral("Plain name")},
+        {QString(), QString(), QString()},
+        {QStringLiteral(""), QStringLiteral(""), QStringLiteral("")},
     };
-    for (const auto &row : rows)
-        EXPECT_EQ(row.expected, singleLineName(row.text)) << row.text.toStdString();
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.text.toStdString());
+        EXPECT_EQ(row.expected, singleLineName(row.text));
+
+        Fixture fixture;
+        fixture.setName(row.text);
+        EXPECT_EQ(row.expected, fixture.name);
+        Timeline timeline;
+        timeline.setName(row.text);
+        EXPECT_EQ(row.expected, timeline.name);
+        Scene scene;
+        scene.setName(row.text);
+        EXPECT_EQ(row.expected, scene.name);
+        KinetPowerSupply supply;
+        supply.setSecondText(row.text);
+        EXPECT_EQ(row.expected, supply.extraText);
+        EXPECT_TRUE(supply.name.isEmpty());
+        DaliGroup daliGroup;
+        setDaliGroupName(daliGroup, row.text);
+        EXPECT_EQ(row.expected, daliGroup.name);
+        ProjectProperties properties;
+        properties.setFirstShowText(row.text);
+        properties.setSecondShowText(QStringLiteral("second"));
+        EXPECT_EQ(row.expected, properties.infoText1);
+        EXPECT_EQ(QStringLiteral("second"), properties.infoText2);
+
+        Group group;
+        group.setName(row.text);
+        EXPECT_EQ(row.groupName, group.getName());
+    }
 }

@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <map>
 #include <vector>
 
 #include "frelm_core/stream_containers.h"
 #include "model/compositions/composition.h"
-#include "model/hardware/controller.h"
-#include "model/layout.h"
 
-#include "placed_fixtures.h"
+#include "model_test_support.h"
 #include "support/byte_compare.h"
 
 using namespace ModelTest;
@@ -237,75 +234,6 @@ TEST(Composition, StreamLayoutAndVersions)
     EXPECT_EQ(QSize(32, 32), kept->size);
     EXPECT_FALSE(kept->firstFlag);
     EXPECT_TRUE(kept->getInstances().empty());
-}
-
-class CompositionsInProject : public ProjectFixtures
-{
-protected:
-    std::uint32_t addController(HardwareType type, std::uint32_t layoutId)
-    {
-        auto *controller = new Controller;
-        controller->setType(type);
-        controller->setLayoutId(layoutId);
-        return addAt(Controller::ArrayId, 0xFFFFFFFFu, controller);
-    }
-    void addLayout(std::uint32_t id, QSize size)
-    {
-        auto *layout = new Layout;
-        layout->layoutProperties.size = size;
-        addAt(23, id, layout);
-    }
-};
-
-TEST_F(CompositionsInProject, OldYmrControllersGetADefaultComposition)
-{
-    std::uint32_t ymrWide = 0, ymrSmall = 0, ymrNoLayout = 0;
-    {
-        Archive::EditContext edit(database.id);
-        addLayout(1, {2560, 720});
-        addLayout(2, {1920, 1081});
-        addLayout(3, {640, 480});
-        ymrWide = addController(HardwareType_YMR, 1);
-        addController(HardwareType_YMRPlus, 3);
-        ymrSmall = addController(HardwareType_YMR, 3);
-        ymrNoLayout = addController(HardwareType_YMR, 40);
-        addController(HardwareType_GRD, 2);
-        edit.commit();
-    }
-    // From version 82 on nothing is added.
-    {
-        Archive::EditContext edit(database.id);
-        EXPECT_TRUE(Quorvel::addYmrCompositions(82, database.id).empty());
-        edit.commit();
-    }
-    EXPECT_EQ(0u, Archive::getArrayObjectCount(Composition::ArrayId));
-
-    std::map<std::uint32_t, std::uint32_t> made;
-    {
-        Archive::EditContext edit(database.id);
-        made = Quorvel::addYmrCompositions(81, database.id);
-        edit.commit();
-    }
-    EXPECT_EQ(3u, Archive::getArrayObjectCount(Composition::ArrayId));
-    ASSERT_EQ(3u, made.size());
-    const std::map<std::uint32_t, QSize> expected = {
-        {ymrWide, {1920, 720}}, {ymrSmall, {640, 480}}, {ymrNoLayout, {1920, 1080}}};
-    for (const auto &entry : expected) {
-        SCOPED_TRACE(entry.first);
-        ASSERT_EQ(1u, made.count(entry.first));
-        Archive::ConstObjectPtr<Composition> c =
-            Archive::get(Composition::ArrayId, made[entry.first]);
-        ASSERT_TRUE(c);
-        EXPECT_EQ(entry.first, c->controllerId);
-        EXPECT_EQ(0u, c->number);
-        EXPECT_TRUE(c->name.isEmpty());
-        EXPECT_EQ(1u, c->getContentTargets().size());
-        const ContentTarget *primary = c->getContentTarget(ContentTargetPrimary);
-        ASSERT_NE(nullptr, primary);
-        EXPECT_EQ(entry.second, primary->size);
-        EXPECT_EQ(std::vector<int>{0x00}, forwards(*c));
-        EXPECT_EQ(QPointF(0, 0), primary->getInstance(0)->position);
-    }
 }
 
 } // namespace

@@ -38,11 +38,12 @@ TEST(Scene, NewSceneDefaults)
     EXPECT_EQ(191u, scene.getInstanceTag());
 }
 
+// Only line feeds become blanks: a carriage return stays as it was typed.
 TEST(Scene, NamesKeepToOneLine)
 {
     Scene scene;
     scene.setName(QStringLiteral("Red\nwash\r\nfront\rback"));
-    EXPECT_EQ(QStringLiteral("Red wash front back"), scene.name);
+    EXPECT_EQ(QStringLiteral("Red wash\r front\rback"), scene.name);
 }
 
 TEST(Scene, RemovingTheElementsOfFixtureElements)

@@ -8,6 +8,8 @@
 #include "model/hardware/controller.h"
 #include "model/model_test_support.h"
 #include "programming/effect_parameters.h"
+#include "programming/look_preset_parameters.h"
+#include "programming/pixel_preset_parameters.h"
 #include "programming/starfield_parameters.h"
 #include "programming/timeline_el.h"
 #include "timeline_test_support.h"
@@ -82,6 +84,40 @@ TEST(TimelineElTypes, PresetNames)
     for (const auto &row : table)
         EXPECT_EQ(QString::fromLatin1(row.second), TimelineEl::getPresetName(typeOf(row.first)))
             << row.first;
+}
+
+// The presets without a disambiguation take their names from their parameter records, so the
+// renderers and the editor share one text per preset.
+TEST(TimelineElTypes, PresetNamesOfTheParameterRecords)
+{
+    struct Row
+    {
+        int type;
+        const char *constant;
+        const char *text;
+    };
+    const Row table[] = {
+        {12, BurstPreset::Parameters::name, "Burst"},
+        {13, CrossfadePreset::Parameters::name, "Crossfade"},
+        {201, Rainbow2DPreset::Parameters::name, "2D Rainbow"},
+        {202, Gradient2DPreset::Parameters::name, "2D Gradient"},
+        {204, ColourOnColour2DPreset::Parameters::name, "2D Wave"},
+        {205, LiveVideoPreset::Parameters::name, "Live Video"},
+        {207, PerlinNoisePreset::Parameters::name, "Perlin Noise"},
+        {208, DynamicTextPreset::Parameters::name, "Text"},
+        {209, ColourChase2DPreset::Parameters::name, "2D Chase"},
+        {214, TilesPreset::Parameters::name, "Tiles"},
+        {215, CellsParameters::name, "Cells"},
+        {216, BokehParameters::name, "Bokeh"},
+        {217, RipplePreset::Parameters::name, "Ripple"},
+        {218, Burst2DPreset::Parameters::name, "2D Burst"},
+        {219, GradientMeshPreset::Parameters::name, "Gradient Mesh"},
+    };
+    for (const Row &row : table) {
+        SCOPED_TRACE(row.type);
+        EXPECT_STREQ(row.text, row.constant);
+        EXPECT_EQ(QString::fromLatin1(row.constant), TimelineEl::getPresetName(typeOf(row.type)));
+    }
 }
 
 TEST(TimelineElTypes, FrameArrayElementsAreThoseNotPlayedByAVideoController)

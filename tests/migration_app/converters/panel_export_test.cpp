@@ -5,6 +5,7 @@
 #include "support/qt_print.h"
 #include "touch_panel_samples.h"
 
+#include <QColor>
 #include <QFile>
 
 #include <algorithm>
@@ -203,4 +204,113 @@ TEST_F(PanelExport, APageIdBeyond16BitsCannotBeReadBack)
     ASSERT_TRUE(go.hasObject());
     go->setFunctionPageIdArg(65536);
     EXPECT_EQ("Cannot find correct page id", import(exported(*configuration), 2));
+}
+
+namespace {
+
+// Writes the property with the exporter's writer of its kind and reads it back into a new
+// property of that kind with the importer's reader; true when the reader used every byte.
+template <class Property>
+bool kindRoundTrip(const Property &written, Property &read, const QString &workingFolder,
+                   void (InterfaceConfigurationExporter::*save)(const Property &, Streamer &) const,
+                   void (InterfaceConfigurationImporter::*load)(Streamer &, Property &))
+{
+    QByteArray bytes;
+    {
+        Streamer out;
+        out.open(Streamer::Mode_WRITE, bytes);
+        (InterfaceConfigurationExporter().*save)(written, out);
+    }
+    Streamer in;
+    in.open(Streamer::Mode_READ, static_cast<const QByteArray &>(bytes));
+    InterfaceConfigurationImporter importer(workingFolder);
+    (importer.*load)(in, read);
+    return in.data().atEnd();
+}
+
+template <class Property>
+void expectSameBase(const Property &written, const Property &read)
+{
+    EXPECT_EQ(written.key, read.key);
+    EXPECT_EQ(written.name, read.name);
+    EXPECT_EQ(written.value, read.value);
+}
+
+} // namespace
+
+// Each kind of skin property has a writer and a reader of its own record.
+TEST_F(PanelExport, EachSkinPropertyKindHasItsWriterAndReader)
+{
+    const QString working = folder.path();
+    {
+        SCOPED_TRACE("int");
+        const IntSkinProperty written(QStringLiteral("borderWidth"), QStringLiteral("Border"),
+                                      QVariant(3), QStringLiteral("px"), 1, 40,
+                                      QStringLiteral("wide"));
+        IntSkinProperty read;
+        EXPECT_TRUE(kindRoundTrip(written, read, working,
+                                  &InterfaceConfigurationExporter::saveIntSkinProperty,
+                                  &InterfaceConfigurationImporter::loadIntSkinProperty));
+        expectSameBase(written, read);
+        EXPECT_EQ(QStringLiteral("px"), read.unit);
+        EXPECT_EQ(1, read.minimum);
+        EXPECT_EQ(40, read.maximum);
+        EXPECT_EQ(QStringLiteral("wide"), read.text);
+    }
+    {
+        SCOPED_TRACE("double");
+        const DoubleSkinProperty written(QStringLiteral("opacity"), QStringLiteral("Opacity"),
+                                         QVariant(0.5), QStringLiteral("%"), 0.25, 0.75, 0.05);
+        DoubleSkinProperty read;
+        EXPECT_TRUE(kindRoundTrip(written, read, working,
+                                  &InterfaceConfigurationExporter::saveDoubleSkinProperty,
+                                  &InterfaceConfigurationImporter::loadDoubleSkinProperty));
+        expectSameBase(written, read);
+        EXPECT_EQ(QStringLiteral("%"), read.unit);
+        EXPECT_EQ(0.25, read.minimum);
+        EXPECT_EQ(0.75, read.maximum);
+        EXPECT_EQ(0.05, read.step);
+    }
+    {
+        SCOPED_TRACE("bool");
+        const BoolSkinProperty written(QStringLiteral("shadow"), QStringLiteral("Shadow"),
+                                       QVariant(true));
+        BoolSkinProperty read;
+        EXPECT_TRUE(kindRoundTrip(written, read, working,
+                                  &InterfaceConfigurationExporter::saveBoolSkinProperty,
+                                  &InterfaceConfigurationImporter::loadBoolSkinProperty));
+        expectSameBase(written, read);
+    }
+    {
+        SCOPED_TRACE("string");
+        const StringSkinProperty written(QStringLiteral("font"), QStringLiteral("Font"),
+                                         QVariant(QStringLiteral("DejaVu Sans")));
+        StringSkinProperty read;
+        EXPECT_TRUE(kindRoundTrip(written, read, working,
+                                  &InterfaceConfigurationExporter::saveStringSkinProperty,
+                                  &InterfaceConfigurationImporter::loadStringSkinProperty));
+        expectSameBase(written, read);
+    }
+    {
+        SCOPED_TRACE("colour");
+        // A colour value travels as its name.
+        const ColourSkinProperty written(QStringLiteral("fill"), QStringLiteral("Fill"),
+                                         QVariant(QColor(0x12, 0x34, 0x56)));
+        ColourSkinProperty read;
+        EXPECT_TRUE(kindRoundTrip(written, read, working,
+                                  &InterfaceConfigurationExporter::saveColourSkinProperty,
+                                  &InterfaceConfigurationImporter::loadColourSkinProperty));
+        EXPECT_EQ(written.key, read.key);
+        EXPECT_EQ(QVariant(QStringLiteral("#123456")), read.value);
+    }
+    {
+        SCOPED_TRACE("image");
+        const ImageSkinProperty written(QStringLiteral("background"), QStringLiteral("Image"),
+                                        QVariant(QStringLiteral("qrc:/a.png")));
+        ImageSkinProperty read;
+        EXPECT_TRUE(kindRoundTrip(written, read, working,
+                                  &InterfaceConfigurationExporter::saveImageSkinProperty,
+                                  &InterfaceConfigurationImporter::loadImageSkinProperty));
+        expectSameBase(written, read);
+    }
 }

@@ -3,12 +3,18 @@
 #include <QBuffer>
 
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "frelm_core/binary_stream.h"
 #include "frelm_core/tag_registry.h"
 #include "project_store/archive/archive_error.h"
+#include "project_store/archive/directory.h"
 #include "project_store/archive/handles.h"
+#include "project_store/archive/value_record_box.h"
 #include "store_test_support.h"
+#include "support/byte_compare.h"
+#include "support/stream_bytes.h"
 
 using namespace Archive;
 using StoreTest::Item;
@@ -133,18 +139,67 @@ TEST(StoreTags, RegisteredAtStartUp)
     {
         std::uint32_t tag;
         const char *name;
+        bool hasFactory; // the frame tags only frame data
     };
-    const Case cases[] = {{50, "ArchiveDatabase"},
-                          {51, "ArchiveArray"},
-                          {52, "ObjectBase"},
-                          {54, "ArchiveFileObjectPtr"},
-                          {55, "ObjectTag"}};
+    const Case cases[] = {{50, "ArchiveDatabase", false},
+                          {51, "ArchiveArray", false},
+                          {52, "ObjectBase", true},
+                          {53, "DirectoryBase", true},
+                          {54, "ArchiveFileObjectPtr", false},
+                          {55, "ObjectTag", true}};
     for (const Case &c : cases) {
-        EXPECT_EQ(QString::fromLatin1(c.name), TagRegistry::getString(c.tag)) << c.tag;
+        SCOPED_TRACE(c.tag);
+        EXPECT_EQ(QString::fromLatin1(c.name), TagRegistry::getString(c.tag));
         EXPECT_EQ(c.tag, TagRegistry::getNum(QString::fromLatin1(c.name)));
+        if (c.hasFactory) {
+            std::unique_ptr<ObjectBase> made(TagRegistry::makeObject(c.tag));
+            ASSERT_NE(nullptr, made);
+            EXPECT_EQ(c.tag, made->getInstanceTag());
+            EXPECT_EQ(0xFFFFFFFFu, made->getObjectId());
+        } else {
+            try {
+                std::unique_ptr<ObjectBase> made(TagRegistry::makeObject(c.tag));
+                ADD_FAILURE() << "made an object";
+            } catch (const std::runtime_error &e) {
+                EXPECT_EQ("Trying to make an abstract object, id " + std::to_string(c.tag),
+                          e.what());
+            }
+        }
     }
-    std::unique_ptr<ObjectBase> bare(TagRegistry::makeObject(52));
-    ASSERT_NE(nullptr, bare);
-    EXPECT_EQ(0xFFFFFFFFu, bare->getObjectId());
-    EXPECT_EQ(52u, bare->getInstanceTag());
+}
+
+// The registry's directory (53) and object address (55) are the empty values, and they
+// stream as the values themselves do.
+TEST(StoreTags, ValueFactoriesMakeEmptyValues)
+{
+    std::unique_ptr<ObjectBase> directory(TagRegistry::makeObject(53));
+    auto *boxedDirectory = dynamic_cast<ValueRecordBox<DirectoryBase> *>(directory.get());
+    ASSERT_NE(nullptr, boxedDirectory);
+    EXPECT_TRUE(boxedDirectory->value.numberToId().empty());
+    EXPECT_TRUE(boxedDirectory->value.idToNumber().empty());
+
+    std::unique_ptr<ObjectBase> address(TagRegistry::makeObject(55));
+    auto *boxedAddress = dynamic_cast<ValueRecordBox<ObjectTag> *>(address.get());
+    ASSERT_NE(nullptr, boxedAddress);
+    EXPECT_EQ(ObjectTag(0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu), boxedAddress->value);
+
+    const QByteArray written =
+        TestSupport::binaryBytes([](OutStream &out) { ObjectTag(3, 12, 0x01020304).save(out); });
+    TestSupport::BinaryBytesIn in(written);
+    address->load(in.stream);
+    EXPECT_EQ(ObjectTag(3, 12, 0x01020304), boxedAddress->value);
+    std::unique_ptr<ObjectBase> copy(address->clone());
+    EXPECT_EQ(55u, copy->getInstanceTag());
+    EXPECT_TRUE(
+        sameBytes(written, TestSupport::binaryBytes([&](OutStream &out) { copy->save(out); })));
+
+    // An empty directory writes two empty maps and reads them back.
+    const QByteArray emptyDirectory =
+        TestSupport::binaryBytes([&](OutStream &out) { directory->save(out); });
+    EXPECT_TRUE(
+        sameBytes(TestSupport::binaryBytes([](OutStream &out) { DirectoryBase().save(out); }),
+                  emptyDirectory));
+    TestSupport::BinaryBytesIn directoryIn(emptyDirectory);
+    directory->load(directoryIn.stream);
+    EXPECT_EQ(0, directoryIn.stream.bytesLeft());
 }

@@ -49,10 +49,10 @@ TEST(ClassTags, TheTableAndItsOrder)
     EXPECT_EQ(170u, Tag::TriggerDirectory);
 }
 
-// Every class built so far is registered under its tag and name: here the classes of the
-// core library and of the store, which this program links whole; the model libraries check
-// their own classes with the same function.
-TEST(ClassRegistration, EveryClassBuiltSoFarIsRegistered)
+// Every class of the libraries this program links is registered under its tag and name: the
+// core library's and the store's. The model libraries check their own classes with the same
+// function, and the tool's program checks the whole table.
+TEST(ClassRegistration, EveryClassOfTheLinkedLibrariesIsRegistered)
 {
     const struct
     {
