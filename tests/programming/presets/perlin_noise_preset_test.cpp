@@ -131,8 +131,11 @@ TEST(PerlinNoiseRenderer, APhaseShiftPastAWholeTurnLosesItsWholeTurns)
     } table[] = {{720, 360}, {400, 40}, {1170, 90}, {65535, 15}};
     for (const auto &row : table) {
         SCOPED_TRACE(row.shift);
-        const PerlinNoisePreset::Renderer past(perlin(4, 2, row.shift), {7, 5});
-        const PerlinNoisePreset::Renderer within(perlin(4, 2, row.sameAs), {7, 5});
+        // The renderers keep references to their parameters.
+        const PerlinNoisePreset::Parameters pastParameters = perlin(4, 2, row.shift);
+        const PerlinNoisePreset::Parameters withinParameters = perlin(4, 2, row.sameAs);
+        const PerlinNoisePreset::Renderer past(pastParameters, {7, 5});
+        const PerlinNoisePreset::Renderer within(withinParameters, {7, 5});
         for (double t : {0.0, 0.3, 0.75})
             expectSamePixels(past, t, within, t, 7, 5);
     }
