@@ -410,10 +410,11 @@ std::vector<std::uint16_t> payloadVariables(const TriggerActionData &data)
 }
 
 // The trigger variables among the values of an I/O-module action: values of the type
-// registered as "IoMVariable", whose first member is the 16-bit variable number.
+// registered as "IoMVariable", whose first member is the 16-bit variable number. Looked up at
+// every call: a rebuild that ran before the type was registered must not hide it for good.
 std::vector<std::uint16_t> ioModuleVariables(const IoMTriggerData &payload)
 {
-    static const int variableType = QMetaType::type("IoMVariable");
+    const int variableType = QMetaType::type("IoMVariable");
     std::vector<std::uint16_t> variables;
     if (variableType == QMetaType::UnknownType)
         return variables;
