@@ -14,8 +14,10 @@
 
 #include <functional>
 
-// The lines of what a conversion leaves out, each from the shape of show (or of the user's
-// folders) that gives it.
+// Lines of the Errors and Report panes, each from the shape of show (or of the user's
+// folders) that gives it. "Failed to initialise the output project" has no such shape: the
+// new project's database is made in a working folder created the moment before under a
+// fresh random name, where only a fault of the store can stop it.
 
 using namespace FixtureShows;
 
