@@ -97,8 +97,8 @@ std::uint32_t addCondition(ConditionType type,
     return addObject(ConditionArray, condition);
 }
 
-// An action of the type whose every value holds the variable number, then changed: each
-// variable field of the type names a variable, each reference names `variable`.
+// An action of the type whose every value is `variable`, then changed: each of the type's
+// variable fields names that trigger variable, so feature 18 counts one use per field.
 std::uint32_t addAction(ActionType type, const std::function<void(TriggerAction &)> &change = {})
 {
     auto *action = new TriggerAction;
@@ -110,12 +110,13 @@ std::uint32_t addAction(ActionType type, const std::function<void(TriggerAction 
     return addObject(ActionArray, action);
 }
 
-// The objects of the kind in the array that the users of the array use (as getObjectUsage).
+// The objects of the user array that use the object of the used array.
 IdSet usersOf(std::uint32_t usedArray, std::uint32_t usedId, std::uint32_t userArray)
 {
     return UsageTracker::getObjectUsage(usedArray, usedId, userArray);
 }
 
+// The ids a case's first `count` objects of one array get.
 IdSet idsUpTo(std::uint32_t count)
 {
     IdSet ids;
@@ -135,39 +136,36 @@ struct Row
     std::function<void()> check = {};
 };
 
-// Triggers of the types, each with its first value naming the reference.
+// Objects of the types, added by `add`, each with its first value naming the reference.
+template <class Type, class Object>
+Row payloadRow(std::uint32_t (*add)(Type, const std::function<void(Object &)> &),
+               const std::string &name, const std::vector<Type> &types, std::uint32_t reference,
+               Features used, std::function<void()> check)
+{
+    return {name,
+            [add, types, reference] {
+                for (const Type type : types)
+                    add(type, [&](Object &object) { setFirstValue(object.data, reference); });
+            },
+            std::move(used), Features(), std::move(check)};
+}
+
 Row triggerRow(const std::string &name, const std::vector<TriggerType> &types,
                std::uint32_t reference, Features used, std::function<void()> check = {})
 {
-    return {name,
-            [types, reference] {
-                for (const TriggerType type : types)
-                    addTrigger(type, [&](Trigger &t) { setFirstValue(t.data, reference); });
-            },
-            std::move(used), Features(), std::move(check)};
+    return payloadRow(&addTrigger, name, types, reference, std::move(used), std::move(check));
 }
 
 Row conditionRow(const std::string &name, const std::vector<ConditionType> &types,
                  std::uint32_t reference, Features used, std::function<void()> check = {})
 {
-    return {name,
-            [types, reference] {
-                for (const ConditionType type : types)
-                    addCondition(type,
-                                 [&](TriggerCondition &c) { setFirstValue(c.data, reference); });
-            },
-            std::move(used), Features(), std::move(check)};
+    return payloadRow(&addCondition, name, types, reference, std::move(used), std::move(check));
 }
 
 Row actionRow(const std::string &name, const std::vector<ActionType> &types,
               std::uint32_t reference, Features used, std::function<void()> check = {})
 {
-    return {name,
-            [types, reference] {
-                for (const ActionType type : types)
-                    addAction(type, [&](TriggerAction &a) { setFirstValue(a.data, reference); });
-            },
-            std::move(used), Features(), std::move(check)};
+    return payloadRow(&addAction, name, types, reference, std::move(used), std::move(check));
 }
 
 std::vector<Row> triggerRows()
@@ -334,7 +332,8 @@ std::vector<Row> actionRows()
                  a.data.setValue(TriggerActionData::ContentModeSlot, 2);
              });
          },
-         {{26, 1}, {18, 5}}},
+         {{26, 1}, {18, 5}},
+         {}},
         actionRow("ActionsOfType45UseFeatures25And26AndFourVariables", {A::ContentTarget45},
                   variable, {{25, 1}, {26, 1}, {18, 4}}),
         actionRow("ActionsOfType47CountTheirProtocol", {A::Action47}, Universe::DriverArtNet,
