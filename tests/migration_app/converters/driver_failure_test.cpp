@@ -76,7 +76,7 @@ TEST(ConversionDriverFailure, StoreAndOtherErrorsEndTheConversionAndTheNextOneCo
             row.line.contains(QLatin1String("%1")) ? row.line.arg(database) : row.line;
         EXPECT_EQ(QStringList{line}, run.errorLines());
         EXPECT_EQ(1, run.reportLines().count(QStringLiteral("Unloading the input project")));
-        // The pixel-matrix step and those after it never ran.
+        // Nothing after the failure was converted: the next step reported no work.
         EXPECT_FALSE(run.reportLines().contains(QStringLiteral("Converting pixel matrices...")))
             << run.reportLines().join(QLatin1Char('\n')).toStdString();
 
