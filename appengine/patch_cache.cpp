@@ -399,6 +399,11 @@ void PatchCache::onUniverseArrayChange(const Archive::ArrayChangeSignal &signal)
                 const Proxy proxy(UsageTracker::getWnbProxy(wnbId, false), wnbId);
                 QWriteLocker locker(&m_lock);
                 m_proxiedUniverses[universeId] = proxy;
+                // The store reports the fixture-element array of a commit before this one: a
+                // patch made on the new universe in the same commit was counted for the panel,
+                // and belongs to the proxy as an activation counts it.
+                if (proxy.first != none)
+                    modifyProxiedPatchLocked(wnbId, proxy.first, universeId);
             }
         } else if (before && !after) {
             QWriteLocker locker(&m_lock);

@@ -33,8 +33,7 @@ struct PlayedObject
 // Scene presets play their scene, media presets their clip, script presets their custom
 // preset, dynamic texts their font and DALI scene recalls their DALI scene (the 8-bit
 // number); every other element plays nothing, as does an element without the parameter
-// record of its type. Script presets play nothing the tracker can read until the
-// programming model holds their parameter record.
+// record of its type.
 PlayedObject playedObject(const TimelineEl &element);
 
 // The text a dynamic-text element shows; null for other elements.

@@ -33,6 +33,15 @@ extern "C" const char *__asan_default_options()
     return "leak_check_at_exit=0";
 }
 
+// Leaks whose allocation lies inside a third-party library's own cache are not the readers':
+// the system's font-configuration library keeps what it looks up (a font that panel data
+// names) for the rest of the process and never frees it. A leak of the project's code has
+// no frame of that library in its allocation stack and stays a fault.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     qInstallMessageHandler(quietMessages);

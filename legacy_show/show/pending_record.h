@@ -1,8 +1,8 @@
 #pragma once
 
-// Record families whose reader is not part of this library yet. Their blocks load only when
-// empty: the first record fails the load as a read error naming the family, so a file is never
-// misread past a record whose layout is unknown.
+// Record families without a reader. Their blocks load only when empty: the first record fails
+// the load as a read error naming the family, so a file is never misread past a record whose
+// layout is unknown.
 
 #include "legacy_show/show/showthing.h"
 

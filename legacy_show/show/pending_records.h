@@ -1,12 +1,9 @@
 #pragma once
 
-// Placeholders for the record classes of families whose readers come later. A family's reader
-// replaces its line here by the real class (derived from ShowThing, with a default constructor
-// and load) in a header of its own, included by the component that holds the records; the
-// component's ShowVector, the block load and the show's load order stay as they are. A block
-// whose records come in several classes specialises RecordFactory (show_vector.h). What the
-// load does with a family's records after reading them goes into the matching fix-up function
-// of ZithShow (legacy_show/timeline/zith_show_fixups.cpp).
+// The record class of the frame arrays, the one record family without a reader: no block of
+// a show file holds frame arrays, so their list stays empty, and a record of the family would
+// fail the load as a read error naming it. Every other family has its class and reader in a
+// header of its own.
 
 #include "legacy_show/show/pending_record.h"
 

@@ -1,6 +1,5 @@
 // Fix-ups that bring the records of old files to the current model after the blocks are read,
-// and the group walks they use. A fix-up over a record family without a reader has nothing to
-// do: such a block loads only when it is empty.
+// and the group walks they use.
 
 #include "legacy_show/timeline/zith_show.h"
 

@@ -358,6 +358,30 @@ TEST_F(DviTest, AMatrixChangedStraightToAnotherShowsTheNewMatrix)
     EXPECT_TRUE(emitted.none());
 }
 
+// Removing an object of the project in the calling thread's transaction.
+void removeFromProject(std::uint32_t arrayId, std::uint32_t id)
+{
+    Archive::removeObject(arrayId, Archive::ConstObjectPtr<Archive::ObjectBase>(
+                                       Archive::getFromContext(arrayId, id)));
+}
+
+TEST_F(DviTest, RemovingTheControllerTakesItsDviFixelsAlong)
+{
+    // As an editor removes a controller: its universe and the patches there go in the same
+    // commit.
+    UsageTest::UsageDatabase::committed([&] {
+        unpatch(shown, PatchRecord(uX, PatchPoint::Intensity, 0, 3));
+        unpatch(element, PatchRecord(uX, PatchPoint::Intensity, 3, 3));
+        removeFromProject(Universe::ArrayId, uX);
+        removeFromProject(Controller::ArrayId, grdX);
+    });
+    EXPECT_EQ(0u, cache->getDviFixels(grdX).count());
+    EXPECT_EQ(0u, cache->getPatchedFixElsForController(grdX).elements().count());
+    EXPECT_EQ((Counts{{first, {{u1, 1}}}}), cache->getElementPatchCounts(element));
+    EXPECT_TRUE(cache->getElementPatchCounts(shown).empty());
+    EXPECT_FALSE(cache->getPatchRecordContainer().isUniversePatched(uX));
+}
+
 // A GRD proxying one of two touch panels, each panel with its DMX universe and an element
 // patched there.
 class ProxyTest : public PatchCacheTest
@@ -403,6 +427,48 @@ TEST_F(ProxyTest, AProxiedPanelChangedStraightToAnotherMovesBothUniverses)
         changeOf(Controller::ArrayId, proxy, Archive::PointerBase(), changed));
     EXPECT_TRUE(cache->getProxiedUniverses().empty());
     EXPECT_EQ((Counts{{wnb2, {{panel2, 1}}}}), cache->getElementPatchCounts(other));
+}
+
+// A GRD proxying a touch panel that has no universe yet.
+class ProxyWithoutUniverseTest : public PatchCacheTest
+{
+protected:
+    void build() override
+    {
+        wnb = addController(HardwareType_WNB);
+        proxy = addController(HardwareType_GRD, [&](Controller &c) { c.setProxiedWnbId(wnb); });
+    }
+
+    // The cache's state of the panel's universe and the element patched there.
+    void expectCountedForTheProxy(std::uint32_t panel) const
+    {
+        EXPECT_EQ((std::map<std::uint32_t, PatchCache::Proxy>{{panel, {proxy, wnb}}}),
+                  cache->getProxiedUniverses());
+        EXPECT_EQ((Counts{{proxy, {{panel, 1}}}}), cache->getElementPatchCounts(other));
+        EXPECT_TRUE(patchedTo(proxy, other));
+        EXPECT_FALSE(patchedTo(wnb, other));
+    }
+
+    std::uint32_t wnb = none, proxy = none;
+};
+
+TEST_F(ProxyWithoutUniverseTest, AUniverseAddedToTheProxiedPanelCountsForTheProxy)
+{
+    ASSERT_TRUE(cache->getProxiedUniverses().empty());
+    // The panel's universe and a patch on it in one commit, as an editor makes them: the
+    // store reports the elements' changes before the universe's.
+    std::uint32_t panel = none;
+    UsageTest::UsageDatabase::committed([&] {
+        panel = addUniverse(wnb, dmx(0));
+        UsageTracker::addUniverse(
+            *Archive::ConstObjectPtr<Universe>(Archive::getFromContext(Universe::ArrayId, panel)));
+        patch(other, PatchRecord(panel, PatchPoint::Intensity, 0, 3));
+    });
+    expectCountedForTheProxy(panel);
+
+    // What the commits built is what an activation builds.
+    reactivate();
+    expectCountedForTheProxy(panel);
 }
 
 // A video controller whose universe patches two pixtures of its layout.
@@ -464,6 +530,30 @@ TEST_F(PixtureUniverseTest, PixtureRecordsAreFiledUnderTheLayoutAndFollowTheirUn
     cache->onUniverseArrayChange(changeOf(Universe::ArrayId, uY, Archive::PointerBase(), changed));
     EXPECT_FALSE(cache->getPatchRecordContainer().isUniversePatched(uY));
     EXPECT_EQ((std::vector<UniverseSet>{{uY}, {uY}}), emitted.universes);
+    EXPECT_TRUE(emitted.patches.empty());
+}
+
+TEST_F(PixtureUniverseTest, ANewUniverseFilesItsPixtureRecordsUnderTheLayout)
+{
+    Emitted emitted(*cache);
+    const YmrPatchRecord c{2, PatchPoint::Intensity, 0, 3};
+    std::uint32_t added = none;
+    UsageTest::UsageDatabase::committed([&] {
+        auto *universe = new Universe(ymr, dmx(1));
+        universe->patchPixture(c);
+        added = addObject(Universe::ArrayId, universe);
+        // Pixture records on a controller without a layout have nowhere to be filed.
+        auto *stray = new Universe(first, dmx(5));
+        stray->patchPixture(c);
+        addObject(Universe::ArrayId, stray);
+    });
+    EXPECT_TRUE(cache->isPixturePatched(layout, 2, PatchPoint::Intensity));
+    std::vector<std::pair<std::uint32_t, int>> blocks;
+    for (const PatchRecordContainer::Entry &entry :
+         cache->getPatchRecordContainer().getUniversePatch(added))
+        blocks.emplace_back(entry.objectId, entry.footprint);
+    EXPECT_EQ((std::vector<std::pair<std::uint32_t, int>>{{2, 3}}), blocks);
+    EXPECT_EQ(std::vector<UniverseSet>{{added}}, emitted.universes);
     EXPECT_TRUE(emitted.patches.empty());
 }
 

@@ -87,8 +87,13 @@ TEST_F(FixtureUsageTest, RemovingAModelErasesItsKeyOnlyWhileTheKeyNamesIt)
 
     UsageTracker::removeFixtureModel(second);
     EXPECT_EQ(none, UsageTracker::getFixtureModelId(FixtureModelKey{0x10, 0x41}));
-    UsageTracker::removeFixtureModel(second); // nothing left to erase
-    EXPECT_EQ(none, UsageTracker::getFixtureModelId(FixtureModelKey{0x11, 0x41}));
+    // Removed again, it has nothing left to erase: the key stays unknown and the other
+    // keys stay.
+    const FixtureModel other = modelWithKey(7, 0x11, 0x41);
+    UsageTracker::addFixtureModel(other);
+    UsageTracker::removeFixtureModel(second);
+    EXPECT_EQ(none, UsageTracker::getFixtureModelId(FixtureModelKey{0x10, 0x41}));
+    EXPECT_EQ(7u, UsageTracker::getFixtureModelId(FixtureModelKey{0x11, 0x41}));
 }
 
 TEST_F(FixtureUsageTest, AKeyKeepsItsFirstDefaultGroup)

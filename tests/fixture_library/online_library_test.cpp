@@ -6,7 +6,6 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QSignalSpy>
-#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -20,9 +19,11 @@
 #include "frelm_core/versioned_settings.h"
 #include "library_test_support.h"
 #include "loopback_http_server.h"
+#include "online_index_file.h"
 #include "support/file_bytes.h"
 #include "support/qt_print.h"
 
+using LibTest::IndexRow;
 using LibTest::LoopbackHttpServer;
 using LibTest::waitUntil;
 
@@ -33,46 +34,6 @@ const QByteArray kFunctions("/fixtures/functions.txt");
 const QByteArray kManufacturers("/fixtures/manufacturers.txt");
 const QByteArray kColours("/fixtures/colours.txt");
 const std::vector<QByteArray> kFixedPaths{kIndex, kFunctions, kManufacturers, kColours};
-
-struct IndexRow
-{
-    int manufacturerId;
-    int modelId;
-    int modeId;
-    QString fileName;
-    QString gobos;
-};
-
-// The bytes of an index database holding the rows.
-QByteArray indexFile(const std::vector<IndexRow> &rows)
-{
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("index.sqlite"));
-    const QString connection = QStringLiteral("online-test-index");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(path);
-        EXPECT_TRUE(db.open());
-        QSqlQuery query(db);
-        EXPECT_TRUE(query.exec(QStringLiteral(
-            "CREATE TABLE fixtures (manuId INTEGER, modelId INTEGER, modeId INTEGER, name TEXT, "
-            "filename TEXT, revision INTEGER, generatorRev INTEGER, class TEXT, modeName TEXT, "
-            "gobos TEXT)")));
-        for (const IndexRow &row : rows) {
-            query.prepare(QStringLiteral(
-                "INSERT INTO fixtures VALUES (?, ?, ?, 'Name', ?, 1, 1, 'led', 'Mode', ?)"));
-            query.addBindValue(row.manufacturerId);
-            query.addBindValue(row.modelId);
-            query.addBindValue(row.modeId);
-            query.addBindValue(row.fileName);
-            query.addBindValue(row.gobos);
-            EXPECT_TRUE(query.exec());
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
-    return TestFiles::readFile(path);
-}
 
 // The process-wide library that downloadFixture asks for manufacturer names: the shipped
 // library, whose manufacturer 57 is "Brightmoor Lighting".
@@ -133,7 +94,7 @@ protected:
 
     void serveIndex(const std::vector<IndexRow> &rows)
     {
-        server.serve(kIndex, answer(indexFile(rows), "\"index\""));
+        server.serve(kIndex, answer(LibTest::onlineIndexFile(rows), "\"index\""));
     }
 
     QTemporaryDir m_folder;
@@ -249,7 +210,8 @@ TEST_F(OnlineLibrary, AnIndexTheServiceLacksIsNoErrorButAnUnreachableServiceIs)
 
 TEST_F(OnlineLibrary, ACutDownloadNeverReplacesAGoodFileNorStoresItsETag)
 {
-    const QByteArray goodIndex = indexFile({{57, 77, 1, QStringLiteral("spot.txt"), QString()}});
+    const QByteArray goodIndex =
+        LibTest::onlineIndexFile({{57, 77, 1, QStringLiteral("spot.txt"), QString()}});
     TestFiles::writeFile(downloaded(QStringLiteral("fixtures/fixture_index.sqlite")), goodIndex);
     TestFiles::writeFile(downloaded(QStringLiteral("fixtures/functions.txt")), "good\n");
     VersionedSettings::get().setValue(QString::fromLatin1(kIndex), QStringLiteral("\"i1\""));

@@ -35,7 +35,7 @@ PatchPointData run(PatchPointType type, std::uint16_t count)
     return PatchPointData{type, count};
 }
 
-TEST(FixtureLibraryParser, PartExampleTwoCellBar)
+TEST(FixtureLibraryParser, AnElementCountMakesNumberedCellsInARow)
 {
     const auto parsed = parse(QStringLiteral("fixture = Bar 2\n"
                                              "manuid = 57\n"

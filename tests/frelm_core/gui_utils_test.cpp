@@ -2,10 +2,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <memory>
@@ -176,11 +180,45 @@ TEST(GuiUtils, ResolutionHelpers)
     EXPECT_EQ(12.5, Frelm::dpiScaled(12.5));
 }
 
+namespace {
+
+// The families of every application font the process has loaded so far, by font id.
+QStringList applicationFontFamilies()
+{
+    QStringList families;
+    for (int id = 0; id < 256; ++id)
+        families << QFontDatabase::applicationFontFamilies(id);
+    return families;
+}
+
+} // namespace
+
 TEST(GuiUtils, LoadFontIgnoresMissingAndBadFiles)
 {
-    Frelm::loadFont("/nonexistent/folder/font.ttf");
-    Frelm::loadFont(QString());
-    SUCCEED();
+    QTemporaryDir folder;
+    const QString bad = folder.filePath(QStringLiteral("bad.ttf"));
+    {
+        QFile file(bad);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a font at all, only some bytes");
+    }
+    const QStringList before = applicationFontFamilies();
+    const QStringList allFamilies = QFontDatabase().families();
+    for (const QString &path :
+         {QStringLiteral("/nonexistent/folder/font.ttf"), QString(), bad, folder.path()}) {
+        Frelm::loadFont(path);
+        EXPECT_EQ(before, applicationFontFamilies()) << path.toStdString();
+        EXPECT_EQ(allFamilies, QFontDatabase().families()) << path.toStdString();
+    }
+
+    // A real font file is loaded as an application font.
+    const QString good = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_TRUE(QFileInfo::exists(good)) << "the DejaVu fonts are a dependency of the build";
+    Frelm::loadFont(good);
+    QStringList added = applicationFontFamilies();
+    for (const QString &family : before)
+        added.removeOne(family);
+    EXPECT_EQ(QStringList{QStringLiteral("DejaVu Sans")}, added);
 }
 
 namespace {

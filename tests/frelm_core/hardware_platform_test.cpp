@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -264,15 +265,20 @@ class HardwareDataTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        testModeWasOn = QStandardPaths::isTestModeEnabled();
         ASSERT_TRUE(dataHome.isValid());
         previous = qgetenv("XDG_DATA_HOME");
         hadPrevious = qEnvironmentVariableIsSet("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
+        // The toolkit's test mode, which other tests of this program switch on for the whole
+        // process, would ignore XDG_DATA_HOME: off for this test, as the tool runs.
+        QStandardPaths::setTestModeEnabled(false);
         ASSERT_TRUE(Hardware::getDataPath().startsWith(dataHome.path()));
         QDir().mkpath(Hardware::getDataPath());
     }
     void TearDown() override
     {
+        QStandardPaths::setTestModeEnabled(testModeWasOn);
         if (hadPrevious)
             qputenv("XDG_DATA_HOME", previous);
         else
@@ -295,6 +301,7 @@ protected:
     QTemporaryDir dataHome;
     QByteArray previous;
     bool hadPrevious = false;
+    bool testModeWasOn = false;
 };
 
 TEST_F(HardwareDataTest, LoadAttemptsCount)

@@ -43,8 +43,8 @@ Built built(const Parameters &parameters, const QSize &size = {7, 5},
     return onMatrix<TilesPreset::LkelBuilder>(tilesElement(parameters), size, element);
 }
 
-// The tile table as the Part's draw order gives it: the colour draws first, then one value
-// per cell of the pairing.
+// The tile table as the builder draws it from the seed: first the colour draws (one per
+// pattern and step), then one value per cell of the pairing.
 std::vector<std::uint32_t> tileValues(const Parameters &parameters, std::uint32_t steps,
                                       std::uint32_t cells)
 {

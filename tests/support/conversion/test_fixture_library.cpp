@@ -78,7 +78,8 @@ std::vector<TestFixtureLibrary::Definition> TestFixtureLibrary::standardDefiniti
 }
 
 TestFixtureLibrary::TestFixtureLibrary(const QStringList &functionNames,
-                                       const std::vector<Definition> &definitions)
+                                       const std::vector<Definition> &definitions,
+                                       const QString &onlineAddress)
 {
     const QString system = m_root.path() + QStringLiteral("/system");
     const QString user = m_root.path() + QStringLiteral("/user");
@@ -96,9 +97,16 @@ TestFixtureLibrary::TestFixtureLibrary(const QStringList &functionNames,
     ConcatenatingMessageHandler messages;
     m_library->load(&messages);
     loadMessages = messages;
-    // No address: a request it might send cannot reach anything, and without an index it
-    // finds no fixture type to ask for.
-    m_online = std::make_unique<OnlineFixtureLibrary>(QString(), system, user, downloads);
+    // Without an address a request it might send cannot reach anything, and without an index
+    // it finds no fixture type to ask for.
+    m_online = std::make_unique<OnlineFixtureLibrary>(onlineAddress, system, user, downloads);
+    // Directly, as the tool connects it: a file stored during a conversion's wait is in the
+    // library when the wait ends.
+    FixtureLibrary *library = m_library.get();
+    QObject::connect(
+        m_online.get(), &OnlineFixtureLibrary::newFixtureDownloaded, m_online.get(),
+        [library](const QString &path) { library->updateOnlineLibrary(path); },
+        Qt::DirectConnection);
 }
 
 TestFixtureLibrary::~TestFixtureLibrary() = default;

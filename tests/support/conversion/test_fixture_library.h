@@ -2,9 +2,12 @@
 
 // A fixture library of its own for one conversion in a test: a system library folder in a
 // temporary folder with a manufacturers list, a functions list and the definition files the
-// test names, loaded into a library object, and an online library client without an index
-// (it finds no fixture type, so it sends no request for one and never waits). Handed to a
-// conversion through its context, in place of the process-wide libraries.
+// test names, loaded into a library object, and an online library client. Without an
+// address the client has no index (it finds no fixture type, so it sends no request for one
+// and never waits); with the address of the test's loopback server it fetches that server's
+// index, and a fixture file it downloads joins the library as the tool has it join the
+// process-wide one. Handed to a conversion through its context, in place of the process-wide
+// libraries.
 //
 //     TestSupport::ConversionRun run;           // brings the standard library
 //     run.useFixtureLibrary(std::make_unique<TestSupport::TestFixtureLibrary>(
@@ -49,8 +52,8 @@ public:
 
     TestFixtureLibrary() : TestFixtureLibrary(standardFunctionNames(), standardDefinitions()) {}
     // Functions are listed with the control kind.
-    TestFixtureLibrary(const QStringList &functionNames,
-                       const std::vector<Definition> &definitions);
+    TestFixtureLibrary(const QStringList &functionNames, const std::vector<Definition> &definitions,
+                       const QString &onlineAddress = QString());
     ~TestFixtureLibrary();
     TestFixtureLibrary(const TestFixtureLibrary &) = delete;
     TestFixtureLibrary &operator=(const TestFixtureLibrary &) = delete;
