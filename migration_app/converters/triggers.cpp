@@ -161,11 +161,13 @@ private:
     void addConditions(Zith::Trigger &zithTrigger, Trigger &trigger);
     void addActions(Zith::Trigger &zithTrigger, Trigger &trigger);
     // Adds the record `make` gives for each version-1 record (none: left out) under a new
-    // id, and has `list` list it in the trigger; one line for those the array has no room
-    // for.
-    template <class ZithRecords, class Make, class List>
+    // id, and has `placed` give it its payload and list it in the trigger; one line for
+    // those the array has no room for. The payload is made only once the record has its
+    // place, as it may add a trigger script that a left-out record would leave behind,
+    // taking the room of a script that fits.
+    template <class ZithRecords, class Make, class Placed>
     void addOwnedRecords(ZithRecords &zithRecords, std::uint32_t arrayId, const char *kind,
-                         const char *kinds, std::uint32_t triggerNumber, Make make, List list);
+                         const char *kinds, std::uint32_t triggerNumber, Make make, Placed placed);
 
     ConversionContext &m_context;
     Zith::ZithShow &m_show;
@@ -238,12 +240,14 @@ void TriggerConversion::addConditions(Zith::Trigger &zithTrigger, Trigger &trigg
             Archive::ObjectPtr<TriggerCondition> condition(new TriggerCondition);
             condition->triggerId = trigger.getObjectId();
             condition->negated = zithCondition.negated;
-            condition->setData(convertConditionTriggerData(
-                m_context, zithTrigger.number, zithCondition.data, zithCondition.type,
-                std::uint32_t(trigger.data.controllerId)));
             return condition;
         },
-        [&](std::uint32_t id) { trigger.addCondition(id, -1); });
+        [&](Zith::TriggerCondition &zithCondition, TriggerCondition &condition, std::uint32_t id) {
+            condition.setData(convertConditionTriggerData(
+                m_context, zithTrigger.number, zithCondition.data, zithCondition.type,
+                std::uint32_t(trigger.data.controllerId)));
+            trigger.addCondition(id, -1);
+        });
 }
 
 void TriggerConversion::addActions(Zith::Trigger &zithTrigger, Trigger &trigger)
@@ -259,25 +263,27 @@ void TriggerConversion::addActions(Zith::Trigger &zithTrigger, Trigger &trigger)
             }
             action = Archive::ObjectPtr<TriggerAction>(new TriggerAction);
             action->triggerId = trigger.getObjectId();
-            action->setData(convertActionTriggerData(m_context, zithTrigger.number, zithAction.data,
-                                                     zithAction.type));
             return action;
         },
-        [&](std::uint32_t id) { trigger.addAction(id, -1); });
+        [&](Zith::TriggerAction &zithAction, TriggerAction &action, std::uint32_t id) {
+            action.setData(convertActionTriggerData(m_context, zithTrigger.number, zithAction.data,
+                                                    zithAction.type));
+            trigger.addAction(id, -1);
+        });
 }
 
-template <class ZithRecords, class Make, class List>
+template <class ZithRecords, class Make, class Placed>
 void TriggerConversion::addOwnedRecords(ZithRecords &zithRecords, std::uint32_t arrayId,
                                         const char *kind, const char *kinds,
-                                        std::uint32_t triggerNumber, Make make, List list)
+                                        std::uint32_t triggerNumber, Make make, Placed placed)
 {
     unsigned leftOut = 0;
     for (auto &zithRecord : zithRecords) {
-        const Archive::ObjectPtr<Archive::ObjectBase> record = make(zithRecord);
+        const auto record = make(zithRecord);
         if (!record.hasObject())
             continue;
         if (const std::optional<std::uint32_t> id = addRecord(arrayId, record))
-            list(*id);
+            placed(zithRecord, *record, *id);
         else
             ++leftOut;
     }

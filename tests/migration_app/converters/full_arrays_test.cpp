@@ -610,3 +610,40 @@ INSTANTIATE_TEST_SUITE_P(FullArrayConversion, FullArrayBeforeItsStep,
                          [](const ::testing::TestParamInfo<FullArray> &info) {
                              return std::string(info.param.name);
                          });
+
+TEST(FullArrayConversion, AnActionWithoutRoomGivesBackItsScriptForTheConditionsThatFit)
+{
+    ConverterHelper::initialise();
+    TestSupport::ConversionRun run;
+    // The actions are full; the scripts have room for one more.
+    const std::uint32_t scriptCapacity = 256;
+    run.afterStep(20, [&](ConversionContext &) {
+        fill({"Actions", 18, made<TriggerAction>(), 20, anyIds, {}, ""});
+        for (std::uint32_t i = 1; i < scriptCapacity; ++i) {
+            std::uint32_t id = anyIds;
+            Archive::addObject(29, id, Archive::ObjectPtr<Archive::ObjectBase>(new TriggerScript));
+        }
+    });
+    // The action's script is made first, then the action finds no room: were the script
+    // kept, the condition of the next trigger would find none.
+    V1Test::TriggerRecord first;
+    first.id = 1;
+    first.number = 1;
+    first.sortValue = 1;
+    first.controllerNumber = 0xFFFF;
+    first.actions = {luaAction()};
+    V1Test::TriggerRecord second = first;
+    second.id = 2;
+    second.number = 2;
+    second.sortValue = 2;
+    second.actions.clear();
+    second.conditions = {luaCondition()};
+    ASSERT_TRUE(run.convert(V1Test::V1ShowWriter::showWithBlocks(
+        version, {{"triggers", V1Test::triggersBlock(version, {first, second})}})));
+    EXPECT_EQ(QStringList{QStringLiteral("Failed to convert 1 action of trigger 1, because the "
+                                         "project holds no more actions")},
+              run.errorLines());
+    const std::uint32_t database = run.context().outputDatabaseId;
+    EXPECT_EQ(scriptCapacity, Archive::getArrayObjectCount(29, database));
+    EXPECT_EQ(1u, Archive::getArrayObjectCount(17, database));
+}

@@ -451,9 +451,8 @@ TEST(TriggerConversion, FullConditionActionAndScriptArraysLeaveTheirRecordsOutWi
     });
     ASSERT_TRUE(run.convert(showWith(threeTriggers())));
     EXPECT_EQ(
-        (QStringList{QStringLiteral("Failed to convert the Lua script condition on trigger 3, "
-                                    "because the project holds no more trigger scripts"),
-                     QStringLiteral("Failed to convert 2 conditions of trigger 3, because the "
+        // A condition left out makes no script, so the full script array is not named for it.
+        (QStringList{QStringLiteral("Failed to convert 2 conditions of trigger 3, because the "
                                     "project holds no more conditions"),
                      QStringLiteral("Failed to convert the Lua script action on trigger 3, because "
                                     "the project holds no more trigger scripts"),
