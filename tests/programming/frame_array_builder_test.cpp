@@ -8,6 +8,7 @@
 #include "support/byte_compare.h"
 #include "support/pixel_effect_project.h"
 #include "support/qt_print.h"
+#include "support/store_error.h"
 
 namespace {
 
@@ -133,16 +134,7 @@ TEST_F(FrameBuilder, ElementsThatCannotRenderChangeNothing)
     EXPECT_FALSE(readable(frameArrayId));
 }
 
-// The code of the store's error that the call raised; -1 when it raised none.
-int storeErrorOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const Archive::archive_exception &error) {
-        return error.code();
-    }
-    return -1;
-}
+using TestSupport::storeErrorOf;
 
 TEST_F(FrameBuilder, TheStoresErrorsReachTheCaller)
 {

@@ -16,6 +16,7 @@
 #include "support/file_bytes.h"
 #include "support/pixel_effect_project.h"
 #include "support/qt_print.h"
+#include "support/store_error.h"
 
 namespace {
 
@@ -139,16 +140,7 @@ TEST_F(ScriptRender, UnfinishedRendersLeaveNoValidFrames)
     EXPECT_TRUE(readable());
 }
 
-// The code of the store's error that the call raised; -1 when it raised none.
-int storeErrorOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const Archive::archive_exception &error) {
-        return error.code();
-    }
-    return -1;
-}
+using TestSupport::storeErrorOf;
 
 TEST_F(ScriptRender, WithoutATransactionOrFrameArrayTheStoresErrorPassesOn)
 {
