@@ -12,14 +12,6 @@
 
 namespace {
 
-FixtureModelKey key(std::uint16_t manufacturerId, std::uint16_t modelKey)
-{
-    FixtureModelKey k;
-    k.manufacturerId = manufacturerId;
-    k.modelModeId = modelKey;
-    return k;
-}
-
 // A project's copy of a fixture type of the shipped library.
 std::uint32_t addProjectModel(const FixtureModelKey &k)
 {
@@ -58,8 +50,8 @@ TEST(UsedFixtureView, TheLibraryListsTheFixtureTypesOfTheActiveProject)
     ASSERT_EQ(project.id, Archive::getCurrentDatabase());
     {
         Archive::EditContext edit(project.id);
-        const std::uint32_t dimmer = addProjectModel(key(0, 1 << 6));
-        const std::uint32_t spot = addProjectModel(key(58, (5 << 6) | 2));
+        const std::uint32_t dimmer = addProjectModel({0, 1 << 6});
+        const std::uint32_t spot = addProjectModel({58, (5 << 6) | 2});
         PatchProject::addFixture(dimmer, 1);
         PatchProject::addFixture(dimmer, 2);
         PatchProject::addFixture(spot, 3);
